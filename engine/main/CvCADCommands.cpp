@@ -4,6 +4,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 #include "engine/commands/edit/EditCommands.h"
 #include "engine/commands/edit/EditPanelViews.h"
 #include "engine/commands/place2d/Place2DCommands.h"
@@ -58,6 +59,7 @@ void RegisterCvCADCommands(TCADApplication& app) {
     RegisterEditPanelViews();
     RegisterPlace2DCommands(cm);
     RegisterPlace2DPanelViews();
+    RegisterAnnotationWindows();
     RegisterAnnotationCommands(cm);
     RegisterFindReplaceCommands(cm);
     RegisterSolid3DCommands(cm);

@@ -7,6 +7,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 #include "engine/commands/edit/AlignCommand.h"
 #include "engine/commands/edit/CombineCommand.h"
 #include "engine/commands/edit/CopyCommand.h"
@@ -91,7 +92,9 @@ void RegisterPlannerCommands(TCADApplication& app) {
     RegisterLineStringCommands(cm);
     RegisterCurveCommands(cm);
     RegisterComplexLineCommand(cm);
-    // Texts, dimensions, callouts, tables (with the text editor's window class).
+    // Texts, dimensions, callouts, tables, with the windows of the text editor and the table
+    // properties and the views of their panels.
+    RegisterAnnotationWindows();
     RegisterAnnotationCommands(cm);
     RegisterPortCommand(cm);
     RegisterLocalOriginCommand(cm);

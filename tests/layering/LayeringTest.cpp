@@ -64,8 +64,9 @@ TEST(Layering, LibrariesIncludeOnlyWhatTheyLink) {
 }
 
 // The libraries below the widgets link no Qt Widgets, through nothing they link: the log server's
-// share (no Qt at all), the client, the engine's model, the workspace, the project model (no Qt
-// DBus either: the file manager is reached through platform) and the .docx layer.
+// share (no Qt at all), the client, the engine's model, the headless command families, the
+// workspace, the project model (no Qt DBus either: the file manager is reached through platform)
+// and the .docx layer.
 TEST(Layering, LibrariesBelowTheWidgetsLinkNoWidgets) {
     const std::vector<Library> libs = ReadLibraryTable(CVP_LIBRARY_TABLE, Top);
     struct Row {
@@ -76,6 +77,8 @@ TEST(Layering, LibrariesBelowTheWidgetsLinkNoWidgets) {
                         {"cvp_infrastructure", "Qt6::"},
                         {"cvp_infosystem", "Qt6::"},
                         {"cvp_engine_app", "Qt6::Widgets"},
+                        {"cvp_engine_commands_place2d", "Qt6::Widgets"},
+                        {"cvp_engine_commands_annotate", "Qt6::Widgets"},
                         {"cvp_workspace", "Qt6::Widgets"},
                         {"cvp_planner_kit_core", "Qt6::Widgets"},
                         {"cvp_planner_model", "Qt6::Widgets"},

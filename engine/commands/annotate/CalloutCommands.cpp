@@ -10,24 +10,17 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
-#include "engine/forms/styles/FormCalloutStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "infrastructure/uloc.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-
 namespace cvp {
 namespace {
-
-const TVector3D Nudge{0.001, 0, 0};
 
 // The label text of the next callout, as the key-in gave it.
 std::string& NextLabel() {
@@ -35,34 +28,18 @@ std::string& NextLabel() {
     return text;
 }
 
-TCalloutStylesForm* CalloutStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TCalloutStylesForm*>(app.GetDialogForm("TCalloutStylesForm", create));
-}
+constexpr const char* StylesWindowClass = "TCalloutStylesForm";
 
 }  // namespace
 
 // --- Place Callout ------------------------------------------------------------------------------------------
 
-TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command) {
-    setObjectName("PlaceCalloutPanel");
-    setWindowTitle(Tr("Установка выноски"));
-    StyleCombo = new QComboBox(this);
-    StyleCombo->setObjectName("StyleCombo");
-    auto* btn = BoldButton(this, "StylesBtn", "...");
-    StartingPoint = new QComboBox(this);
-    StartingPoint->setObjectName("StartingPoint");
-    StartingPoint->addItem(Tr("Терминатор"));
-    StartingPoint->addItem(Tr("Надпись"));
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
-    AddPanelRow(*grid, "Стартовая точка", StartingPoint);
-    FitPanel(*this);
-    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
-    connect(StartingPoint, QOverload<int>::of(&QComboBox::activated), this,
-            [&command](int i) { command.StartingPointChosen(i); });
-    connect(btn, &QPushButton::clicked, this, [] {
-        if (auto* w = CalloutStylesWindow(*CADApplication(), true)) w->Show();
-    });
+TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command)
+    : TCommandPanel(LocStrings().L("Установка выноски"), 0, 0) {
+    StartingPoint.Items = {LocStrings().L("Терминатор"), LocStrings().L("Надпись")};
+    AddList(LocStrings().L("Стиль"), Style, [&command](int i) { command.StyleChosen(i); });
+    AddButton(LocStrings().L("..."), StylesDown, [](bool) { ShowStyleWindow(commands::App(), StylesWindowClass); });
+    AddList(LocStrings().L("Стартовая точка"), StartingPoint, [&command](int i) { command.StartingPointChosen(i); });
 }
 
 TPlaceCalloutCommand::TPlaceCalloutCommand() {
@@ -70,7 +47,7 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
     auto panel = std::make_unique<TPlaceCalloutPanel>(*this);
     FPanel = panel.get();
     const int start = std::clamp(static_cast<int>(commands::NumberSetting("CalloutStartPoint", 0)), 0, 1);
-    FPanel->StartingPoint->setCurrentIndex(start);
+    FPanel->StartingPoint.ItemIndex = start;
     FTerminatorStart = start == 0;
     SetUserForm(std::move(panel));
     FActiveStyle = std::make_shared<TCalloutStyle>();
@@ -96,10 +73,9 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
 
 TPlaceCalloutCommand::~TPlaceCalloutCommand() {
     TCADApplication& app = commands::App();
-    if (auto* w = CalloutStylesWindow(app, false)) {
-        w->OnEdit = nullptr;
-        w->OnAttrChange = nullptr;
-        w->OnRename = nullptr;
+    if (IToolWindow* w = StyleWindow(app, StylesWindowClass, false)) {
+        StyleWindowLink()->Hook(*w, nullptr, nullptr);
+        StyleWindowLink()->HookAttributes(*w, nullptr);
     }
     if (FDialog) FDialog->Release(this);
     app.CommandManager().ClearDList();
@@ -122,7 +98,8 @@ void TPlaceCalloutCommand::RefillStyles(bool settingsToo) {
     TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->StyleCombo, sm->CalloutStyles);
+    FPanel->Style = StyleListOf(sm->CalloutStyles);
+    FPanel->Changed();
     if (!settingsToo) return;
     auto active = sm->CalloutStyles.ActiveStyle();
     if (!active) active = sm->CalloutStyles.GetStyle("");
@@ -137,7 +114,7 @@ void TPlaceCalloutCommand::Activate() {
     TCADApplication& app = commands::App();
     RefillStyles(true);
     Callout_Element->Rebuild();
-    FDialog = TFormTextDialog::Of(app);
+    FDialog = TTextEditor::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
         FDialog->OnEdit = [this](TTxtStyle&) {
@@ -149,16 +126,13 @@ void TPlaceCalloutCommand::Activate() {
             bool handled = false;
             Reset(handled);
         };
-        FDialog->Show();
+        FDialog->ShowEditor();
         if (Callout_Element->LabelObj()) FDialog->UpdateForm(Callout_Element->LabelObj(), false);
     }
-    if (auto* w = CalloutStylesWindow(app, false)) {
-        const auto changed = [this](QObject* sender) {
-            StyleWindowChanged(sender ? sender->property("Tag").toInt() : 0);
-        };
-        w->OnEdit = changed;
-        w->OnAttrChange = changed;
-        w->OnRename = [this](QObject*) { RefillStyles(false); };
+    if (IToolWindow* w = StyleWindow(app, StylesWindowClass, false)) {
+        const auto changed = [this](int tag) { StyleWindowChanged(tag); };
+        StyleWindowLink()->Hook(*w, changed, [this] { RefillStyles(false); });
+        StyleWindowLink()->HookAttributes(*w, changed);
     }
     if (FActivated) return;
     FActivated = true;
@@ -212,10 +186,10 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
         FStep = TCalloutStep::NextPoint;
         if (FTerminatorStart) {
             spt = p;
-            ept = Vec3DAdd(p, Nudge);
+            ept = Vec3DAdd(p, LeaderNudge);
         } else {
             ept = p;
-            spt = Vec3DAdd(p, Nudge);
+            spt = Vec3DAdd(p, LeaderNudge);
         }
         leader->SetStartPoint(spt);
         leader->SetEndPoint(ept);
@@ -226,7 +200,7 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
     }
     if (!MoveLeaderPoint(*leader, p)) return;
     (FTerminatorStart ? ept : spt) = p;
-    leader->AddPoint(Vec3DAdd(p, Nudge), FTerminatorStart);
+    leader->AddPoint(Vec3DAdd(p, LeaderNudge), FTerminatorStart);
     ++points_number;
     cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
 }
@@ -234,7 +208,7 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
 void TPlaceCalloutCommand::ResetLeader() {
     points_number = 2;
     spt = {};
-    ept = Nudge;
+    ept = LeaderNudge;
     if (TPLLeader* leader = Leader()) {
         while (leader->PointCount() > 2) leader->DeletePoint(!FTerminatorStart);
         leader->SetStartPoint(spt);
@@ -278,7 +252,8 @@ void TPlaceCalloutCommand::StyleChosen(int index) {
     if (!sm) return;
     auto handler = std::move(Events().OnChangeCalloutStylesList);
     Events().OnChangeCalloutStylesList = nullptr;
-    sm->CalloutStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), true);
+    FPanel->Style.ItemIndex = index;
+    sm->CalloutStyles.SetActive(StyleOfEntry(FPanel->Style, index), true);
     auto active = sm->CalloutStyles.ActiveStyle();
     if (!active) active = sm->CalloutStyles.GetStyle("");
     TCallOutSettings s = active->Settings();
@@ -290,15 +265,16 @@ void TPlaceCalloutCommand::StyleChosen(int index) {
 
 void TPlaceCalloutCommand::StartingPointChosen(int index) {
     FTerminatorStart = index == 0;
+    FPanel->StartingPoint.ItemIndex = index;
     commands::App().CommandManager().CommandsSettings.AddVariable("CalloutStartPoint",
                                                                   TVariant(static_cast<std::int64_t>(index)));
 }
 
 void TPlaceCalloutCommand::StyleWindowChanged(int tag) {
     TCADApplication& app = commands::App();
-    auto* w = CalloutStylesWindow(app, false);
-    if (w && w->Style()) {
-        TCallOutSettings s = w->Style()->Settings();
+    IToolWindow* w = StyleWindow(app, StylesWindowClass, false);
+    if (const auto* style = w ? dynamic_cast<const TCalloutStyle*>(StyleWindowLink()->Style(*w)) : nullptr) {
+        TCallOutSettings s = style->Settings();
         s.StyleName.clear();
         FActiveStyle->SetSettings(s);
     }
@@ -312,136 +288,6 @@ void TPlaceCalloutCommand::StyleWindowChanged(int tag) {
 }
 
 // --- Add Callout Leader -------------------------------------------------------------------------------------
-
-TAddCalloutLeaderCommand::TAddCalloutLeaderCommand() {
-    TPLEvents& ev = Events();
-    ev.OnActivateCommand = [this] { Activate(); };
-    ev.OnPickElement = [this] { PickElement(); };
-    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) { MouseMove(pt); };
-    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
-        DataPoint(pt, handled);
-    };
-    ev.OnReset = [this](bool& handled) { Reset(handled); };
-    ev.OnDeactivateCommand = [this] { DropPreview(); };
-    ev.OnChangeActiveFile = [this](bool&) {
-        // The callout belongs to the drawing that was active: the leader is abandoned.
-        DropPreview();
-        if (!PickMode()) StartCalloutPick();
-    };
-}
-
-TAddCalloutLeaderCommand::~TAddCalloutLeaderCommand() {
-    // The listener may be gone already (the program ends): only what the command holds.
-    if (Callout_Element) commands::App().CommandManager().ClearDList();
-    FCursors.PopAll();
-}
-
-void TAddCalloutLeaderCommand::StartCalloutPick() {
-    FPickFilter = {etCallout};
-    ParentFilter = {};
-    stype = stAll;
-    StartPick(false, "", false);
-}
-
-void TAddCalloutLeaderCommand::Activate() {
-    FStep = TLeaderStep::Pick;
-    if (!PickMode()) StartCalloutPick();
-}
-
-void TAddCalloutLeaderCommand::PickElement() {
-    TCADApplication& app = commands::App();
-    auto* callout = dynamic_cast<TPLCallOut*>(TopOwnerOf(PickedElement));
-    if (!callout || !InActiveFile(app, *callout)) return;
-    auto copy = callout->CopyElement();
-    std::unique_ptr<TPLCallOut> preview(static_cast<TPLCallOut*>(copy.release()));
-    TPLLeader* leader = preview->AddLeader();
-    if (!leader) {
-        app.CommandManager().InfoMessage("Выноска с текстом вдоль выносной линии не принимает новых линий");
-        return;
-    }
-    Original = callout;
-    Callout_Element = std::move(preview);
-    Leader = leader;
-    Origin = Callout_Element->FrameCenter();
-    lp = Leader->EndPoint();
-    TCommandManager& cm = app.CommandManager();
-    cm.AddDynamicElement(Callout_Element.get(), true);
-    FStep = TLeaderStep::FirstPoint;
-    EndPick();
-    if (auto* da = commands::ActiveDrawAid()) {
-        da->SetOrigin(Origin);
-        da->Orient(Vector3FTo3D(Callout_Element->X_Axe()), Vector3FTo3D(Callout_Element->Y_Axe()));
-    }
-    cm.CommandMessage("Укажите следующую точку или Сброс для завершения");
-    FCursors.Push(commands::RubberBandCursor);
-    app.Listener().DynamicDraw = true;
-}
-
-void TAddCalloutLeaderCommand::MouseMove(const TVector3D& p) {
-    if (FStep == TLeaderStep::Pick || !Leader) return;
-    if (Vec3DEqualTol(p, FStep == TLeaderStep::NextPoint ? lp : Origin, PointTolerance)) return;
-    Leader->SetStartPoint(p);
-}
-
-void TAddCalloutLeaderCommand::DataPoint(const TVector3D& p, bool& Handled) {
-    if (FStep == TLeaderStep::Pick || !Leader) return;
-    Handled = true;
-    if (Vec3DEqualTol(p, Origin, PointTolerance)) return;
-    FStep = TLeaderStep::NextPoint;
-    Leader->SetStartPoint(p);
-    lp = p;
-    Leader->AddPoint(Vec3DAdd(p, Nudge), false);
-}
-
-void TAddCalloutLeaderCommand::Finish() {
-    TCADApplication& app = commands::App();
-    TPLFile* file = app.ActiveFile();
-    if (file && Original && Leader) {
-        Leader->DeletePoint(true);  // the moving point
-        const int n = Leader->PointCount();
-        std::vector<TVector3D> pts;
-        for (int i = 0; i < n; ++i) pts.push_back(Leader->GetPoint(i));
-        TPLCallOut* target = Original;
-        ChangeElement(*file, "Добавление выносной линии", *target, otFullModElement, true, [&] {
-            TPLLeader* added = target->AddLeader();
-            if (!added || n < 2) return;
-            // Every point of the drawn leader but its end, which the callout attaches itself.
-            added->SetStartPoint(pts[static_cast<std::size_t>(n - 2)]);
-            for (int i = n - 3; i >= 0; --i) added->AddPoint(pts[static_cast<std::size_t>(i)], false);
-        });
-    }
-    DropPreview();
-    app.CommandManager().DrawAll();
-    StartCalloutPick();
-}
-
-void TAddCalloutLeaderCommand::DropPreview() {
-    TCADApplication& app = commands::App();
-    if (Callout_Element) {
-        app.CommandManager().ClearDList();
-        Callout_Element.reset();
-        app.Listener().DynamicDraw = false;
-    }
-    FCursors.PopAll();
-    Leader = nullptr;
-    Original = nullptr;
-    FStep = TLeaderStep::Pick;
-}
-
-void TAddCalloutLeaderCommand::Reset(bool& Handled) {
-    Handled = true;
-    if (FStep == TLeaderStep::NextPoint) {
-        Finish();
-        return;
-    }
-    if (FStep == TLeaderStep::FirstPoint) {
-        DropPreview();
-        StartCalloutPick();
-        commands::App().CommandManager().DrawAll();
-        return;
-    }
-    commands::App().Listener().RemoveCommand(CommandId());
-}
 
 void RegisterCalloutCommands(TCommandManager& cm) {
     auto& loc = LocStrings();

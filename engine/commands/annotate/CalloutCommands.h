@@ -3,28 +3,30 @@
 // user types in the text editor, with a leader drawn through the points given, starting at the
 // terminator or at the label; "Add Callout Leader" (`TAddCalloutLeaderCommand`) gives a picked
 // callout one more leader.
+#include "engine/commands/annotate/CalloutLeaderCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
-#include "engine/views/AppChildForm.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <memory>
 #include <string>
-
-class QComboBox;
 
 namespace cvp {
 
 class TCalloutStyle;
 class TCommandManager;
-class TFormTextDialog;
+class TTextEditor;
 class TPLCallOut;
 class TPLLeader;
 class TPlaceCalloutCommand;
 
-class TPlaceCalloutPanel : public TAppChildForm {
+// The panel "Установка выноски": the callout style ("..." shows the callout styles window) and
+// where the leader starts ("Терминатор", "Надпись").
+class TPlaceCalloutPanel final : public TCommandPanel {
 public:
     explicit TPlaceCalloutPanel(TPlaceCalloutCommand& command);
-    QComboBox *StyleCombo, *StartingPoint;
+    TPanelList Style, StartingPoint;
+    bool StylesDown = false;
 };
 
 // The point "Place Callout" waits for: the first point of the leader (the callout follows the
@@ -64,43 +66,13 @@ private:
     TPLLeader* Leader() const;
 
     TPlaceCalloutPanel* FPanel = nullptr;
-    TFormTextDialog* FDialog = nullptr;
+    TTextEditor* FDialog = nullptr;  // the shared editor, null without one
     std::unique_ptr<TPLCallOut> Callout_Element;
     std::shared_ptr<TCalloutStyle> FActiveStyle;
     TCalloutStep FStep = TCalloutStep::StartPoint;
     bool FTerminatorStart = true, FActivated = false;
     int points_number = 2;
     TVector3D spt, ept{0.001, 0, 0};
-    commands::TCursorStack FCursors;
-};
-
-// What "Add Callout Leader" waits for: a callout picked, then the first point of its new leader,
-// then each next point until a reset adds the leader.
-enum class TLeaderStep { Pick, FirstPoint, NextPoint };
-
-class TAddCalloutLeaderCommand final : public TPickElementCommand {
-public:
-    TAddCalloutLeaderCommand();
-    ~TAddCalloutLeaderCommand() override;
-
-    const TPLCallOut* Preview() const { return Callout_Element.get(); }
-    TLeaderStep Step() const { return FStep; }
-
-private:
-    void Activate();
-    void PickElement();
-    void MouseMove(const TVector3D& p);
-    void DataPoint(const TVector3D& p, bool& Handled);
-    void Reset(bool& Handled);
-    void Finish();
-    void DropPreview();
-    void StartCalloutPick();
-
-    TPLCallOut* Original = nullptr;  // not owned
-    std::unique_ptr<TPLCallOut> Callout_Element;
-    TPLLeader* Leader = nullptr;  // on the preview
-    TVector3D Origin, lp;
-    TLeaderStep FStep = TLeaderStep::Pick;
     commands::TCursorStack FCursors;
 };
 

@@ -3,28 +3,16 @@
 #include "engine/annotation/NamedObject.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
-#include "engine/app/document/PLFile.h"
 #include "engine/app/document/ChangeScope.h"
-#include "engine/commands/common/CommandContext.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/elements/PLElement.h"
-#include "engine/forms/styles/FormTextStyles.h"
-#include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
-#include "infrastructure/QtText.h"
 
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace cvp {
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTextStylesForm*>(app.GetDialogForm("TTextStylesForm", create));
-}
 
 void ChangeElement(TPLFile& file, const std::string& operation, TPLElement& element, TElementOperationType type,
                    bool withSubElements, const std::function<void()>& change) {
@@ -48,69 +36,56 @@ bool InActiveFile(TCADApplication& app, const TPLElement& e) {
     return false;
 }
 
-void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles) {
-    const QSignalBlocker b(&list);
-    list.clear();
-    list.addItem(Tr("<без стиля>"));
-    for (int i = 1; i < styles.Count(); ++i) list.addItem(QString::fromStdString(styles.GetObjectName(i)));
+TPanelList StyleListOf(const TNamedObjectsCollection& styles) {
+    TPanelList list;
+    list.Items.push_back(LocStrings().L("<без стиля>"));
+    for (int i = 1; i < styles.Count(); ++i) list.Items.push_back(styles.GetObjectName(i));
     const auto& active = styles.ActiveObject();
     const std::string name = active ? active->Name() : std::string();
-    list.setCurrentIndex(name.empty() ? 0 : std::max(0, list.findText(QString::fromStdString(name))));
+    list.ItemIndex = 0;
+    for (std::size_t i = 1; !name.empty() && i < list.Items.size(); ++i)
+        if (list.Items[i] == name) {
+            list.ItemIndex = static_cast<int>(i);
+            break;
+        }
+    return list;
 }
 
-std::string StyleOfEntry(const QComboBox& list, int index) {
-    return index <= 0 ? std::string() : list.itemText(index).toStdString();
+std::string StyleOfEntry(const TPanelList& list, int index) {
+    return index <= 0 || index >= static_cast<int>(list.Items.size()) ? std::string()
+                                                                      : list.Items[static_cast<std::size_t>(index)];
 }
 
-double EditNumber(const TCalcEdit& e, double fallback) {
-    bool ok = false;
-    const double v = e.Edit()->text().trimmed().replace(',', '.').toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
+bool TypedWidth(TPanelText& field, double& w) {
+    const double v = std::fabs(ParseNumber(field.Text, 0));
+    if (v <= LengthTolerance) return false;
+    w = v;
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4);
+    if (error == std::errc()) field.Text.assign(text, end);
+    return true;
 }
 
-void ShowEditNumber(TCalcEdit& e, double v) { e.Edit()->setText(QString::number(v, 'g', 6)); }
-
-QGridLayout* PanelGrid(QWidget& host) {
-    auto* grid = new QGridLayout(&host);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(1, 1);
-    return grid;
+std::string NumberText(double v) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-void AddPanelRow(QGridLayout& grid, const char* label, QWidget* control, QWidget* extra) {
-    const int row = grid.rowCount();
-    if (label) grid.addWidget(new QLabel(Tr(label), grid.parentWidget()), row, 0);
-    grid.addWidget(control, row, 1, 1, extra ? 1 : 2);
-    if (extra) grid.addWidget(extra, row, 2);
-}
-
-void FitPanel(QWidget& panel) {
-    // The rows keep to the top of a taller dock.
-    if (auto* grid = qobject_cast<QGridLayout*>(panel.layout())) grid->setRowStretch(grid->rowCount(), 1);
-    const QSize size = panel.sizeHint();
-    panel.setMinimumSize(size);
-    panel.resize(size);
-}
-
-QPushButton* BoldButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    if (caption == "...") b->setFixedWidth(26);
-    return b;
-}
-
-QDoubleSpinBox* AngleSpin(QWidget* parent) {
-    auto* e = new QDoubleSpinBox(parent);
-    e->setObjectName("ActiveAngleSE");
-    e->setRange(-360, 360);
-    e->setSingleStep(15);
-    e->setAlignment(Qt::AlignRight);
-    return e;
+double ParseNumber(const std::string& text, double fallback) {
+    std::size_t from = 0, to = text.size();
+    while (from < to && std::isspace(static_cast<unsigned char>(text[from]))) ++from;
+    while (to > from && std::isspace(static_cast<unsigned char>(text[to - 1]))) --to;
+    std::string s = text.substr(from, to - from);
+    for (char& c : s)
+        if (c == ',') c = '.';
+    // A sign of its own, as a typed number may have; the number itself in the C notation.
+    const char* first = s.c_str();
+    const char* last = first + s.size();
+    if (first < last && *first == '+' && (last - first < 2 || first[1] != '-')) ++first;
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, last, v);
+    return first < last && error == std::errc() && end == last && std::isfinite(v) ? v : fallback;
 }
 
 }  // namespace cvp

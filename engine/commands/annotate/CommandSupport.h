@@ -1,33 +1,18 @@
 #pragma once
-// What the annotation commands share: the undo steps they record, the active-file test of a
-// picked element and the style lists of their panels.
+// What the annotation commands share without a window: the undo steps they record, the active-file
+// test of a picked element, the style lists of their panels and the number of an edit's text.
+#include "engine/commands/panel/CommandPanel.h"
 #include "engine/foundation/Types3D.h"
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-
-class QComboBox;
-class QDoubleSpinBox;
-class QGridLayout;
-class QPushButton;
-class QString;
-class QWidget;
 
 namespace cvp {
 
 class TCADApplication;
-class TCalcEdit;
 class TNamedObjectsCollection;
 class TPLElement;
 class TPLFile;
-class TTextStylesForm;
-
-QString Tr(const char* text);
-
-// The text styles window (made when asked); null without one.
-TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create);
 
 // One undo operation changing an element: its before-image of the type, change(), the element
 // saved (with its sub-elements when asked), its after-image.
@@ -40,27 +25,22 @@ TPLElement* TopOwnerOf(TPLElement* e);
 // changed.
 bool InActiveFile(TCADApplication& app, const TPLElement& e);
 
-// "<без стиля>" and the names of the collection's named styles, the active one shown.
-void FillStyleList(QComboBox& list, const TNamedObjectsCollection& styles);
-// The style name of a list entry ("" for the first).
-std::string StyleOfEntry(const QComboBox& list, int index);
+// The number a text holds, spaces around it left out and "," taken as the decimal point; fallback
+// when it holds no finite number.
+double ParseNumber(const std::string& text, double fallback = 0);
 
-// The number a calculator edit holds ("," taken as the decimal point); fallback when it holds none.
-double EditNumber(const TCalcEdit& e, double fallback = 0);
-// Shows the number in the edit.
-void ShowEditNumber(TCalcEdit& e, double v);
+// A panel's list of styles: "<без стиля>" and the names of the collection's named styles, the
+// active one shown (the first entry for none or a name the list does not hold).
+TPanelList StyleListOf(const TNamedObjectsCollection& styles);
+// The style name of a list entry ("" for the first and for none).
+std::string StyleOfEntry(const TPanelList& list, int index);
 
-// The layout of a command panel: rows of a translated label and its controls in a grid, so that
-// every label keeps its text whatever the font.
-QGridLayout* PanelGrid(QWidget& host);
-// A row: the label, the control, and an extra widget (a "..." button, a unit) after it.
-void AddPanelRow(QGridLayout& grid, const char* label, QWidget* control, QWidget* extra = nullptr);
-// The panel's least size, from its layout.
-void FitPanel(QWidget& panel);
-// A button with a bold caption ("..." by default).
-QPushButton* BoldButton(QWidget* parent, const char* name, const QString& caption);
-// The angle edit of the text panels: degrees, -360 to 360 in steps of 15.
-QDoubleSpinBox* AngleSpin(QWidget* parent);
+// A width typed into the field: its size, when above zero, is taken and shown with four decimals;
+// false (the field as it was) otherwise.
+bool TypedWidth(TPanelText& field, double& w);
+
+// A number as an edit shows it: at most six significant digits, without trailing zeros.
+std::string NumberText(double v);
 
 inline constexpr const char* NotInActiveFile = "Изменения невозможны.Элемент не в активном файле.";
 

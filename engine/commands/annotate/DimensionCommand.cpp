@@ -11,11 +11,11 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
-#include "engine/forms/styles/FormDimensionStyles.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/VectorOperators.h"
 #include "engine/geometry/IntersectMath.h"
@@ -23,12 +23,6 @@
 #include "engine/geometry/P_LinearGeometry.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
-
-#include <QComboBox>
-#include <QGroupBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cctype>
@@ -68,40 +62,19 @@ const TKindText& TextOf(TDimensionType t) {
 TVector3F F(const TVector3D& v) { return Vector3DTo3F(v); }
 TVector3D D(const TVector3F& v) { return Vector3FTo3D(v); }
 
-TDimensionStylesForm* DimensionStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TDimensionStylesForm*>(app.GetDialogForm("TDimensionStylesForm", create));
-}
+constexpr const char* StylesWindowClass = "TDimensionStylesForm";
 
 }  // namespace
 
-TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command) {
-    setObjectName("PlaceDimensionPanel");
-    setWindowTitle(Tr("Размерный элемент"));
-    StyleCombo = new QComboBox(this);
-    StyleCombo->setObjectName("StyleCombo");
-    auto* btn = BoldButton(this, "StylesBtn", "...");
-    auto* group = new QGroupBox(Tr(" Параметры установки "), this);
-    AlignmentCombo = new QComboBox(group);
-    AlignmentCombo->setObjectName("AlignmentCombo");
-    for (const char* e : {"Оси вида", "Оси модели", "Реальное", "Произвольное"}) AlignmentCombo->addItem(Tr(e));
-    TextPlacementCombo = new QComboBox(group);
-    TextPlacementCombo->setObjectName("TextPlacementCombo");
-    for (const char* e : {"Автоматически", "Вручную"}) TextPlacementCombo->addItem(Tr(e));
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Стиль", StyleCombo, btn);
-    QGridLayout* params = PanelGrid(*group);
-    AddPanelRow(*params, "Размещение", AlignmentCombo);
-    AddPanelRow(*params, "Текст", TextPlacementCombo);
-    grid->addWidget(group, grid->rowCount(), 0, 1, 3);
-    FitPanel(*this);
-    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
-    connect(AlignmentCombo, QOverload<int>::of(&QComboBox::activated), this,
-            [&command](int i) { command.AlignmentChosen(i); });
-    connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
-            [&command](int i) { command.TextPlacementChosen(i); });
-    connect(btn, &QPushButton::clicked, this, [] {
-        if (auto* w = DimensionStylesWindow(*CADApplication(), true)) w->Show();
-    });
+TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command)
+    : TCommandPanel(LocStrings().L("Размерный элемент"), 0, 0) {
+    for (const char* e : {"Оси вида", "Оси модели", "Реальное", "Произвольное"})
+        Alignment.Items.push_back(LocStrings().L(e));
+    for (const char* e : {"Автоматически", "Вручную"}) TextPlacement.Items.push_back(LocStrings().L(e));
+    AddList(LocStrings().L("Стиль"), Style, [&command](int i) { command.StyleChosen(i); });
+    AddButton(LocStrings().L("..."), StylesDown, [](bool) { ShowStyleWindow(commands::App(), StylesWindowClass); });
+    AddList(LocStrings().L("Размещение"), Alignment, [&command](int i) { command.AlignmentChosen(i); });
+    AddList(LocStrings().L("Текст"), TextPlacement, [&command](int i) { command.TextPlacementChosen(i); });
 }
 
 TPlaceDimensionCommand::TPlaceDimensionCommand() {
@@ -113,14 +86,12 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
         std::clamp(static_cast<int>(commands::NumberSetting("ActiveDimAlignment", 0)), 0, 3));
     FTextPlacement = static_cast<TTextPlacement>(
         std::clamp(static_cast<int>(commands::NumberSetting("ActiveDimTextPlacement", 0)), 0, 1));
-    FPanel->AlignmentCombo->setCurrentIndex(FAlignment);
-    FPanel->TextPlacementCombo->setCurrentIndex(FTextPlacement);
+    FPanel->Alignment.ItemIndex = FAlignment;
+    FPanel->TextPlacement.ItemIndex = FTextPlacement;
     SetUserForm(std::move(panel));
 
-    if (auto* w = DimensionStylesWindow(app, true)) {
-        w->OnEdit = [this](QObject*) { StylesWindowEdit(); };
-        w->OnRename = [this](QObject*) { StylesWindowRename(); };
-    }
+    HookStyleWindow(
+        app, StylesWindowClass, true, [this](int) { StylesWindowEdit(); }, [this] { StylesWindowRename(); });
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] { Deactivate(); };
@@ -141,10 +112,7 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
 
 TPlaceDimensionCommand::~TPlaceDimensionCommand() {
     TCADApplication& app = commands::App();
-    if (auto* w = DimensionStylesWindow(app, false)) {
-        w->OnEdit = nullptr;
-        w->OnRename = nullptr;
-    }
+    UnhookStyleWindow(app, StylesWindowClass);
     app.CommandManager().ClearDList();
 }
 
@@ -680,7 +648,8 @@ void TPlaceDimensionCommand::Reset(bool& Handled) {
 void TPlaceDimensionCommand::RefillStyles() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
+    FPanel->Style = StyleListOf(sm->DimensionStyles);
+    FPanel->Changed();
     auto active = sm->DimensionStyles.ActiveStyle();
     if (!active) active = sm->DimensionStyles.GetStyle("");
     TDimensionSettings s = active->Settings();
@@ -694,7 +663,8 @@ void TPlaceDimensionCommand::StyleChosen(int index) {
     if (!sm) return;
     auto handler = std::move(Events().OnChangeDimensionStylesList);
     Events().OnChangeDimensionStylesList = nullptr;
-    sm->DimensionStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), true);
+    FPanel->Style.ItemIndex = index;
+    sm->DimensionStyles.SetActive(StyleOfEntry(FPanel->Style, index), true);
     auto active = sm->DimensionStyles.ActiveStyle();
     if (!active) active = sm->DimensionStyles.GetStyle("");
     TDimensionSettings s = active->Settings();
@@ -705,6 +675,7 @@ void TPlaceDimensionCommand::StyleChosen(int index) {
 
 void TPlaceDimensionCommand::AlignmentChosen(int index) {
     FAlignment = static_cast<TDimensionAlignment>(std::clamp(index, 0, 3));
+    FPanel->Alignment.ItemIndex = FAlignment;
     commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
                                                                   TVariant(static_cast<std::int64_t>(FAlignment)));
     if (Dim_Element) Dim_Element->SetAlignment(FAlignment);
@@ -712,16 +683,18 @@ void TPlaceDimensionCommand::AlignmentChosen(int index) {
 
 void TPlaceDimensionCommand::TextPlacementChosen(int index) {
     FTextPlacement = static_cast<TTextPlacement>(std::clamp(index, 0, 1));
+    FPanel->TextPlacement.ItemIndex = FTextPlacement;
     commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
                                                                   TVariant(static_cast<std::int64_t>(FTextPlacement)));
     if (Dim_Element) Dim_Element->SetTextPlacement(FTextPlacement);
 }
 
 void TPlaceDimensionCommand::StylesWindowEdit() {
-    auto* w = DimensionStylesWindow(commands::App(), false);
-    if (!w || !w->Style()) return;
+    IToolWindow* w = StyleWindow(commands::App(), StylesWindowClass, false);
+    const auto* style = w ? dynamic_cast<const TDimensionStyle*>(StyleWindowLink()->Style(*w)) : nullptr;
+    if (!style) return;
     // The command's own copy takes the settings; the named style stays the window's.
-    TDimensionSettings s = w->Style()->Settings();
+    TDimensionSettings s = style->Settings();
     s.StyleName.clear();
     FActiveStyle->SetSettings(s);
     if (Dim_Element) Dim_Element->Rebuild(true, true);
@@ -729,7 +702,9 @@ void TPlaceDimensionCommand::StylesWindowEdit() {
 
 void TPlaceDimensionCommand::StylesWindowRename() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
-    if (sm) FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
+    if (!sm) return;
+    FPanel->Style = StyleListOf(sm->DimensionStyles);
+    FPanel->Changed();
 }
 
 void RegisterDimensionCommand(TCommandManager& cm) {

@@ -7,11 +7,9 @@
 // is one undo step, and the next one of the same kind begins at once.
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
-#include "engine/views/AppChildForm.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <memory>
-
-class QComboBox;
 
 namespace cvp {
 
@@ -22,10 +20,13 @@ class TPLDimension;
 class TPLLeader;
 class TPlaceDimensionCommand;
 
-class TPlaceDimensionPanel : public TAppChildForm {
+// The panel "Размерный элемент": the style ("..." shows the dimension styles window), and how the
+// axes are aligned and the label placed.
+class TPlaceDimensionPanel final : public TCommandPanel {
 public:
     explicit TPlaceDimensionPanel(TPlaceDimensionCommand& command);
-    QComboBox *StyleCombo, *AlignmentCombo, *TextPlacementCombo;
+    TPanelList Style, Alignment, TextPlacement;
+    bool StylesDown = false;
 };
 
 // What the dimension under construction waits for: a picked element (the first or second segment,

@@ -1,6 +1,7 @@
 #include "engine/commands/annotate/FormPlaceTable.h"
 
-#include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
+#include "engine/commands/annotate/TableCommands.h"
 #include "engine/views/CalcEdit.h"
 
 #include <QComboBox>
@@ -20,22 +21,32 @@ namespace {
 QComboBox* RowKinds(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
-    for (const char* e : {"Название", "Заголовок", "Данные", "Итоговый"}) c->addItem(Tr(e));
     return c;
+}
+
+void ShowSpin(QSpinBox& e, double v) {
+    const QSignalBlocker b(&e);
+    e.setValue(static_cast<int>(v));
+}
+
+void ShowEdit(QLineEdit& e, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (e.text() == t) return;
+    const QSignalBlocker b(&e);
+    e.setText(t);
 }
 
 }  // namespace
 
-TPlaceTableForm::TPlaceTableForm(QWidget* parentForm) : TAppChildForm(parentForm) {
+TPlaceTableForm::TPlaceTableForm(TPlaceTablePanel& panel, QWidget* parent)
+    : TAnnotationPanelView(panel, parent), FModel(panel) {
     setObjectName("PlaceTableForm");
-    setWindowTitle(Tr("Создание таблицы"));
     QGridLayout* grid = PanelGrid(*this);
 
     auto* method = new QGroupBox(Tr(" Способ размещения "), this);
     auto* ml = new QVBoxLayout(method);
     rbOrigin = new QRadioButton(Tr("Точка вставки"), method);
     rbOrigin->setObjectName("rbOrigin");
-    rbOrigin->setChecked(true);
     rbRegion = new QRadioButton(Tr("Занимаемая область"), method);
     rbRegion->setObjectName("rbRegion");
     ml->addWidget(rbOrigin);
@@ -80,26 +91,46 @@ TPlaceTableForm::TPlaceTableForm(QWidget* parentForm) : TAppChildForm(parentForm
     teTableName = new QLineEdit(this);
     teTableName->setObjectName("teTableName");
     grid->addWidget(teTableName, 4, 0, 1, 3);
-    FitPanel(*this);
-
-    connect(rbOrigin, &QRadioButton::clicked, this, [this] { Changed(0); });
-    connect(rbRegion, &QRadioButton::clicked, this, [this] { Changed(1); });
-    connect(seColumnsNumber, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int) { Changed(2); });
-    connect(seRowsNumber, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int) { Changed(3); });
-    connect(ceColumnsWidth->Edit(), &QLineEdit::textChanged, this, [this] { Changed(4); });
-    connect(ceRowsHeight->Edit(), &QLineEdit::textChanged, this, [this] { Changed(5); });
-    connect(cbTableStyle, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Changed(6); });
-    connect(cbFirstRowStyle, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Changed(7); });
-    connect(cbSecondRowStyle, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Changed(8); });
-    connect(cbOtherRowsStyle, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Changed(9); });
-    connect(teTableName, &QLineEdit::textChanged, this, [this] { Changed(10); });
-    connect(btnTableStyles, &QPushButton::clicked, this, [this] {
-        if (OnShowTableStyles) OnShowTableStyles();
-    });
+    connect(rbOrigin, &QRadioButton::clicked, this, [this] { Act("Способ размещения", 0); });
+    connect(rbRegion, &QRadioButton::clicked, this, [this] { Act("Способ размещения", 1); });
+    const std::pair<QSpinBox*, const char*> spins[] = {{seColumnsNumber, "Количество столбцов"},
+                                                       {seRowsNumber, "Количество строк"}};
+    for (const auto& [spin, label] : spins)
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, label](int n) { Act(label, n); });
+    const std::pair<QLineEdit*, const char*> edits[] = {{ceColumnsWidth->Edit(), "Ширина столбцов"},
+                                                        {ceRowsHeight->Edit(), "Высота строк"},
+                                                        {teTableName, "Название таблицы:"}};
+    for (const auto& [edit, label] : edits)
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, label](const QString& text) { ActText(label, text.toStdString()); });
+    const std::pair<QComboBox*, const char*> lists[] = {{cbTableStyle, "Стиль таблицы"},
+                                                        {cbFirstRowStyle, "Первая строка"},
+                                                        {cbSecondRowStyle, "Вторая строка"},
+                                                        {cbOtherRowsStyle, "Остальные"}};
+    for (const auto& [list, label] : lists)
+        connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, label](int i) { Act(label, i); });
+    connect(btnTableStyles, &QPushButton::clicked, this, [this] { Act("...", 1); });
+    Bind();
 }
 
-void TPlaceTableForm::Changed(int tag) {
-    if (OnChangeSettings) OnChangeSettings(tag);
+void TPlaceTableForm::Refresh() {
+    if (Gone()) return;
+    const TPlaceTablePanel& m = FModel;
+    {
+        const QSignalBlocker a(rbOrigin), b(rbRegion);
+        (m.Method.ItemIndex == 1 ? rbRegion : rbOrigin)->setChecked(true);
+    }
+    ShowSpin(*seColumnsNumber, m.Columns.Value);
+    ShowSpin(*seRowsNumber, m.Rows.Value);
+    ShowEdit(*ceColumnsWidth->Edit(), m.ColumnsWidth.Text);
+    ShowEdit(*ceRowsHeight->Edit(), m.RowsHeight.Text);
+    ceColumnsWidth->setEnabled(m.ColumnsWidth.Enabled);
+    ceRowsHeight->setEnabled(m.RowsHeight.Enabled);
+    ShowList(*cbTableStyle, m.TableStyle.Items, m.TableStyle.ItemIndex);
+    ShowList(*cbFirstRowStyle, m.FirstRow.Items, m.FirstRow.ItemIndex);
+    ShowList(*cbSecondRowStyle, m.SecondRow.Items, m.SecondRow.ItemIndex);
+    ShowList(*cbOtherRowsStyle, m.OtherRows.Items, m.OtherRows.ItemIndex);
+    ShowEdit(*teTableName, m.TableName.Text);
 }
 
 }  // namespace cvp

@@ -1,10 +1,8 @@
 #pragma once
-// `TPlaceTableForm`, the panel "Создание таблицы" of "Place Table": the placing method, the
-// numbers and sizes of columns and rows, the table style, the kinds of the first, second and
-// further rows and the table's name. Every control reports through OnChangeSettings with its tag.
-#include "engine/views/AppChildForm.h"
-
-#include <functional>
+// `TPlaceTableForm`, the view of the panel "Создание таблицы" of "Place Table" (TPlaceTablePanel,
+// TableCommands.h): the placing method, the numbers and sizes of columns and rows, the table style,
+// the kinds of the first, second and further rows and the table's name.
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,13 +13,12 @@ class QPushButton;
 namespace cvp {
 
 class TCalcEdit;
+class TPlaceTablePanel;
 
-class TPlaceTableForm : public TAppChildForm {
+class TPlaceTableForm final : public TAnnotationPanelView {
 public:
-    explicit TPlaceTableForm(QWidget* parentForm = nullptr);
-
-    std::function<void(int tag)> OnChangeSettings;
-    std::function<void()> OnShowTableStyles, OnShowTableCellStyles;
+    TPlaceTableForm(TPlaceTablePanel& panel, QWidget* parent = nullptr);
+    void Refresh() override;
 
     QRadioButton *rbOrigin, *rbRegion;
     QSpinBox *seColumnsNumber, *seRowsNumber;
@@ -32,7 +29,7 @@ public:
     QLineEdit* teTableName;
 
 private:
-    void Changed(int tag);
+    TPlaceTablePanel& FModel;
 };
 
 }  // namespace cvp

@@ -6,11 +6,11 @@
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/annotate/PanelWidgets.h"
 #include "engine/forms/GridRows.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
-#include "platform/FormatFloat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +23,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace cvp {
 
 namespace {
-
-constexpr double Tiny = LengthTolerance;
 
 // The pictures of the buttons, 20 x 20: a grid of cells with the parts a button works on.
 enum class TPicture {
@@ -151,7 +147,7 @@ QIcon BorderPicture(unsigned lines) {
     return QIcon(pm);
 }
 
-QToolButton* PictureButton(QWidget* parent, const QIcon& icon, const char* hint, int tag) {
+QToolButton* PictureButton(QWidget* parent, const QIcon& icon, const char* hint) {
     auto* b = new QToolButton(parent);
     b->setIcon(icon);
     b->setIconSize(QSize(20, 20));
@@ -159,34 +155,21 @@ QToolButton* PictureButton(QWidget* parent, const QIcon& icon, const char* hint,
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     if (hint) b->setToolTip(Tr(hint));
-    b->setProperty("Tag", tag);
     return b;
 }
 
-TCalcEdit* NumberEdit(QWidget* parent, const char* name, int tag) {
+TCalcEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* e = new TCalcEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(84);
-    e->setProperty("Tag", tag);
     return e;
 }
-
-// Shows v as "0.##", or nothing when v is not above zero.
-void ShowNumber(TCalcEdit& e, double v) {
-    e.Edit()->setText(v > Tiny ? QString::fromStdString(FormatFloat("0.##", v)) : QString());
-    e.setProperty("Shown", e.Edit()->text());
-}
-
-const char* const RowKinds[] = {"Название", "Заголовок", "Данные", "Итоговый"};
 
 }  // namespace
 
 TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("TablePropertiesForm");
     setWindowTitle(Tr("Редактирование таблицы"));
-    // Borders are drawn enabled, solid, width 1, colour 0 and opaque.
-    FBorderAttr.Enable = true;
-    FBorderAttr.Attr = TPLDisplayHeader{0, 1.0f, 1, 0xFFFF};
 
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(6, 6, 6, 6);
@@ -198,26 +181,21 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     // --- the table ---------------------------------------------------------------------------------
     auto* size = new QGroupBox(Tr("  Размеры таблицы "), this);
     auto* sg = new QGridLayout(size);
-    ceTableWidth = NumberEdit(size, "ceTableWidth", 1);
-    ceTableHeight = NumberEdit(size, "ceTableHeight", 2);
+    ceTableWidth = NumberEdit(size, "ceTableWidth");
+    ceTableHeight = NumberEdit(size, "ceTableHeight");
     chbxLockAspect = new QCheckBox(Tr("Сохранять пропорции"), size);
-    chbxLockAspect->setProperty("Tag", 3);
     gbxBreak = new QGroupBox(Tr("Разбивать на части "), size);
     gbxBreak->setObjectName("gbxBreak");
     gbxBreak->setCheckable(true);
     gbxBreak->setChecked(false);
-    gbxBreak->setProperty("Tag", 4);
     auto* bg = new QGridLayout(gbxBreak);
-    cePartsHeight = NumberEdit(gbxBreak, "cePartsHeight", 5);
-    cePartsOffset = NumberEdit(gbxBreak, "cePartsOffset", 6);
+    cePartsHeight = NumberEdit(gbxBreak, "cePartsHeight");
+    cePartsOffset = NumberEdit(gbxBreak, "cePartsOffset");
     cbxPartsPlacement = new QComboBox(gbxBreak);
     for (const char* e : {"слева", "справа", "снизу", "сверху"}) cbxPartsPlacement->addItem(Tr(e));
-    cbxPartsPlacement->setCurrentIndex(1);
-    cbxPartsPlacement->setProperty("Tag", 7);
+    cbxPartsPlacement->setCurrentIndex(FModel.PartsPlacement);
     chbxRepeatHeaders = new QCheckBox(Tr("Повторять заголовки"), gbxBreak);
-    chbxRepeatHeaders->setProperty("Tag", 8);
     chbxRepeatFooters = new QCheckBox(Tr("Повторять нижние обозначения"), gbxBreak);
-    chbxRepeatFooters->setProperty("Tag", 9);
     AddGridRows(*bg, 0,
                 {{"Высота частей", cePartsHeight, "мм"},
                  {"Промежуток", cePartsOffset, "мм"},
@@ -233,10 +211,10 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
 
     auto* cellsSize = new QGroupBox(Tr("  Размеры ячеек  "), this);
     auto* cg = new QGridLayout(cellsSize);
-    ceCellsWidth = NumberEdit(cellsSize, "ceCellsWidth", 10);
-    ceCellsHeight = NumberEdit(cellsSize, "ceCellsHeight", 11);
-    btnSetCellsWidth = PictureButton(cellsSize, Picture(TPicture::SetWidth), "Установить ширину ячеек", 12);
-    btnSetCellsHeight = PictureButton(cellsSize, Picture(TPicture::SetHeight), "Установить высоту ячеек", 13);
+    ceCellsWidth = NumberEdit(cellsSize, "ceCellsWidth");
+    ceCellsHeight = NumberEdit(cellsSize, "ceCellsHeight");
+    btnSetCellsWidth = PictureButton(cellsSize, Picture(TPicture::SetWidth), "Установить ширину ячеек");
+    btnSetCellsHeight = PictureButton(cellsSize, Picture(TPicture::SetHeight), "Установить высоту ячеек");
     AddGridRows(*cg, 0,
                 {{"Ширина", ceCellsWidth, "мм", btnSetCellsWidth}, {"Высота", ceCellsHeight, "мм", btnSetCellsHeight}});
     left->addWidget(cellsSize);
@@ -245,20 +223,23 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     rowKind->addWidget(TextLabel(this, "Тип строки"));
     cbxRowType = new QComboBox(this);
     cbxRowType->setObjectName("cbxRowType");
-    cbxRowType->setProperty("Tag", 14);
     rowKind->addWidget(cbxRowType, 1);
     left->addLayout(rowKind);
 
     auto* actions = new QHBoxLayout;
-    btnAddRow = PictureButton(this, Picture(TPicture::AddRow), "Добавить строку", 1);
-    btnDeleteRow = PictureButton(this, Picture(TPicture::DeleteRow), "Удалить строку", 2);
-    btnAddColumn = PictureButton(this, Picture(TPicture::AddColumn), "Добавить столбец", 3);
-    btnDeleteColumn = PictureButton(this, Picture(TPicture::DeleteColumn), "Удалить столбец", 4);
-    btnMergeCells = PictureButton(this, Picture(TPicture::Merge), "Объединить ячейки", 5);
-    btnSplitCells = PictureButton(this, Picture(TPicture::Split), "Разбить ячейки", 6);
-    for (QToolButton* b : {btnAddRow, btnDeleteRow, btnAddColumn, btnDeleteColumn, btnMergeCells, btnSplitCells}) {
+    btnAddRow = PictureButton(this, Picture(TPicture::AddRow), "Добавить строку");
+    btnDeleteRow = PictureButton(this, Picture(TPicture::DeleteRow), "Удалить строку");
+    btnAddColumn = PictureButton(this, Picture(TPicture::AddColumn), "Добавить столбец");
+    btnDeleteColumn = PictureButton(this, Picture(TPicture::DeleteColumn), "Удалить столбец");
+    btnMergeCells = PictureButton(this, Picture(TPicture::Merge), "Объединить ячейки");
+    btnSplitCells = PictureButton(this, Picture(TPicture::Split), "Разбить ячейки");
+    const std::pair<QToolButton*, int> tagged[] = {
+        {btnAddRow, tabletag::AddRow},       {btnDeleteRow, tabletag::DeleteRow},
+        {btnAddColumn, tabletag::AddColumn}, {btnDeleteColumn, tabletag::DeleteColumn},
+        {btnMergeCells, tabletag::Merge},    {btnSplitCells, tabletag::Split}};
+    for (const auto& [b, tag] : tagged) {
         actions->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, b] { Report(OnAction, b); });
+        connect(b, &QToolButton::clicked, this, [this, tag] { FModel.ActionClick(tag); });
     }
     actions->addStretch(1);
     left->addLayout(actions);
@@ -268,10 +249,8 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     auto* styles = new QGridLayout;
     cbxCellsStyle = new QComboBox(this);
     cbxCellsStyle->setObjectName("cbxCellsStyle");
-    cbxCellsStyle->setProperty("Tag", 15);
     cbxTextStyle = new QComboBox(this);
     cbxTextStyle->setObjectName("cbxTextStyle");
-    cbxTextStyle->setProperty("Tag", 16);
     btnTextStyles = new QToolButton(this);
     btnTextStyles->setText("...");
     AddGridRows(*styles, 0, {{"Стиль ячеек", Span(cbxCellsStyle, 2)}, {"Стиль текста", cbxTextStyle, btnTextStyles}},
@@ -288,25 +267,19 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     const char* hh[] = {"По левому краю", "По центру", "По правому краю"};
     const char* vh[] = {"По нижнему краю", "По центру", "По верхнему краю"};
     for (int i = 0; i < 3; ++i) {
-        btnAlignH[i] = PictureButton(align, Picture(hp[i]), hh[i], 17);
-        btnAlignV[i] = PictureButton(align, Picture(vp[i]), vh[i], 18);
+        btnAlignH[i] = PictureButton(align, Picture(hp[i]), hh[i]);
+        btnAlignV[i] = PictureButton(align, Picture(vp[i]), vh[i]);
         for (QToolButton* b : {btnAlignH[i], btnAlignV[i]}) b->setCheckable(true);
         ag->addWidget(btnAlignH[i], 0, i);
         ag->addWidget(btnAlignV[i], 1, i);
-        connect(btnAlignH[i], &QToolButton::clicked, this, [this, i] {
-            cs.TextAlignmentH = static_cast<THorizontalAlignment>(i);
-            Report(OnStyleChange, btnAlignH[i]);
-        });
-        connect(btnAlignV[i], &QToolButton::clicked, this, [this, i] {
-            cs.TextAlignmentV = static_cast<TVerticalAlignment>(i);
-            Report(OnStyleChange, btnAlignV[i]);
-        });
+        connect(btnAlignH[i], &QToolButton::clicked, this, [this, i] { FModel.AlignHChosen(i); });
+        connect(btnAlignV[i], &QToolButton::clicked, this, [this, i] { FModel.AlignVChosen(i); });
     }
     alignMargins->addWidget(align);
     auto* margins = new QGroupBox(Tr(" Отступы "), this);
     auto* mg = new QGridLayout(margins);
-    ceCellsMarginsH = NumberEdit(margins, "ceCellsMarginsH", 19);
-    ceCellsMarginsV = NumberEdit(margins, "ceCellsMarginsV", 20);
+    ceCellsMarginsH = NumberEdit(margins, "ceCellsMarginsH");
+    ceCellsMarginsV = NumberEdit(margins, "ceCellsMarginsV");
     ceCellsMarginsH->setFixedWidth(70);
     ceCellsMarginsV->setFixedWidth(70);
     auto* mh = new QLabel(QStringLiteral("↔"), margins);
@@ -319,22 +292,15 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
 
     auto* text = new QGridLayout;
     cbxTextAngle = new QComboBox(this);
-    for (const char* a : {"-90", "0", "90"}) cbxTextAngle->addItem(a);
-    cbxTextAngle->setProperty("Tag", 21);
+    for (const std::string& a : TTablePropertiesModel::Angles()) cbxTextAngle->addItem(QString::fromStdString(a));
     chbxWordWrap = new QCheckBox(Tr("Перенос по словам"), this);
-    chbxWordWrap->setProperty("Tag", 22);
     cbxValueFormat = new QComboBox(this);
-    cbxValueFormat->setProperty("Tag", 23);
     btnValueFormats = new QToolButton(this);
     btnValueFormats->setText("...");
     chbxFillColor = new QCheckBox(Tr("Цвет фона"), this);
-    chbxFillColor->setProperty("Tag", 24);
     ccbFillColor = new TColorField(this);
-    ccbFillColor->setProperty("Tag", 24);
     chbxTextColor = new QCheckBox(Tr("Цвет текста"), this);
-    chbxTextColor->setProperty("Tag", 25);
     ccbTextColor = new TColorField(this);
-    ccbTextColor->setProperty("Tag", 25);
     AddGridRows(*text, 0,
                 {{"Угол поворота", cbxTextAngle},
                  {Span(chbxWordWrap, 3)},
@@ -355,11 +321,11 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     for (int i = 0; i < 10; ++i) {
-        btnBorders[i] = PictureButton(borders, BorderPicture(lines[i]), nullptr, 26);
+        btnBorders[i] = PictureButton(borders, BorderPicture(lines[i]), nullptr);
         btnBorders[i]->setObjectName(names[i]);
         btnBorders[i]->setFixedSize(22, 22);
         buttons->addWidget(btnBorders[i]);
-        connect(btnBorders[i], &QToolButton::clicked, this, [this, i] { BorderClick(i); });
+        connect(btnBorders[i], &QToolButton::clicked, this, [this, i] { FModel.BorderClick(i); });
     }
     buttons->addStretch(1);
     ccbBordersColor = new TColorField(borders);
@@ -378,73 +344,83 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
 
     // --- what the controls report --------------------------------------------------------------------
     // An edit reports once per value the user gives: when the typed text is left or entered, and
-    // when the calculator closes with another value than the edit showed.
-    const auto entered = [this](TCalcEdit* e, std::function<void()> report) {
+    // when the calculator closes with another value than the model holds.
+    const auto entered = [this](TCalcEdit* e, std::string& held, std::function<void()> report) {
         connect(e->Edit(), &QLineEdit::editingFinished, this, [e, report] {
             if (!e->Edit()->isModified()) return;
             e->Edit()->setModified(false);
             report();
         });
-        e->OnCloseUp = [e, report] {
-            if (e->Edit()->text() != e->property("Shown").toString()) report();
+        e->OnCloseUp = [e, &held, report] {
+            if (e->Edit()->text().toStdString() != held) report();
         };
     };
-    const auto tableEdit = [this, entered](TCalcEdit* e) {
-        entered(e, [this, e] {
-            e->setProperty("Shown", e->Edit()->text());
-            Report(OnTableEdit, e);
+    const std::pair<TCalcEdit*, std::pair<std::string*, int>> tableEdits[] = {
+        {ceTableWidth, {&FModel.TableWidth, tabletag::TableWidth}},
+        {ceTableHeight, {&FModel.TableHeight, tabletag::TableHeight}},
+        {cePartsHeight, {&FModel.PartsHeight, tabletag::PartsHeight}},
+        {cePartsOffset, {&FModel.PartsOffset, tabletag::PartsOffset}}};
+    for (const auto& [e, field] : tableEdits) {
+        std::string* held = field.first;
+        const int tag = field.second;
+        entered(e, *held, [this, e, held, tag] {
+            *held = e->Edit()->text().toStdString();
+            FModel.TableEdited(tag);
         });
-    };
-    for (TCalcEdit* e : {ceTableWidth, ceTableHeight, cePartsHeight, cePartsOffset}) tableEdit(e);
-    for (QCheckBox* b : {chbxLockAspect, chbxRepeatHeaders, chbxRepeatFooters})
-        connect(b, &QCheckBox::clicked, this, [this, b] { Report(OnTableEdit, b); });
-    connect(gbxBreak, &QGroupBox::clicked, this, [this] { Report(OnTableEdit, gbxBreak); });
-    connect(cbxPartsPlacement, &QComboBox::activated, this, [this] { Report(OnTableEdit, cbxPartsPlacement); });
-    for (QToolButton* b : {btnSetCellsWidth, btnSetCellsHeight})
-        connect(b, &QToolButton::clicked, this, [this, b] { Report(OnTableEdit, b); });
+    }
+    const std::pair<QCheckBox*, std::pair<bool*, int>> tableChecks[] = {
+        {chbxLockAspect, {&FModel.LockAspect, tabletag::LockAspect}},
+        {chbxRepeatHeaders, {&FModel.RepeatHeaders, tabletag::RepeatHeaders}},
+        {chbxRepeatFooters, {&FModel.RepeatFooters, tabletag::RepeatFooters}}};
+    for (const auto& [b, field] : tableChecks) {
+        bool* held = field.first;
+        const int tag = field.second;
+        connect(b, &QCheckBox::clicked, this, [this, b, held, tag] {
+            *held = b->isChecked();
+            FModel.TableEdited(tag);
+        });
+    }
+    connect(gbxBreak, &QGroupBox::clicked, this, [this] {
+        FModel.Break = gbxBreak->isChecked();
+        FModel.TableEdited(tabletag::Break);
+    });
+    connect(cbxPartsPlacement, &QComboBox::activated, this, [this](int i) {
+        FModel.PartsPlacement = i;
+        FModel.TableEdited(tabletag::PartsPlacement);
+    });
+    for (TCalcEdit* e : {ceCellsWidth, ceCellsHeight})
+        connect(e->Edit(), &QLineEdit::textEdited, this, [this, e](const QString& text) {
+            (e == ceCellsWidth ? FModel.CellsWidth : FModel.CellsHeight) = text.toStdString();
+        });
+    connect(btnSetCellsWidth, &QToolButton::clicked, this, [this] {
+        FModel.CellsWidth = ceCellsWidth->Edit()->text().toStdString();
+        FModel.TableEdited(tabletag::SetCellsWidth);
+    });
+    connect(btnSetCellsHeight, &QToolButton::clicked, this, [this] {
+        FModel.CellsHeight = ceCellsHeight->Edit()->text().toStdString();
+        FModel.TableEdited(tabletag::SetCellsHeight);
+    });
+    connect(cbxRowType, &QComboBox::activated, this, [this](int i) { FModel.RowKindChosen(i); });
 
     connect(cbxCellsStyle, &QComboBox::activated, this, [this](int i) { CellsStyleChosen(i); });
-    connect(cbxTextStyle, &QComboBox::activated, this, [this](int i) {
-        cs.TxtStyle = i <= 0 ? std::string() : cbxTextStyle->itemText(i).toStdString();
-        Report(OnStyleChange, cbxTextStyle);
-    });
-    for (TCalcEdit* e : {ceCellsMarginsH, ceCellsMarginsV}) entered(e, [this, e] { MarginEntered(*e); });
-    connect(cbxTextAngle, &QComboBox::activated, this, [this](int i) {
-        if (Updating) return;
-        cs.TxtAngle = cbxTextAngle->itemText(i).toFloat();
-        Report(OnStyleChange, cbxTextAngle);
-    });
-    connect(chbxWordWrap, &QCheckBox::clicked, this, [this](bool on) {
-        cs.WordWrap = on;
-        Report(OnStyleChange, chbxWordWrap);
-    });
-    connect(cbxValueFormat, &QComboBox::activated, this, [this](int i) {
-        cs.ValueFormat = i <= 0 ? std::string() : cbxValueFormat->itemText(i).toStdString();
-        Report(OnStyleChange, cbxValueFormat);
-    });
-    connect(chbxFillColor, &QCheckBox::clicked, this, [this](bool on) {
-        ccbFillColor->setEnabled(on);
-        cs.Filled = on;
-        Report(OnStyleChange, chbxFillColor);
-    });
-    connect(chbxTextColor, &QCheckBox::clicked, this, [this](bool on) {
-        ccbTextColor->setEnabled(on);
-        cs.TxtColorOverride = on;
-        Report(OnStyleChange, chbxTextColor);
-    });
-    ccbFillColor->Picked = [this](int i) {
-        cs.FillColor = static_cast<std::uint8_t>(i);
-        Report(OnStyleChange, ccbFillColor);
-    };
-    ccbTextColor->Picked = [this](int i) {
-        cs.TextColor = static_cast<std::uint8_t>(i);
-        Report(OnStyleChange, ccbTextColor);
-    };
-    ccbBordersColor->Picked = [this](int i) { FBorderAttr.Attr.Color = static_cast<std::uint8_t>(i); };
+    connect(cbxTextStyle, &QComboBox::activated, this, [this](int i) { FModel.TextStyleChosen(i); });
+    entered(ceCellsMarginsH, FModel.MarginH,
+            [this] { FModel.MarginEntered(true, ceCellsMarginsH->Edit()->text().toStdString()); });
+    entered(ceCellsMarginsV, FModel.MarginV,
+            [this] { FModel.MarginEntered(false, ceCellsMarginsV->Edit()->text().toStdString()); });
+    connect(cbxTextAngle, &QComboBox::activated, this, [this](int i) { FModel.AngleChosen(i); });
+    connect(chbxWordWrap, &QCheckBox::clicked, this, [this](bool on) { FModel.WordWrapToggled(on); });
+    connect(cbxValueFormat, &QComboBox::activated, this, [this](int i) { FModel.ValueFormatChosen(i); });
+    connect(chbxFillColor, &QCheckBox::clicked, this, [this](bool on) { FModel.FillToggled(on); });
+    connect(chbxTextColor, &QCheckBox::clicked, this, [this](bool on) { FModel.TextColorToggled(on); });
+    ccbFillColor->Picked = [this](int i) { FModel.FillColorPicked(i); };
+    ccbTextColor->Picked = [this](int i) { FModel.TextColorPicked(i); };
+    ccbBordersColor->Picked = [this](int i) { FModel.FBorderAttr.Attr.Color = static_cast<std::uint8_t>(i); };
     connect(icbBordersWidth, &QComboBox::activated, this,
-            [this](int i) { FBorderAttr.Attr.LineWidth = LineWidthOfEntry(i); });
+            [this](int i) { FModel.FBorderAttr.Attr.LineWidth = LineWidthOfEntry(i); });
     connect(icbBordersStyle, &QComboBox::activated, this, [this](int i) {
-        if (i >= 0) FBorderAttr.Attr.LineStyle = static_cast<std::uint16_t>(icbBordersStyle->itemData(i).toInt());
+        if (i >= 0)
+            FModel.FBorderAttr.Attr.LineStyle = static_cast<std::uint16_t>(icbBordersStyle->itemData(i).toInt());
     });
     connect(btnTextStyles, &QToolButton::clicked, this, [this] {
         if (TStylesManager* sm = StylesManager()) {
@@ -460,6 +436,7 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
             Execute("Dialog ValueFormats");
         }
     });
+    FModel.OnChanged = [this] { Refresh(); };
     Events.OnChangeTableCellStylesList = [this] { FillLists(); };
     Events.OnChangeTextStylesList = [this] { FillLists(); };
     Events.OnChangeFormatsList = [this] { FillLists(); };
@@ -467,13 +444,11 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     FitFixedSize();
 }
 
-TTablePropertiesForm::~TTablePropertiesForm() = default;
+TTablePropertiesForm::~TTablePropertiesForm() { FModel.OnChanged = nullptr; }
 
 TTablePropertiesForm* TTablePropertiesForm::Of(TCADApplication& app, bool create) {
     return dynamic_cast<TTablePropertiesForm*>(app.GetDialogForm("TTablePropertiesForm", create));
 }
-
-int TTablePropertiesForm::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
 
 TStylesManager* TTablePropertiesForm::StylesManager() const { return Styles ? Styles->StylesManager : nullptr; }
 
@@ -482,8 +457,9 @@ const TColorTable* TTablePropertiesForm::ColorTable() const {
     return sm ? &sm->ColorTable : nullptr;
 }
 
-void TTablePropertiesForm::Report(const std::function<void(QObject*)>& event, QObject* sender) const {
-    if (!Updating && event) event(sender);
+void TTablePropertiesForm::TakeStyles() {
+    FModel.Styles = StylesManager();
+    FModel.NoStyleText = Styles ? Styles->NoStyleText : LocStrings().L("<без стиля>");
 }
 
 void TTablePropertiesForm::showEvent(QShowEvent* event) {
@@ -493,9 +469,9 @@ void TTablePropertiesForm::showEvent(QShowEvent* event) {
         FillLineStyleList(*icbBordersStyle, Styles->LineStyles);
     }
     for (TColorField* f : {ccbFillColor, ccbTextColor, ccbBordersColor}) f->SetTable(ColorTable());
-    ccbBordersColor->SetIndex(FBorderAttr.Attr.Color);
-    icbBordersWidth->setCurrentIndex(EntryOfLineWidth(FBorderAttr.Attr.LineWidth));
-    SelectLineStyle(*icbBordersStyle, FBorderAttr.Attr.LineStyle);
+    ccbBordersColor->SetIndex(FModel.FBorderAttr.Attr.Color);
+    icbBordersWidth->setCurrentIndex(EntryOfLineWidth(FModel.FBorderAttr.Attr.LineWidth));
+    SelectLineStyle(*icbBordersStyle, FModel.FBorderAttr.Attr.LineStyle);
     // The fixed size follows the filled lists, so that the window shows them whole.
     FitFixedSize();
     TAppChildForm::showEvent(event);
@@ -508,223 +484,63 @@ void TTablePropertiesForm::FitFixedSize() {
 }
 
 void TTablePropertiesForm::FillLists() {
-    const QString noStyle = Styles ? QString::fromStdString(Styles->NoStyleText) : Tr("<без стиля>");
-    const auto refill = [](QComboBox& list, const QString& first, const TNamedObjectsCollection* items, int from) {
-        const QSignalBlocker b(&list);
-        const QString was = list.currentIndex() >= 0 ? list.currentText() : QString();
-        list.clear();
-        list.addItem(first);
-        if (items)
-            for (int i = from; i < items->Count(); ++i) list.addItem(QString::fromStdString(items->GetObjectName(i)));
-        list.setCurrentIndex(was.isEmpty() ? -1 : list.findText(was));
-    };
-    TStylesManager* sm = StylesManager();
-    refill(*cbxCellsStyle, noStyle, sm ? &sm->TableCellStyles : nullptr, 1);
-    refill(*cbxTextStyle, noStyle, sm ? &sm->TextStyles : nullptr, 1);
-    refill(*cbxValueFormat, QString(), sm ? &sm->ValueFormats : nullptr, 1);
+    TakeStyles();
+    FModel.FillLists();
 }
 
-void TTablePropertiesForm::UpdateCommands(bool rowsDel, bool columnsDel, bool merge, bool split) {
-    btnDeleteRow->setEnabled(rowsDel);
-    btnDeleteColumn->setEnabled(columnsDel);
-    btnMergeCells->setEnabled(merge);
-    btnSplitCells->setEnabled(split);
-}
+void TTablePropertiesForm::Refresh() {
+    if (FRefreshing) return;
+    FRefreshing = true;
+    const TTablePropertiesModel& m = FModel;
+    btnDeleteRow->setEnabled(m.CanDeleteRow);
+    btnDeleteColumn->setEnabled(m.CanDeleteColumn);
+    btnMergeCells->setEnabled(m.CanMerge);
+    btnSplitCells->setEnabled(m.CanSplit);
 
-void TTablePropertiesForm::UpdateTableInfo(const TPLTable& t) {
-    const bool was = Updating;
-    Updating = true;
-    ShowNumber(*ceTableWidth, t.Width());
-    ShowNumber(*ceTableHeight, t.Height());
-    gbxBreak->setChecked(t.BreakToParts());
-    if (t.BreakToParts()) {
-        ShowNumber(*cePartsHeight, t.BreakHeight());
-        ShowNumber(*cePartsOffset, t.PartsOffset());
-        cbxPartsPlacement->setCurrentIndex(t.PartsPlacement());
-        chbxRepeatHeaders->setChecked(t.RepeatHeaders());
-        chbxRepeatFooters->setChecked(t.RepeatFooters());
-    } else {
-        ShowNumber(*cePartsHeight, t.BreakHeight() > Tiny ? t.BreakHeight() : t.Height());
-    }
-    Updating = was;
-}
+    ShowEditText(*ceTableWidth, m.TableWidth);
+    ShowEditText(*ceTableHeight, m.TableHeight);
+    chbxLockAspect->setChecked(m.LockAspect);
+    gbxBreak->setChecked(m.Break);
+    ShowEditText(*cePartsHeight, m.PartsHeight);
+    ShowEditText(*cePartsOffset, m.PartsOffset);
+    cbxPartsPlacement->setCurrentIndex(m.PartsPlacement);
+    chbxRepeatHeaders->setChecked(m.RepeatHeaders);
+    chbxRepeatFooters->setChecked(m.RepeatFooters);
+    ShowEditText(*ceCellsWidth, m.CellsWidth);
+    ShowEditText(*ceCellsHeight, m.CellsHeight);
+    ShowList(*cbxRowType, m.RowKindTexts, m.RowKindIndex);
+    for (int i = 0; i < cbxRowType->count(); ++i) cbxRowType->setItemData(i, m.RowKinds[static_cast<std::size_t>(i)]);
+    cbxRowType->setEnabled(m.RowKindEnabled);
 
-void TTablePropertiesForm::UpdateCellsInfo(const TPLTable& t, const std::vector<TPLTableCell*>& cells, int firstRow,
-                                           int lastRow, int, int) {
-    const bool was = Updating;
-    Updating = true;
-    // The row kind: the kinds a single row may take between its neighbours.
-    cbxRowType->clear();
-    if (firstRow == lastRow && firstRow >= 0 && firstRow < t.RowsNumber()) {
-        const int own = t.GetRow(firstRow)->CellsType();
-        int lo = cctTitleRow, hi = cctFooterRow;
-        if (t.RowsNumber() >= 2) {
-            lo = firstRow > 0 ? t.GetRow(firstRow - 1)->CellsType() : cctTitleRow;
-            hi = firstRow + 1 < t.RowsNumber() ? t.GetRow(firstRow + 1)->CellsType() : cctFooterRow;
-            lo = std::min(lo, own);
-            hi = std::max(hi, own);
-        }
-        for (int k = lo; k <= hi && k <= cctFooterRow; ++k) cbxRowType->addItem(Tr(RowKinds[k]), k);
-        cbxRowType->setCurrentIndex(cbxRowType->findData(own));
-        cbxRowType->setEnabled(true);
-    } else {
-        cbxRowType->setCurrentIndex(-1);
-        cbxRowType->setEnabled(false);
-    }
-
-    // The values of the first cell; every further cell that differs makes a value mixed.
-    struct {
-        double width = 0, height = 0, marginH = 0, marginV = 0, angle = -100;
-        std::string style, textStyle, format;
-        int alignH = -1, alignV = -1, wrap = -1, filled = -1, fill = -1, override = -1, color = -1;
-    } v;
-    const TPLTableCell* first = cells.empty() ? nullptr : cells.front();
-    if (first) {
-        v.style = first->CellStyle()->Name();
-        v.width = first->Width();
-        v.height = first->Height();
-        v.textStyle = first->TextStyle();
-        v.format = first->CellFormat();
-        v.alignH = first->HorAlignment();
-        v.alignV = first->VertAlignment();
-        v.wrap = first->WordWrap();
-        v.filled = first->Filled();
-        v.fill = first->Filled() ? first->FillColor() : -1;
-        v.override = first->TextColorOverride();
-        v.color = first->TextColorOverride() ? first->TextColor() : -1;
-        v.marginH = first->HorizontalMargins();
-        v.marginV = first->VerticalMargins();
-        v.angle = first->TextAngle();
-    }
-    const auto mixSize = [](double& held, double value) {
-        if (held > Tiny && std::fabs(held - value) > Tiny) held = -1;
-    };
-    const auto mixFlag = [](int& flag, int& color, bool on, int value) {
-        if (on && flag == 0) flag = -1;
-        if (on && color != value) color = -1;
-        if (!on && flag == 1) flag = color = -1;
-    };
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-        const TPLTableCell& c = *cells[i];
-        mixSize(v.width, c.Width());
-        mixSize(v.height, c.Height());
-        if (c.CellStyle() == first->CellStyle()) continue;
-        v.style.clear();
-        if (c.TextStyle() != v.textStyle) v.textStyle.clear();
-        if (c.CellFormat() != v.format) v.format.clear();
-        if (c.HorAlignment() != v.alignH) v.alignH = -1;
-        if (c.VertAlignment() != v.alignV) v.alignV = -1;
-        if (static_cast<int>(c.WordWrap()) != v.wrap) v.wrap = -1;
-        mixFlag(v.filled, v.fill, c.Filled(), c.FillColor());
-        mixFlag(v.override, v.color, c.TextColorOverride(), c.TextColor());
-        mixSize(v.marginH, c.HorizontalMargins());
-        mixSize(v.marginV, c.VerticalMargins());
-        if (v.angle > -100 && std::fabs(v.angle - c.TextAngle()) > Tiny) v.angle = -100;
-    }
-
-    ShowNumber(*ceCellsWidth, v.width);
-    ShowNumber(*ceCellsHeight, v.height);
-    ShowNumber(*ceCellsMarginsH, v.marginH);
-    ShowNumber(*ceCellsMarginsV, v.marginV);
-    const auto showName = [](QComboBox& list, const std::string& name) {
-        list.setCurrentIndex(name.empty() ? -1 : list.findText(QString::fromStdString(name)));
-    };
-    showName(*cbxCellsStyle, v.style);
-    showName(*cbxTextStyle, v.textStyle);
-    showName(*cbxValueFormat, v.format);
+    ShowList(*cbxCellsStyle, m.CellStyles, m.CellStyleIndex);
+    ShowList(*cbxTextStyle, m.TextStyles, m.TextStyleIndex);
+    ShowList(*cbxValueFormat, m.ValueFormats, m.ValueFormatIndex);
+    ShowEditText(*ceCellsMarginsH, m.MarginH);
+    ShowEditText(*ceCellsMarginsV, m.MarginV);
     for (int i = 0; i < 3; ++i) {
-        btnAlignH[i]->setChecked(v.alignH == i);
-        btnAlignV[i]->setChecked(v.alignV == i);
+        btnAlignH[i]->setChecked(m.AlignH == i);
+        btnAlignV[i]->setChecked(m.AlignV == i);
     }
-    cbxTextAngle->setCurrentIndex(
-        v.angle < -90 ? -1 : cbxTextAngle->findText(QString::fromStdString(FloatToGeneral(std::round(v.angle)))));
-    chbxWordWrap->setChecked(v.wrap == 1);
-    ShowColor(*chbxFillColor, *ccbFillColor, v.filled, v.fill);
-    ShowColor(*chbxTextColor, *ccbTextColor, v.override, v.color);
-    // Without a cell the cell-level controls have nothing to change.
+    cbxTextAngle->setCurrentIndex(m.AngleIndex);
+    chbxWordWrap->setChecked(m.WordWrap);
+    ShowColor(*chbxFillColor, *ccbFillColor, m.Filled, m.FillColorShown);
+    ShowColor(*chbxTextColor, *ccbTextColor, m.TextColorOverride, m.TextColorShown);
     for (QWidget* w :
          std::initializer_list<QWidget*>{cbxCellsStyle, cbxTextStyle, ceCellsMarginsH, ceCellsMarginsV, cbxTextAngle,
                                          chbxWordWrap, cbxValueFormat, chbxFillColor, chbxTextColor, btnAlignH[0],
                                          btnAlignH[1], btnAlignH[2], btnAlignV[0], btnAlignV[1], btnAlignV[2]})
-        w->setEnabled(first != nullptr);
-    for (QToolButton* b : btnBorders) b->setEnabled(first != nullptr);
-    Updating = was;
+        w->setEnabled(m.CellControlsEnabled);
+    for (QToolButton* b : btnBorders) b->setEnabled(m.CellControlsEnabled);
+    FRefreshing = false;
 }
 
-void TTablePropertiesForm::ShowColor(QCheckBox& box, TColorField& field, int filled, int color) {
+void TTablePropertiesForm::ShowColor(QCheckBox& box, TColorField& field, bool on, int color) {
     field.SetTable(ColorTable());
     field.SetIndex(0);
     field.Box()->clear();
-    const bool on = filled == 1;
     box.setChecked(on);
     field.setEnabled(on);
-    if (on && color >= 0) field.SetIndex(color);
-}
-
-void TTablePropertiesForm::CellsStyleChosen(int index) {
-    TStylesManager* sm = StylesManager();
-    if (!sm || index < 0) return;
-    const std::string name = index == 0 ? std::string() : cbxCellsStyle->itemText(index).toStdString();
-    std::shared_ptr<TTableCellStyle> style = sm->GetTableCellStyle(name);
-    cs = style ? style->Settings() : TTableCellStyle().Settings();
-    if (!style) cs.StyleName.clear();
-    const bool was = Updating;
-    Updating = true;
-    ShowCellSettings();
-    Updating = was;
-    Report(OnStyleChange, cbxCellsStyle);
-}
-
-void TTablePropertiesForm::ShowCellSettings() {
-    cbxTextStyle->setCurrentIndex(
-        cs.TxtStyle.empty() ? 0 : std::max(0, cbxTextStyle->findText(QString::fromStdString(cs.TxtStyle))));
-    for (int i = 0; i < 3; ++i) {
-        btnAlignH[i]->setChecked(cs.TextAlignmentH == i);
-        btnAlignV[i]->setChecked(cs.TextAlignmentV == i);
-    }
-    ShowNumber(*ceCellsMarginsH, cs.HorizontalMargins);
-    ShowNumber(*ceCellsMarginsV, cs.VerticalMargins);
-    cbxTextAngle->setCurrentIndex(cbxTextAngle->findText(QString::fromStdString(FloatToGeneral(cs.TxtAngle))));
-    chbxWordWrap->setChecked(cs.WordWrap);
-    cbxValueFormat->setCurrentIndex(
-        cs.ValueFormat.empty() ? 0 : std::max(0, cbxValueFormat->findText(QString::fromStdString(cs.ValueFormat))));
-    ShowColor(*chbxFillColor, *ccbFillColor, cs.Filled, cs.FillColor);
-    ShowColor(*chbxTextColor, *ccbTextColor, cs.TxtColorOverride, cs.TextColor);
-}
-
-void TTablePropertiesForm::MarginEntered(TCalcEdit& e) {
-    // A margin is a size: a negative entry is taken as its size.
-    double v = EditNumber(e);
-    if (v < 0) {
-        v = -v;
-        e.Edit()->setText(QString::fromStdString(FormatFloat("0.##", v)));
-    }
-    e.setProperty("Shown", e.Edit()->text());
-    if (Updating) return;
-    (&e == ceCellsMarginsH ? cs.HorizontalMargins : cs.VerticalMargins) = static_cast<float>(v);
-    Report(OnStyleChange, &e);
-}
-
-void TTablePropertiesForm::BorderClick(int button) {
-    if (button < 0 || button >= 10) return;
-    FBorderAttr.Enable = button != 7;
-    const TCellBorderAttr b = FBorderAttr;
-    switch (button) {
-        case 0:
-        case 7:
-            cs.InsideBorders = {b, b};
-            cs.OutsideBorders = {b, b, b, b};
-            break;
-        case 1: cs.OutsideBorders = {b, b, b, b}; break;
-        case 2: cs.InsideBorders = {b, b}; break;
-        case 3: cs.OutsideBorders[0] = b; break;
-        case 4: cs.OutsideBorders[1] = b; break;
-        case 5: cs.OutsideBorders[2] = b; break;
-        case 6: cs.OutsideBorders[3] = b; break;
-        case 8: cs.InsideBorders[1] = b; break;
-        case 9: cs.InsideBorders[0] = b; break;
-    }
-    Report(OnStyleChange, btnBorders[button]);
+    if (color >= 0) field.SetIndex(color);
 }
 
 }  // namespace cvp

@@ -86,8 +86,6 @@ std::string JoinCrLf(const QString& text) {
     return out;
 }
 
-std::string StyleNameOf(const TPLText& t) { return t.TextStyle() ? t.TextStyle()->Name() : t.StyleName(); }
-
 }  // namespace
 
 TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm) {
@@ -266,18 +264,7 @@ void TFormTextDialog::UpdateForm(TPLText* Text, bool EditMode) {
     } else {
         te = Text;
     }
-    ch_st_enabled = true;
-    if (TPLElement* owner = Text->Owner()) {
-        if (auto* d = dynamic_cast<TPLDimension*>(owner))
-            ch_st_enabled = !(d->Style() && !d->Style()->Settings().TextStyle.empty());
-        else if (auto* c = dynamic_cast<TPLCallOut*>(owner))
-            ch_st_enabled = !(c->Style() && !c->Style()->Settings().TextStyle.empty());
-        else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
-            int r = 0, c = 0;
-            if (t->FindCell(Text, r, c))
-                if (TPLTableCell* cell = t->GetCell(r, c)) ch_st_enabled = cell->TextStyle().empty();
-        }
-    }
+    ch_st_enabled = TextStyleChoosable(*Text);
     cbxStyle->setEnabled(ch_st_enabled);
     SetActiveStyle(style->Name());
     read_mode = false;
@@ -316,20 +303,17 @@ void TFormTextDialog::UpdateStylesList() {
     btnUnderline->setChecked(fs.Underline);
     ShowAlignment(static_cast<int>(fs.Alignment));
 
-    btnRemoveStyle->setEnabled(ch_st_enabled && !own);
+    const TEditorControls controls = EditorControls(*style, ch_st_enabled, GAttrs ? GAttrs->TextColor : 0);
+    btnRemoveStyle->setEnabled(controls.RemoveStyle);
     for (QWidget* w : std::initializer_list<QWidget*>{cbxTextFont, seHeight, seWidth, btnEqual, btnBold, btnItalic,
                                                       btnUnderline, icbJustification, AlignmentPad})
-        w->setEnabled(own);
-    if (own) {
-        ccbTextColor->setEnabled(true);
-        for (QToolButton* b : {btnBold, btnItalic, btnUnderline}) b->setStyleSheet("");
-    } else {
-        // Disabled, the buttons show their state by colour.
-        for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
-            b->setStyleSheet(b->isChecked() ? "QToolButton { background: #A0A0A4; color: #696969; }" : "");
-        ccbTextColor->setEnabled(ch_st_enabled && !style->FixedColor());
-    }
-    txt_color = style->FixedColor() ? style->TextColor() : (GAttrs ? GAttrs->TextColor : 0);
+        w->setEnabled(controls.Look);
+    // Disabled, the buttons show their state by colour.
+    for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
+        b->setStyleSheet(!controls.Look && b->isChecked() ? "QToolButton { background: #A0A0A4; color: #696969; }"
+                                                          : "");
+    ccbTextColor->setEnabled(controls.Color);
+    txt_color = controls.TextColor;
     ShowColor();
     LockChangeEvents(false);
     if (!read_mode) ApplyToStyle();
@@ -366,7 +350,6 @@ void TFormTextDialog::ApplyToElement(TPLText* Text) {
     if (!sm || !Text) return;
     te = Text;
     const auto style = ActiveStyle();
-    TPLElement* owner = Text->Owner();
     if (!style->Name().empty()) {
         Text->SetTextStyle(style);
     } else {
@@ -374,31 +357,7 @@ void TFormTextDialog::ApplyToElement(TPLText* Text) {
             Text->SetTextStyle(style->CopyPartial(Text->GetText()));
         ApplyToStyle();
     }
-    const std::string content = EditorText();
-    if (!owner) {
-        Text->SetText(content);
-    } else if (owner->ElementType() == etTextNode) {
-        auto* node = static_cast<TPLTextNode*>(owner);
-        node->SetTextStyle(Text->TextStyle());
-        Text->SetText(content);
-    } else if (auto* d = dynamic_cast<TPLDimension*>(owner)) {
-        // The label's text style goes into the dimension's own copy of its style, so that other
-        // dimensions of a shared named style keep theirs.
-        if (d->Style() && d->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
-            d->DetachStyle();
-            d->Style()->SetTextStyle(StyleNameOf(*Text));
-        }
-        d->SetLabelText(content);
-    } else if (auto* c = dynamic_cast<TPLCallOut*>(owner)) {
-        if (c->Style() && c->Style()->Settings().TextStyle != StyleNameOf(*Text)) {
-            c->DetachStyle();
-            c->Style()->SetTextStyle(StyleNameOf(*Text));
-        }
-        c->SetText(content);
-    } else if (auto* t = dynamic_cast<TPLTable*>(owner)) {
-        int r = 0, c = 0;
-        if (t->FindCell(Text, r, c)) t->SetCellValue(r, c, TVariant(content));
-    }
+    WriteTextContent(*Text, EditorText());
     te = nullptr;
 }
 
@@ -409,11 +368,7 @@ void TFormTextDialog::UpdateColor() {
     ShowColor();
 }
 
-void TFormTextDialog::Release(const void* holder) {
-    if (holder != FHolder) return;
-    FHolder = nullptr;
-    OnEdit = nullptr;
-    On_Close = nullptr;
+void TFormTextDialog::Released() {
     te = nullptr;
     LockChangeEvents(true);
     reTextEditor->clear();
@@ -526,16 +481,6 @@ void TFormTextDialog::EditorChanged() {
 
 std::string TFormTextDialog::EditorText() const {
     return Cp1251ToUtf8(Utf8ToCp1251(JoinCrLf(reTextEditor->toPlainText())));
-}
-
-std::string UnstorableNotice(const std::string& typed) {
-    const std::string chars = Cp1251Unstorable(typed);
-    if (chars.empty()) return {};
-    const bool one = chars.find(", ") == std::string::npos;
-    TLocStrings& loc = LocStrings();
-    return (one ? loc.L("Символ") : loc.L("Символы")) + " «" + chars + "» " +
-           loc.L("нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251,") + " " +
-           (one ? loc.L("в тексте он заменится на «?».") : loc.L("в тексте они заменятся на «?»."));
 }
 
 void TFormTextDialog::ShowUnstorable() {

@@ -5,8 +5,9 @@
 // style, which carries the settings of texts with a private style. The editor is plain text:
 // only its font face and bold, italic and underline follow the style.
 //
-// A command that uses it shows it, sets OnEdit and On_Close, and on its end calls Release(),
-// which clears both, empties the editor and hides the window. UI thread only.
+// It is the program's `TTextEditor` (TextEditor.h), through which the commands hook and release
+// it. UI thread only.
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/views/AppChildForm.h"
 
 #include <QPoint>
@@ -43,10 +44,7 @@ QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& scre
 QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
                    const QRect& screen);
 
-// What the editor says of a typed text with characters a drawing cannot keep (empty: none).
-std::string UnstorableNotice(const std::string& typed);
-
-class TFormTextDialog : public TAppChildForm {
+class TFormTextDialog : public TAppChildForm, public TTextEditor {
 public:
     explicit TFormTextDialog(QWidget* parentForm = nullptr);
     ~TFormTextDialog() override;
@@ -55,22 +53,16 @@ public:
     // tool windows are not Qt windows of this class.
     static TFormTextDialog* Of(TCADApplication& app);
 
-    // Prepares the window for a text: with EditMode the text is edited off-line (it changes only
-    // through ApplyToElement), without it the text follows every change at once.
-    void UpdateForm(TPLText* Text, bool EditMode);
-    // Writes the editor's content and the active style into Text and the element owning it.
-    void ApplyToElement(TPLText* Text);
+    void UpdateForm(TPLText* Text, bool EditMode) override;
+    void ApplyToElement(TPLText* Text) override;
+    void ShowEditor() override { Show(); }
+    void HideEditor() override { hide(); }
     // Refills the style list and every control from the active style.
     void UpdateStylesList();
     // Writes the controls into the active style and into the live text.
     void ApplyToStyle();
     // The active graphic attributes changed.
     void UpdateColor();
-    // The command whose hooks the window holds; Release by any other holder does nothing, so
-    // that a command ending after its successor took the window over leaves it alone.
-    void Hook(const void* holder) { FHolder = holder; }
-    // Clears the hooks, empties the editor and hides the window (a command ends).
-    void Release(const void* holder);
 
     // The handlers of the controls.
     void StyleChosen(int index);
@@ -88,17 +80,13 @@ public:
 
     // The editor's lines joined by CR LF, as a drawing keeps them: a character that Windows-1251
     // cannot hold is "?" (lblCodePage names them while they are typed).
-    std::string EditorText() const;
+    std::string EditorText() const override;
     void SetEditorText(const std::string& text);
     int CurrentAlignment() const { return FAlignment; }
     std::uint8_t TextColor() const { return txt_color; }
     bool StyleChoiceEnabled() const { return ch_st_enabled; }
-    TPLText* LiveText() const { return te; }
-    // The live text again, after its owner made a new one (a callout's label).
-    void Retarget(TPLText* Text) { te = Text; }
-
-    std::function<void(TTxtStyle& style)> OnEdit;
-    std::function<void()> On_Close;
+    TPLText* LiveText() const override { return te; }
+    void Retarget(TPLText* Text) override { te = Text; }
 
     QLabel* TxtStyle;
     QComboBox* cbxStyle;
@@ -117,6 +105,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Shown over the view it edits, it moves beside it.
     void showEvent(QShowEvent* event) override;
+    // Empties the editor and hides the window.
+    void Released() override;
 
 private:
     // The view the user works in: the one last under the mouse, or the first one shown.
@@ -130,7 +120,6 @@ private:
     void ShowUnstorable();
 
     TPLText* te = nullptr;  // not owned
-    const void* FHolder = nullptr;
     bool read_mode = false;
     bool ch_st_enabled = true;
     bool FLocked = false;

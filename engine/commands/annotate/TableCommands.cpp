@@ -9,7 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/FormPlaceTable.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
@@ -19,25 +19,18 @@
 #include "engine/elements/PLLineString.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "platform/gl/GLApi.h"
-#include "engine/forms/styles/FormTableStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
-#include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 
 #include <cmath>
 
 namespace cvp {
 namespace {
 
-TTableStylesForm* TableStylesWindow(TCADApplication& app, bool create) {
-    return dynamic_cast<TTableStylesForm*>(app.GetDialogForm("TTableStylesForm", create));
-}
+constexpr const char* TableStylesClass = "TTableStylesForm";
+
+const char* const RowKindNames[] = {"Название", "Заголовок", "Данные", "Итоговый"};
 
 TCellsCollectionType Kind(double v) { return static_cast<TCellsCollectionType>(std::clamp(static_cast<int>(v), 0, 3)); }
 
@@ -52,10 +45,51 @@ const char* RowStyleOf(const TTableStyle& s, TCellsCollectionType k) {
 
 }  // namespace
 
+TPlaceTablePanel::TPlaceTablePanel(TPlaceTableCommand& command)
+    : TCommandPanel(LocStrings().L("Создание таблицы"), 0, 0) {
+    auto& loc = LocStrings();
+    Method.Items = {loc.L("Точка вставки"), loc.L("Занимаемая область")};
+    for (TPanelList* kinds : {&FirstRow, &SecondRow, &OtherRows})
+        for (const char* k : RowKindNames) kinds->Items.push_back(loc.L(k));
+    const auto list = [&command](TPanelList& l, int tag) {
+        return [&command, &l, tag](int i) {
+            l.ItemIndex = i;
+            command.ChangeSettings(tag);
+        };
+    };
+    const auto number = [&command](TPanelNumber& n, int tag) {
+        return [&command, &n, tag](int v) {
+            n.Value = v;
+            command.ChangeSettings(tag);
+        };
+    };
+    const auto text = [&command](TPanelText& t, int tag) {
+        return [&command, &t, tag](const std::string& v) {
+            t.Text = v;
+            command.ChangeSettings(tag);
+        };
+    };
+    AddRadio(loc.L("Способ размещения"), Method, [&command, this](int i) {
+        Method.ItemIndex = i;
+        command.ChangeSettings(i == 0 ? 0 : 1);
+    });
+    AddInteger(loc.L("Количество столбцов"), Columns, number(Columns, 2));
+    AddInteger(loc.L("Количество строк"), Rows, number(Rows, 3));
+    AddText(loc.L("Ширина столбцов"), ColumnsWidth, text(ColumnsWidth, 4));
+    AddText(loc.L("Высота строк"), RowsHeight, text(RowsHeight, 5));
+    AddList(loc.L("Стиль таблицы"), TableStyle, list(TableStyle, 6));
+    AddButton(loc.L("..."), StylesDown, [](bool) { ShowStyleWindow(commands::App(), TableStylesClass); });
+    AddList(loc.L("Первая строка"), FirstRow, list(FirstRow, 7));
+    AddList(loc.L("Вторая строка"), SecondRow, list(SecondRow, 8));
+    AddList(loc.L("Остальные"), OtherRows, list(OtherRows, 9));
+    AddText(loc.L("Название таблицы:"), TableName, text(TableName, 10));
+}
+
 TPlaceTableCommand::TPlaceTableCommand() {
     TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
-    if (auto* w = TableStylesWindow(app, true)) w->OnEdit = [this](QObject* sender) { StylesWindowEdit(sender); };
+    HookStyleWindow(
+        app, TableStylesClass, true, [this](int tag) { StylesWindowEdit(tag); }, nullptr);
     app.GetDialogForm("TTableCellStylesForm", true);
     FActiveStyle = std::make_shared<TTableStyle>();
     by_region = commands::NumberSetting("TableSizeByRegion", 0) != 0;
@@ -68,15 +102,8 @@ TPlaceTableCommand::TPlaceTableCommand() {
     r3_type = Kind(commands::NumberSetting("TableOtherRowsType", 2));
     if (TPLVariable* v = cm.CommandsSettings.VarByName("TableName")) FTableName = VarToStr(v->Value());
 
-    auto panel = std::make_unique<TPlaceTableForm>();
+    auto panel = std::make_unique<TPlaceTablePanel>(*this);
     FPanel = panel.get();
-    FPanel->OnChangeSettings = [this](int tag) { ChangeSettings(tag); };
-    FPanel->OnShowTableStyles = [&app] {
-        if (auto* w = TableStylesWindow(app, true)) w->Show();
-    };
-    FPanel->OnShowTableCellStyles = [&app] {
-        if (IToolWindow* w = app.GetDialogForm("TTableCellStylesForm", true)) w->Show();
-    };
     SetUserForm(std::move(panel));
 
     TPLEvents& ev = Events();
@@ -113,34 +140,32 @@ TPlaceTableCommand::~TPlaceTableCommand() {
     TCADApplication& app = commands::App();
     app.CommandManager().ClearDList();
     FCursors.PopAll();
-    if (auto* w = TableStylesWindow(app, false)) {
-        w->OnEdit = nullptr;
-        w->OnRename = nullptr;
-    }
+    UnhookStyleWindow(app, TableStylesClass);
 }
 
 void TPlaceTableCommand::RefillStyles() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->cbTableStyle, sm->TableStyles);
+    FPanel->TableStyle = StyleListOf(sm->TableStyles);
+    FPanel->Changed();
     auto active = sm->TableStyles.ActiveStyle();
     if (!active) active = sm->TableStyles.GetStyle("");
     FActiveStyle->SetSettings(active->Settings());
 }
 
 void TPlaceTableCommand::FillPanel() {
-    TPlaceTableForm& p = *FPanel;
-    p.seColumnsNumber->setValue(ccount);
-    p.seRowsNumber->setValue(rcount);
-    (by_region ? p.rbRegion : p.rbOrigin)->setChecked(true);
-    p.ceColumnsWidth->setEnabled(!by_region);
-    p.ceRowsHeight->setEnabled(!by_region);
-    ShowEditNumber(*p.ceColumnsWidth, columns_width);
-    ShowEditNumber(*p.ceRowsHeight, rows_height);
-    p.cbFirstRowStyle->setCurrentIndex(r1_type);
-    p.cbSecondRowStyle->setCurrentIndex(r2_type);
-    p.cbOtherRowsStyle->setCurrentIndex(r3_type);
-    p.teTableName->setText(QString::fromStdString(FTableName));
+    TPlaceTablePanel& p = *FPanel;
+    p.Columns.Value = ccount;
+    p.Rows.Value = rcount;
+    p.Method.ItemIndex = by_region ? 1 : 0;
+    p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = !by_region;
+    p.ColumnsWidth.Text = NumberText(columns_width);
+    p.RowsHeight.Text = NumberText(rows_height);
+    p.FirstRow.ItemIndex = r1_type;
+    p.SecondRow.ItemIndex = r2_type;
+    p.OtherRows.ItemIndex = r3_type;
+    p.TableName.Text = FTableName;
+    p.Changed();
 }
 
 void TPlaceTableCommand::Activate() {
@@ -186,43 +211,43 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
     if (UpdatingForm) return;
     TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
-    TPlaceTableForm& p = *FPanel;
+    TPlaceTablePanel& p = *FPanel;
     switch (tag) {
         case 0:
             by_region = false;
             cm.ClearDList();
             if (FTable) cm.AddDynamicElement(FTable.get(), true);
             app.Listener().DynamicDraw = true;
-            p.ceColumnsWidth->setEnabled(true);
-            p.ceRowsHeight->setEnabled(true);
+            p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = true;
+            p.Changed();
             break;
         case 1:
             by_region = true;
             cm.ClearDList();
             app.Listener().DynamicDraw = false;
             FStep = TTableStep::FirstCorner;
-            p.ceColumnsWidth->setEnabled(false);
-            p.ceRowsHeight->setEnabled(false);
+            p.ColumnsWidth.Enabled = p.RowsHeight.Enabled = false;
+            p.Changed();
             break;
-        case 2: ccount = p.seColumnsNumber->value(); break;
-        case 3: rcount = p.seRowsNumber->value(); break;
-        case 4: columns_width = EditNumber(*p.ceColumnsWidth); break;
-        case 5: rows_height = static_cast<int>(std::lround(EditNumber(*p.ceRowsHeight))); break;
+        case 2: ccount = static_cast<int>(p.Columns.Value); break;
+        case 3: rcount = static_cast<int>(p.Rows.Value); break;
+        case 4: columns_width = ParseNumber(p.ColumnsWidth.Text); break;
+        case 5: rows_height = static_cast<int>(std::lround(ParseNumber(p.RowsHeight.Text))); break;
         case 6:
             if (TStylesManager* sm = app.AppStyles.StylesManager) {
                 auto handler = std::move(Events().OnChangeTableStylesList);
                 Events().OnChangeTableStylesList = nullptr;
-                sm->TableStyles.SetActive(StyleOfEntry(*p.cbTableStyle, p.cbTableStyle->currentIndex()), true);
+                sm->TableStyles.SetActive(StyleOfEntry(p.TableStyle, p.TableStyle.ItemIndex), true);
                 auto active = sm->TableStyles.ActiveStyle();
                 if (!active) active = sm->TableStyles.GetStyle("");
                 FActiveStyle->SetSettings(active->Settings());
                 Events().OnChangeTableStylesList = std::move(handler);
             }
             break;
-        case 7: r1_type = Kind(p.cbFirstRowStyle->currentIndex()); break;
-        case 8: r2_type = Kind(p.cbSecondRowStyle->currentIndex()); break;
-        case 9: r3_type = Kind(p.cbOtherRowsStyle->currentIndex()); break;
-        case 10: FTableName = p.teTableName->text().toStdString(); break;
+        case 7: r1_type = Kind(p.FirstRow.ItemIndex); break;
+        case 8: r2_type = Kind(p.SecondRow.ItemIndex); break;
+        case 9: r3_type = Kind(p.OtherRows.ItemIndex); break;
+        case 10: FTableName = p.TableName.Text; break;
         default: return;
     }
     UpdatePreview();
@@ -262,11 +287,12 @@ void TPlaceTableCommand::UpdatePreview() {
     t.EndUpdate();
 }
 
-void TPlaceTableCommand::StylesWindowEdit(QObject* sender) {
-    auto* w = TableStylesWindow(commands::App(), false);
-    if (!FTable || !w || !w->SelectedStyle() || !sender) return;
-    if (w->SelectedStyle()->Name() != FActiveStyle->Name()) return;
-    const int tag = sender->property("Tag").toInt();  // 1 title, 2 header, 3 data, 4 footer
+void TPlaceTableCommand::StylesWindowEdit(int tag) {
+    IToolWindow* w = StyleWindow(commands::App(), TableStylesClass, false);
+    const TNamedObject* style = w ? StyleWindowLink()->Style(*w) : nullptr;
+    if (!FTable || !style || tag == 0) return;
+    if (style->Name() != FActiveStyle->Name()) return;
+    // The tag of the control changed: 1 title, 2 header, 3 data, 4 footer.
     for (int r = 0; r < FTable->RowsNumber(); ++r)
         if (FTable->GetRow(r)->CellsType() == static_cast<TCellsCollectionType>(tag - 1)) {
             FTable->Rebuild(true);
@@ -371,267 +397,6 @@ void TPlaceTableCommand::Reset(bool& Handled) {
 }
 
 // --- Edit Table ---------------------------------------------------------------------------------------------
-
-TEditTableCommand::TEditTableCommand() {
-    TPLEvents& ev = Events();
-    ev.OnActivateCommand = [this] { Activate(); };
-    ev.OnDeactivateCommand = [this] { Deactivate(); };
-    ev.OnMouse_Move = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
-        if (dt) Apply(*dt, pt, true);
-    };
-    ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
-        DataPoint(pt, handled);
-    };
-    ev.OnReset = [this](bool& handled) {
-        handled = true;
-        Deactivate();
-        FTable = nullptr;
-        commands::App().Listener().RemoveCommand(CommandId());
-    };
-    ev.OnDrawDynamics = [this](IView*, bool&) { DrawDynamics(); };
-    ev.OnChangeActiveFile = [this](bool&) {
-        // The table belongs to the drawing that was active: the drag is abandoned.
-        Deactivate();
-        FTable = nullptr;
-        commands::App().Listener().RemoveCommand(CommandId());
-    };
-}
-
-TEditTableCommand::~TEditTableCommand() {
-    // The listener may be gone already (the program ends): only what the command holds.
-    br_rect.reset();
-    if (dt) commands::App().CommandManager().ClearDListAndFreeElements();
-    FCursors.PopAll();
-}
-
-void TEditTableCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D& pt) {
-    TCADApplication& app = *CADApplication();
-    TPLCommand* running = nullptr;
-    if (!handle || app.Listener().isCommandExist(cd.Name, running)) return;
-    auto cmd = TPLCommand::CreateFromDef(cd, "");
-    auto* c = dynamic_cast<TEditTableCommand*>(cmd.get());
-    if (!c) return;
-    c->PickedElement = handle->Element();
-    const THandleType h = handle->HandleType();
-    if (h == htTableCellBorderH || h == htTableCellBorderV)
-        c->PickPoint = ProjectPointOnLine3D(handle->Origin(),
-                                            Vec3DNormalize(Vector3DFromTo(handle->Origin(), handle->Apoint())), pt);
-    else if (h == htTablePartsPlacement)
-        c->PickPoint = handle->Apoint();
-    else
-        c->PickPoint = handle->Origin();
-    c->PickView = app.Listener().LastView ? app.Listener().LastView->ViewId() : 0;
-    c->VIndex = handle->HIndex();
-    c->htype = h;
-    app.Listener().AddCommand(std::move(cmd), &cd);
-}
-
-void TEditTableCommand::Activate() {
-    TCADApplication& app = commands::App();
-    auto* table = dynamic_cast<TPLTable*>(PickedElement);
-    if (!table || dt) return;
-    // Only a table of the active drawing is changed.
-    if (!InActiveFile(app, *table)) {
-        app.Listener().RemoveCommand(CommandId());
-        return;
-    }
-    FTable = table;
-    tx = Vector3FTo3D(table->X_Axe());
-    ty = Vec3DCross(Vector3FTo3D(table->Normal()), tx);
-    TCommandManager& cm = app.CommandManager();
-    auto copy = table->CopyElement();
-    dt = static_cast<TPLTable*>(copy.get());
-    cm.AddDynamicElement(std::move(copy), true);
-    if (htype == htTableBreak) {
-        const TVector3D o = table->Origin();
-        const double h = table->BreakHeight() > LengthTolerance ? table->BreakHeight() : table->Height();
-        const TVector3D down = Vec3DScale(ty, -h), across = Vec3DScale(tx, table->Width());
-        br_rect = TPG_Polyline::Polygon(
-            {o, Vec3DAdd(o, down), Vec3DAdd(Vec3DAdd(o, down), across), Vec3DAdd(o, across)}, false);
-    }
-    if (auto* da = commands::DrawAid()) {
-        da->SetOrigin(PickPoint);
-        da->Orient(tx, ty);
-        da->Start();
-    }
-    cm.CommandMessage("Подтвердить");
-    FCursors.Push(commands::RubberBandCursor);
-    app.Listener().DynamicDraw = true;
-}
-
-void TEditTableCommand::Deactivate() {
-    TCADApplication& app = commands::App();
-    br_rect.reset();
-    if (dt) {
-        app.CommandManager().ClearDListAndFreeElements();
-        dt = nullptr;
-    }
-    FCursors.PopAll();
-    app.Listener().DynamicDraw = false;
-    app.CommandManager().DrawAll();
-}
-
-void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
-    if (!FTable) return;
-    const TPLTable& src = *FTable;
-    const TVector3D o = src.Origin();
-    const int cols = src.ColumnsNumber(), rows = src.RowsNumber();
-    const auto reset = [&] {
-        // The preview starts again from the table's own sizes.
-        for (int c = 0; c < cols && c < t.ColumnsNumber(); ++c) t.SetColumnWidth(c, src.GetColumnWidth(c));
-        for (int r = 0; r < rows && r < t.RowsNumber(); ++r) t.SetRowHeight(r, src.GetRowHeight(r));
-        t.SetOrigin(o);
-    };
-    t.BeginUpdate();
-    if (preview) reset();
-    const TVector3D d = Vector3DFromTo(PickPoint, P);
-    switch (htype) {
-        case htVertex: {
-            const int g = VIndex;
-            TVector3D s{};
-            if (g != 2 && g != 7) {
-                TVector3D G = Vec3DProjection(tx, d);
-                if (g == 3 || g == 5 || g == 8) G = Vec3DNegate(G);
-                const double W = src.Width();
-                const bool shrink = Vec3DDot(G, tx) > PointTolerance;
-                const double f = W > LengthTolerance ? (shrink ? std::max((W - Vec3DLength(G)) / W, RelativeTolerance)
-                                                               : (W + Vec3DLength(G)) / W)
-                                                     : 1;
-                for (int c = 0; c < cols; ++c) t.SetColumnWidth(c, src.GetColumnWidth(c) * f);
-                if (g == 1 || g == 4 || g == 6) {
-                    s = G;
-                    const double reduction = W - W * f;
-                    if (shrink && Vec3DLength(G) - reduction > LengthTolerance) s = Vec3DScale(tx, reduction);
-                }
-            }
-            if (g != 4 && g != 5) {
-                TVector3D F = Vec3DProjection(ty, d);
-                if (g == 6 || g == 7 || g == 8) F = Vec3DNegate(F);
-                const double H = src.Height();
-                const bool shrink = Vec3DDot(F, ty) < -PointTolerance;
-                const double f = H > LengthTolerance ? (shrink ? std::max((H - Vec3DLength(F)) / H, RelativeTolerance)
-                                                               : (H + Vec3DLength(F)) / H)
-                                                     : 1;
-                for (int r = 0; r < rows; ++r) t.SetRowHeight(r, src.GetRowHeight(r) * f);
-                if (g == 1 || g == 2 || g == 3) {
-                    const double reduction = H - H * f;
-                    s = Vec3DAdd(
-                        s, shrink && Vec3DLength(F) - reduction > LengthTolerance ? Vec3DScale(ty, -reduction) : F);
-                }
-            }
-            if (g != 5 && g != 7 && g != 8) t.SetOrigin(Vec3DAdd(o, s));
-            break;
-        }
-        case htTableCellBorderH: {
-            const int k = VIndex < 0 ? 0 : std::min(VIndex, rows - 1);
-            double above = 0;
-            for (int r = 0; r < k; ++r) above += src.GetRowHeight(r);
-            const TVector3D top = Vec3DAdd(o, Vec3DScale(ty, -above));
-            const TVector3D q = Vec3DProjection(ty, Vector3DFromTo(top, P));
-            if (Vec3DLength(q) < PointTolerance) break;
-            const double h0 = src.GetRowHeight(k);
-            if (VIndex < 0) {
-                if (Vec3DDot(q, ty) < -PointTolerance) {
-                    t.SetRowHeight(0, h0 - Vec3DLength(q));
-                    t.EndUpdate();
-                    t.BeginUpdate();
-                    t.SetOrigin(Vec3DAdd(o, Vec3DScale(ty, -(h0 - t.GetRowHeight(0)))));
-                } else {
-                    t.SetRowHeight(0, h0 + Vec3DLength(q));
-                    t.SetOrigin(Vec3DAdd(o, q));
-                }
-            } else if (Vec3DDot(q, ty) < -PointTolerance) {
-                t.SetRowHeight(k, Vec3DLength(q));
-            }
-            break;
-        }
-        case htTableCellBorderV: {
-            const int k = VIndex < 0 ? 0 : std::min(VIndex, cols - 1);
-            double left = 0;
-            for (int c = 0; c < k; ++c) left += src.GetColumnWidth(c);
-            const TVector3D edge = Vec3DAdd(o, Vec3DScale(tx, left));
-            const TVector3D p = Vec3DProjection(tx, Vector3DFromTo(edge, P));
-            if (Vec3DLength(p) < PointTolerance) break;
-            const double w0 = src.GetColumnWidth(k);
-            if (VIndex < 0) {
-                if (Vec3DDot(p, tx) > PointTolerance) {
-                    t.SetColumnWidth(0, w0 - Vec3DLength(p));
-                    t.EndUpdate();
-                    t.BeginUpdate();
-                    t.SetOrigin(Vec3DAdd(o, Vec3DScale(tx, w0 - t.GetColumnWidth(0))));
-                } else {
-                    t.SetColumnWidth(0, w0 + Vec3DLength(p));
-                    t.SetOrigin(Vec3DAdd(o, p));
-                }
-            } else if (Vec3DDot(p, tx) > PointTolerance) {
-                t.SetColumnWidth(k, Vec3DLength(p));
-            }
-            break;
-        }
-        case htTablePartsPlacement: {
-            const TVector3D dd = Vector3DFromTo(o, P);
-            const TVector3D ax = Vec3DProjection(tx, dd), ay = Vec3DProjection(ty, dd);
-            const double a = Vec3DLength(ax), b = Vec3DLength(ay);
-            if (a - b > LengthTolerance) {
-                t.SetPartsPlacement(Vec3DDot(ax, tx) > -LengthTolerance ? tppRight : tppLeft);
-                t.SetPartsOffset(a - src.Width() > LengthTolerance ? a - src.Width() : 1);
-            } else if (Vec3DDot(ay, ty) > -LengthTolerance) {
-                t.SetPartsPlacement(tppTop);
-                t.SetPartsOffset(b > LengthTolerance ? b : 1);
-            } else {
-                t.SetPartsPlacement(tppBottom);
-                t.SetPartsOffset(b - src.BreakHeight() > LengthTolerance ? b - src.BreakHeight() : 1);
-            }
-            break;
-        }
-        case htTableBreak: {
-            const TVector3D F = Vec3DProjection(ty, Vector3DFromTo(o, P));
-            if (Vec3DDot(F, ty) >= -PointTolerance) break;
-            if (preview && br_rect && br_rect->VertsCount() >= 3) {
-                const TVector3D v1 = Vec3DAdd(o, Vec3DScale(ty, -Vec3DLength(F)));
-                br_rect->SetVertex(1, v1);
-                br_rect->SetVertex(2, Vec3DAdd(v1, Vec3DScale(tx, src.Width())));
-            }
-            if (!preview || src.BreakToParts()) t.SetBreakHeight(Vec3DLength(F));
-            break;
-        }
-        default: break;
-    }
-    t.EndUpdate();
-}
-
-void TEditTableCommand::DataPoint(const TVector3D& P, bool& Handled) {
-    if (!FTable || Vec3DEqualTol(P, PickPoint, PointTolerance)) return;
-    Handled = true;
-    TCADApplication& app = commands::App();
-    TPLFile* file = app.ActiveFile();
-    TPLTable* table = FTable;
-    if (file)
-        ChangeElement(*file, "Редактирование таблицы", *table, otFullModElement, true,
-                      [&] { Apply(*table, P, false); });
-    Deactivate();
-    FTable = nullptr;
-    app.CommandManager().DrawAll();
-    app.Listener().RemoveCommand(CommandId());
-}
-
-void TEditTableCommand::DrawDynamics() {
-    if (htype != htTableBreak || !br_rect) return;
-    GLApi& gl = CurrentGL();
-    GLint depth = 0, lighting = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.GetIntegerv(GL_LIGHTING, &lighting);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_LIGHTING);
-    gl.Enable(GL_LINE_STIPPLE);
-    gl.LineStipple(2, 0xEEEE);
-    gl.Color3f(1, 0, 0);
-    br_rect->Draw(true, false, false, 0, false);
-    gl.Disable(GL_LINE_STIPPLE);
-    // What was on before is on again.
-    if (depth) gl.Enable(GL_DEPTH_TEST);
-    if (lighting) gl.Enable(GL_LIGHTING);
-}
 
 void RegisterTableCommands(TCommandManager& cm) {
     auto& loc = LocStrings();

@@ -3,21 +3,33 @@
 // rows and row kinds, in the panel's table style, at an insertion point (the panel's sizes) or
 // filling a rectangle spanned by two points. Each table is one undo step; the command goes on.
 #include "engine/cells/PLTable.h"
+#include "engine/commands/annotate/EditTableCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/PickElementCommand.h"
+#include "engine/commands/panel/CommandPanel.h"
 
 #include <memory>
 #include <string>
-
-class QObject;
 
 namespace cvp {
 
 class TCommandManager;
 class TPG_Polyline;
 class TPLLineString;
-class TPlaceTableForm;
+class TPlaceTableCommand;
 class TTableStyle;
+
+// The panel "Создание таблицы": the placing method, the numbers and sizes of columns and rows
+// (the sizes as typed, taking input for the insertion point only), the table style ("..." shows
+// the table styles window), the kinds of the first, second and further rows and the table's name.
+class TPlaceTablePanel final : public TCommandPanel {
+public:
+    explicit TPlaceTablePanel(TPlaceTableCommand& command);
+    TPanelList Method, TableStyle, FirstRow, SecondRow, OtherRows;
+    TPanelNumber Columns{3, true, true, 1, 10000, 0}, Rows{3, true, true, 1, 10000, 0};
+    TPanelText ColumnsWidth, RowsHeight, TableName;
+    bool StylesDown = false;
+};
 
 // The corner the region method waits for: the first, then the opposite one, which places the table.
 enum class TTableStep { FirstCorner, SecondCorner };
@@ -27,10 +39,12 @@ public:
     TPlaceTableCommand();
     ~TPlaceTableCommand() override;
 
-    // A change on the panel: the setting of the control with the tag, then the preview.
+    // A change on the panel: the setting of the control with the tag (the method's two items 0 and
+    // 1, the columns, rows, column width, row height 2 to 5, the table style 6, the row kinds 7 to 9,
+    // the name 10), then the preview.
     void ChangeSettings(int tag);
 
-    TPlaceTableForm& Panel() const { return *FPanel; }
+    TPlaceTablePanel& Panel() const { return *FPanel; }
     TPLTable* Preview() const { return FTable.get(); }
     const TPLLineString* Rectangle() const { return FRectangle.get(); }
     bool ByRegion() const { return by_region; }
@@ -47,9 +61,9 @@ private:
     void UpdatePreview();
     void UpdateRectangle();
     void CreateTable();
-    void StylesWindowEdit(QObject* sender);
+    void StylesWindowEdit(int tag);
 
-    TPlaceTableForm* FPanel = nullptr;
+    TPlaceTablePanel* FPanel = nullptr;
     std::shared_ptr<TTableStyle> FActiveStyle;
     std::unique_ptr<TPLTable> FTable;
     std::unique_ptr<TPLLineString> FRectangle;
@@ -63,36 +77,6 @@ private:
     TMatrix4x4D RotMat = IdentityMatrix;
     TTableStep FStep = TTableStep::FirstCorner;
     bool UpdatingForm = true, by_region = false;
-    commands::TCursorStack FCursors;
-};
-
-// "Edit Table": started from a size, border, parts-placement or break grip of a table; a changed
-// copy follows the pointer and the next data point changes the table (one undo step) and ends it.
-class TEditTableCommand final : public TPickElementCommand {
-public:
-    TEditTableCommand();
-    ~TEditTableCommand() override;
-
-    static void LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
-
-    const TPLTable* Preview() const { return dt; }
-    // The outline of the first part that the break grip shows; null for the other grips.
-    const TPG_Polyline* BreakOutline() const { return br_rect.get(); }
-
-private:
-    void Activate();
-    void Deactivate();
-    // The change for the pointer at P applied to t, from FTable's own sizes.
-    void Apply(TPLTable& t, const TVector3D& P, bool preview);
-    void DataPoint(const TVector3D& P, bool& Handled);
-    void DrawDynamics();
-
-    std::int32_t VIndex = 0;
-    TPLTable* FTable = nullptr;  // not owned
-    TPLTable* dt = nullptr;      // the preview, owned by the dynamic list
-    THandleType htype = htGeneral;
-    TVector3D tx, ty;
-    std::unique_ptr<TPG_Polyline> br_rect;
     commands::TCursorStack FCursors;
 };
 

@@ -9,21 +9,35 @@
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/FormTableProperties.h"
+#include "engine/commands/annotate/TablePropertiesModel.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLHandle.h"
 #include "infrastructure/uloc.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-
 #include <algorithm>
+#include <cmath>
 
 namespace cvp {
 namespace {
 
 constexpr const char* CommandName = "Edit TableProperties";
+
+// The dialog, made when asked; null without Qt tool windows of its class.
+IToolWindow* DialogWindow(TCADApplication& app, bool create) {
+    IToolWindow* w = app.GetDialogForm("TTablePropertiesForm", create);
+    return dynamic_cast<ITablePropertiesWindow*>(w) ? w : nullptr;
+}
+
+TTablePropertiesModel* ModelOf(IToolWindow* w) {
+    auto* d = dynamic_cast<ITablePropertiesWindow*>(w);
+    return d ? &d->Model() : nullptr;
+}
+
+// The dialog's model while the dialog shows.
+TTablePropertiesModel* ShownModel(TCADApplication& app) {
+    IToolWindow* w = DialogWindow(app, false);
+    return w && w->IsVisible() ? ModelOf(w) : nullptr;
+}
 
 TEditTablePropertiesCommand* RunningCommand(TCADApplication& app) {
     TPLCommand* running = nullptr;
@@ -48,8 +62,7 @@ TEditTablePropertiesCommand::TEditTablePropertiesCommand() {
             End();
             return;
         }
-        if (TTablePropertiesForm* d = TTablePropertiesForm::Of(app, false); d && d->isVisible())
-            d->UpdateTableInfo(*table);
+        if (TTablePropertiesModel* m = ShownModel(app)) m->ShowTable(*table);
     };
     ev.OnReset = [this](bool& handled) {
         handled = true;
@@ -63,9 +76,12 @@ TEditTablePropertiesCommand::~TEditTablePropertiesCommand() {
     // Only what the command holds: the listener may be gone already when the program ends.
     TCADApplication* app = CADApplication();
     if (!app) return;
-    if (TTablePropertiesForm* d = TTablePropertiesForm::Of(*app, false)) {
-        if (FDialogBound) d->OnAction = d->OnTableEdit = d->OnStyleChange = nullptr;
-        d->hide();
+    if (IToolWindow* d = DialogWindow(*app, false)) {
+        if (FDialogBound) {
+            TTablePropertiesModel& m = *ModelOf(d);
+            m.OnAction = m.OnTableEdit = m.OnStyleChange = nullptr;
+        }
+        d->Close();
     }
 }
 
@@ -164,8 +180,7 @@ void TEditTablePropertiesCommand::Activate() {
 
 void TEditTablePropertiesCommand::UpdateSelection(const TPLHandle* grip, TSelectionMode sm, bool reuse) {
     Select(grip, sm, reuse);
-    if (TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false); d && d->isVisible() && FDialogBound)
-        ShowInDialog();
+    if (FDialogBound && ShownModel(commands::App())) ShowInDialog();
 }
 
 void TEditTablePropertiesCommand::Select(const TPLHandle* grip, TSelectionMode sm, bool reuse) {
@@ -252,22 +267,23 @@ void TEditTablePropertiesCommand::Select(const TPLHandle* grip, TSelectionMode s
 }
 
 void TEditTablePropertiesCommand::ShowInDialog() {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
+    TTablePropertiesModel* m = ModelOf(DialogWindow(commands::App(), false));
     TPLTable* t = Table();
-    if (!d || !t) return;
-    d->UpdateCommands(can_delete_rows, can_delete_columns, can_merge, can_split);
-    d->UpdateTableInfo(*t);
-    d->UpdateCellsInfo(*t, cells, minr, maxr, minc, maxc);
+    if (!m || !t) return;
+    m->ShowCommands(can_delete_rows, can_delete_columns, can_merge, can_split);
+    m->ShowTable(*t);
+    m->ShowCells(*t, cells, minr, maxr);
 }
 
 void TEditTablePropertiesCommand::ShowDialog() {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), true);
+    IToolWindow* d = DialogWindow(commands::App(), true);
     TPLTable* t = Table();
     if (!d || !t) return;
-    d->UpdateTableInfo(*t);
-    d->OnAction = [this](QObject* s) { Action(s); };
-    d->OnTableEdit = [this](QObject* s) { TableEdit(s); };
-    d->OnStyleChange = [this](QObject* s) { StyleChange(s); };
+    TTablePropertiesModel& m = *ModelOf(d);
+    m.ShowTable(*t);
+    m.OnAction = [this](int tag) { Action(tag); };
+    m.OnTableEdit = [this](int tag) { TableEdit(tag); };
+    m.OnStyleChange = [this](int tag) { StyleChange(tag); };
     FDialogBound = true;
     d->Show();
     ShowInDialog();
@@ -298,8 +314,7 @@ TPLHandle* TEditTablePropertiesCommand::CellGrip(int row, int column) const {
     return nullptr;
 }
 
-void TEditTablePropertiesCommand::Action(QObject* sender) {
-    const int tag = TTablePropertiesForm::TagOf(sender);
+void TEditTablePropertiesCommand::Action(int tag) {
     if (tag < 1 || tag > 6 || !Table()) return;
     Select(nullptr, smNew, true);
     const auto markedRow = [this](std::size_t r) {
@@ -403,23 +418,22 @@ void TEditTablePropertiesCommand::Action(QObject* sender) {
     UpdateSelection(nullptr, smNew, inserted);
 }
 
-void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
+void TEditTablePropertiesCommand::TableEdit(int tag) {
+    TTablePropertiesModel* d = ModelOf(DialogWindow(commands::App(), false));
     TPLTable* table = Table();
-    const int tag = TTablePropertiesForm::TagOf(sender);
     if (!d || !table) return;
     Select(nullptr, smNew, true);
     switch (tag) {
         case 1:
         case 2: {
             const double old = tag == 1 ? table->Width() : table->Height();
-            const double now = EditNumber(tag == 1 ? *d->ceTableWidth : *d->ceTableHeight, old);
+            const double now = ParseNumber(tag == 1 ? d->TableWidth : d->TableHeight, old);
             if (std::fabs(now - old) < PointTolerance || old < LengthTolerance || now < LengthTolerance) {
                 ShowInDialog();
                 return;
             }
             const double k = now / old;
-            const bool lock = d->chbxLockAspect->isChecked();
+            const bool lock = d->LockAspect;
             Change([&](TPLTable& t) {
                 if (tag == 1 || lock)
                     for (int c = 0; c < t.ColumnsNumber(); ++c) t.SetColumnWidth(c, t.GetColumnWidth(c) * k);
@@ -435,23 +449,23 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
         case 8:
         case 9:
             Change([&](TPLTable& t) {
-                if (tag == 4) t.SetBreakToParts(d->gbxBreak->isChecked());
+                if (tag == 4) t.SetBreakToParts(d->Break);
                 const bool all = t.BreakToParts();
                 if (tag == 5 || all) {
-                    const double h = EditNumber(*d->cePartsHeight, t.BreakHeight());
+                    const double h = ParseNumber(d->PartsHeight, t.BreakHeight());
                     if (h > LengthTolerance) t.SetBreakHeight(h);
                 }
-                if (tag == 6 || all) t.SetPartsOffset(std::fabs(EditNumber(*d->cePartsOffset)));
-                if ((tag == 7 || all) && d->cbxPartsPlacement->currentIndex() >= 0)
-                    t.SetPartsPlacement(static_cast<TTablePartsPlacement>(d->cbxPartsPlacement->currentIndex()));
-                if (tag == 8 || all) t.SetRepeatHeaders(d->chbxRepeatHeaders->isChecked());
-                if (tag == 9 || all) t.SetRepeatFooters(d->chbxRepeatFooters->isChecked());
+                if (tag == 6 || all) t.SetPartsOffset(std::fabs(ParseNumber(d->PartsOffset)));
+                if ((tag == 7 || all) && d->PartsPlacement >= 0)
+                    t.SetPartsPlacement(static_cast<TTablePartsPlacement>(d->PartsPlacement));
+                if (tag == 8 || all) t.SetRepeatHeaders(d->RepeatHeaders);
+                if (tag == 9 || all) t.SetRepeatFooters(d->RepeatFooters);
             });
             break;
         case 12:
         case 13: {
             const bool widths = tag == 12;
-            const double v = EditNumber(widths ? *d->ceCellsWidth : *d->ceCellsHeight);
+            const double v = ParseNumber(widths ? d->CellsWidth : d->CellsHeight);
             // An empty edit (mixed sizes) sets nothing.
             if (v < LengthTolerance) return;
             Change([&](TPLTable& t) {
@@ -474,9 +488,8 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
     UpdateSelection(nullptr, smNew, true);
 }
 
-void TEditTablePropertiesCommand::StyleChange(QObject* sender) {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
-    const int tag = TTablePropertiesForm::TagOf(sender);
+void TEditTablePropertiesCommand::StyleChange(int tag) {
+    TTablePropertiesModel* d = ModelOf(DialogWindow(commands::App(), false));
     if (!d || !Table() || tag < 15 || tag > 26) return;
     Select(nullptr, smNew, true);
     if (cells.empty()) return;

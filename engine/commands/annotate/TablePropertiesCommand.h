@@ -14,8 +14,6 @@
 #include <limits>
 #include <vector>
 
-class QObject;
-
 namespace cvp {
 
 class TCADApplication;
@@ -25,7 +23,6 @@ class TPLElement;
 class TPLHandle;
 class TPLTable;
 class TPLTableCell;
-class TTablePropertiesForm;
 
 class TEditTablePropertiesCommand final : public TPLCommand {
 public:
@@ -36,9 +33,9 @@ public:
     static void LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode sm, const TVector3D& pt);
 
     // The dialog's three reports.
-    void Action(QObject* sender);
-    void TableEdit(QObject* sender);
-    void StyleChange(QObject* sender);
+    void Action(int tag);
+    void TableEdit(int tag);
+    void StyleChange(int tag);
 
     // The table edited (looked up by its id, so that an undo that renews it is followed); null
     // when it is gone.

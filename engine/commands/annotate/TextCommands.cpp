@@ -9,12 +9,12 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/FormTextEditor.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
-#include "engine/forms/styles/FormTextStyles.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/VectorOperators.h"
@@ -22,14 +22,7 @@
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Line.h"
 #include "engine/geometry/PG_Polyline.h"
-#include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
-
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 
 #include <cmath>
 
@@ -47,30 +40,15 @@ TElementTypeSet LinearKinds() {
 
 }  // namespace
 
-TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
-    setObjectName("PlaceTextPanel");
-    setWindowTitle(Tr("Установка текста"));
-    TextPlacementCombo = new QComboBox(this);
-    TextPlacementCombo->setObjectName("TextPlacementCombo");
+TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) : TCommandPanel(LocStrings().L("Установка текста"), 0, 0) {
     for (const char* e : {"точка вставки", "над элементом", "под элементом", "по элементу"})
-        TextPlacementCombo->addItem(Tr(e));
-    ActiveAngleSE = AngleSpin(this);
-    TextWidthCE = new TCalcEdit(this);
-    TextWidthCE->setObjectName("TextWidthCE");
-    TextWidthCE->Edit()->setText("0.0000");
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Размещение", TextPlacementCombo);
-    AddPanelRow(*grid, "Угол", ActiveAngleSE);
-    AddPanelRow(*grid, "Ширина", TextWidthCE);
-    FitPanel(*this);
-
-    connect(TextPlacementCombo, QOverload<int>::of(&QComboBox::activated), this,
-            [&command](int i) { command.PlacementChosen(i); });
-    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
-            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
-    connect(TextWidthCE->Edit(), &QLineEdit::returnPressed, this, [&command] { command.WidthEntered(); });
-    connect(TextWidthCE->Edit(), &QLineEdit::editingFinished, this, [&command] { command.WidthEntered(); });
-    TextWidthCE->OnCloseUp = [&command] { command.WidthEntered(); };
+        Placement.Items.push_back(LocStrings().L(e));
+    AddList(LocStrings().L("Размещение"), Placement, [&command](int i) { command.PlacementChosen(i); });
+    AddNumber(LocStrings().L("Угол"), Angle, [&command](double v) { command.AngleChanged(v); });
+    AddText(LocStrings().L("Ширина"), Width, [this, &command](const std::string& text) {
+        Width.Text = text;
+        command.WidthEntered();
+    });
 }
 
 TPlaceTextCommand::TPlaceTextCommand() {
@@ -82,9 +60,9 @@ TPlaceTextCommand::TPlaceTextCommand() {
 
     auto panel = std::make_unique<TPlaceTextPanel>(*this);
     FPanel = panel.get();
-    FPanel->TextPlacementCombo->setCurrentIndex(FPlacement);
-    FPanel->ActiveAngleSE->setValue(FRotateAngle);
-    FPanel->ActiveAngleSE->setEnabled(FPlacement == tpOrigin);
+    FPanel->Placement.ItemIndex = FPlacement;
+    FPanel->Angle.Value = FRotateAngle;
+    FPanel->Angle.Enabled = FPlacement == tpOrigin;
     SetUserForm(std::move(panel));
 
     FTextObj =
@@ -125,22 +103,23 @@ TPlaceTextCommand::~TPlaceTextCommand() {
     cm.ClearDList();
     FCursors.PopAll();
     if (FDialog) FDialog->Release(this);
-    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
+    UnhookStyleWindow(app, TextStylesWindowClass);
     cm.DynamicPlace = false;
     cm.Origin = {};
 }
 
 void TPlaceTextCommand::Activate() {
     TCADApplication& app = commands::App();
-    FDialog = TFormTextDialog::Of(app);
+    FDialog = TTextEditor::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
         FDialog->OnEdit = [this](TTxtStyle&) { DialogEdit(); };
         FDialog->On_Close = [this] { End(); };
-        FDialog->Show();
+        FDialog->ShowEditor();
         FDialog->UpdateForm(FTextObj.get(), false);
     }
-    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+    HookStyleWindow(
+        app, TextStylesWindowClass, false, [this](int) { StylesWindowEdit(); }, nullptr);
     if (FActivated) return;  // a second start of the running command keeps its stage
     FActivated = true;
     if (FPlacement == tpOrigin)
@@ -312,8 +291,8 @@ void TPlaceTextCommand::End() {
 
 void TPlaceTextCommand::DialogEdit() {
     TCADApplication& app = commands::App();
-    if (auto* sw = TextStylesWindow(app, false))
-        if (sw->isVisible()) sw->UpdateForm();
+    if (IToolWindow* sw = StyleWindow(app, TextStylesWindowClass, false); sw && sw->IsVisible())
+        StyleWindowLink()->Update(*sw);
     if (FPlacement == tpOrigin) {
         const bool any = !FTextObj->GetText().empty();
         app.Listener().DynamicDraw = any;
@@ -324,10 +303,10 @@ void TPlaceTextCommand::DialogEdit() {
 void TPlaceTextCommand::StylesWindowEdit() {
     TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* sw = TextStylesWindow(app, false);
+    IToolWindow* sw = StyleWindow(app, TextStylesWindowClass, false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
     const auto active = sm->TextStyles.ActiveStyle();
-    if (!active || sw->SelectedStyle() != active) return;
+    if (!active || StyleWindowLink()->Style(*sw) != active.get()) return;
     FActiveStyle->SetSettings(active->Settings());
     if (active->FixedColor()) FTextObj->SetColor(active->TextColor());
     FTextObj->GenerateGraphics();
@@ -339,7 +318,9 @@ void TPlaceTextCommand::PlacementChosen(int index) {
     TCommandManager& cm = app.CommandManager();
     FPlacement = static_cast<TTxtPlacement>(std::clamp(index, 0, 3));
     cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(FPlacement)));
-    FPanel->ActiveAngleSE->setEnabled(FPlacement == tpOrigin);
+    FPanel->Placement.ItemIndex = FPlacement;
+    FPanel->Angle.Enabled = FPlacement == tpOrigin;
+    FPanel->Changed();
     FCursors.PopAll();
     if (FPlacement != tpOrigin) {
         FTextObj->SetAngle(0);
@@ -361,16 +342,16 @@ void TPlaceTextCommand::PlacementChosen(int index) {
 
 void TPlaceTextCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
+    FPanel->Angle.Value = degrees;
     commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
     FTextObj->SetAngle(FRotateAngle);
 }
 
 void TPlaceTextCommand::WidthEntered() {
-    bool ok = false;
-    const double w = std::fabs(FPanel->TextWidthCE->Edit()->text().replace(',', '.').toDouble(&ok));
-    if (!ok || w <= LengthTolerance) return;  // 0 keeps the width given before
+    double w = 0;
+    if (!TypedWidth(FPanel->Width, w)) return;  // 0 keeps the width given before
+    FPanel->Changed();
     FTextWidth = w;
-    FPanel->TextWidthCE->Edit()->setText(QString::number(w, 'f', 4));
     FTextObj->SetTextWidth(w);
 }
 
@@ -380,9 +361,7 @@ void RegisterTextCommands(TCommandManager& cm) {
     cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextCommand>(), "Place Text", create,
                                                      loc.L(PlaceTextOperation), true),
                        true);
-    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextNodeCommand>(), "Place TextNode", create,
-                                                     loc.L("Создание текстового узла"), true),
-                       true);
+    RegisterPlaceTextNode(cm);
     auto editText = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextCommand>(), "Edit Text", edit,
                                                   loc.L("Редактирование текста"), true);
     editText->HLP = TEditTextCommand::LaunchFromHandle;
@@ -394,12 +373,7 @@ void RegisterTextCommands(TCommandManager& cm) {
     modify->SupportedElTypes = {etText};
     modify->SupportedHTypes = {htVertex, htCenter, htText};
     cm.RegisterCommand(std::move(modify), true);
-    auto number = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextNodeNumberCommand>(), "Edit TextNodeNumber",
-                                                edit, loc.L("Редактирование номера текстового узла"), true);
-    number->HLP = TEditTextNodeNumberCommand::LaunchFromHandle;
-    number->SupportedElTypes = {etTextNode};
-    number->SupportedHTypes = {htText};
-    cm.RegisterCommand(std::move(number), true);
+    RegisterEditTextNodeNumber(cm);
     if (!cm.CommandsSettings.IsVarExists("ActiveTextPlacement"))
         cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(0)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The annotation commands on the command harness with real Qt tool windows (the text editor, the
-// style windows) on the offscreen platform and glyphs from a synthetic source.
+// style windows) on the offscreen platform, every annotation command registered.
 #include "engine/annotation/PLText.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
@@ -8,8 +8,9 @@
 #include "engine/annotation/TableCellStyle.h"
 #include "engine/cells/PLTable.h"
 #include "engine/commands/annotate/AnnotationCommands.h"
+#include "engine/commands/annotate/AnnotationPanelViews.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/commands/support/CommandHarness.h"
+#include "tests/engine/commands/annotate/AnnotateCommandSupport.h"
 #include "engine/commands/support/QtApplication.h"
 #include "engine/forms/styles/StyleWindows.h"
 #include "engine/views/AppChildForm.h"
@@ -22,22 +23,21 @@
 
 namespace cvp::test {
 
-class AnnotateTest : public CommandTest {
+class AnnotateTest : public AnnotateCommandTest {
 protected:
     static void SetUpTestSuite() { EnsureQApplication("test_engine_commands_annotate"); }
     void SetUp() override {
-        CommandTest::SetUp();
-        RegisterAnnotationElementKinds(true);
+        AnnotateCommandTest::SetUp();
         RegisterStyleToolWindows();
         Tools.Delegate = &QtTools;
+        RegisterAnnotationWindows();
         RegisterAnnotationCommands(app().CommandManager());
     }
     void TearDown() override {
         for (const auto& w : app().ToolWindows())
             if (auto* q = dynamic_cast<QWidget*>(w.get())) q->hide();
-        CommandTest::TearDown();
+        AnnotateCommandTest::TearDown();
     }
-    TStylesManager& Styles() { return *app().AppStyles.StylesManager; }
     TFormTextDialog& Dialog() {
         TFormTextDialog* d = TFormTextDialog::Of(app());
         EXPECT_NE(d, nullptr);
@@ -45,39 +45,6 @@ protected:
     }
     // Typing into the editor, as the user does.
     void Type(const std::string& text) { Dialog().reTextEditor->setPlainText(QString::fromStdString(text)); }
-    // A named text style stored in the drawing (accepted, as one read from the file).
-    std::shared_ptr<TTxtStyle> AddTextStyle(const std::string& name, float height) {
-        TFontSettings fs = TTxtStyle::DefaultSettings();
-        fs.StyleName = name;
-        fs.SymbolHeight = height;
-        fs.SymbolWidth = height * 0.8f;
-        auto s = std::make_shared<TTxtStyle>(name, fs);
-        Styles().TextStyles.AddObject(s);
-        Styles().TextStyles.Accept(*s, false);
-        return Styles().TextStyles.GetStyle(name);
-    }
-    // The texts of the active drawing, in the order they were registered.
-    std::vector<TPLText*> Texts() {
-        std::vector<TPLText*> out;
-        for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
-            if (Drawing().ElementExist(id))
-                if (auto* t = dynamic_cast<TPLText*>(Drawing().GetElement(id))) out.push_back(t);
-        return out;
-    }
-
-    // A table of the active drawing of data rows: columns and rows of the sizes given, its top-left
-    // corner at origin, in the unnamed table style.
-    TPLTable* AddTable(const TVector3D& origin, int columns, int rows, double width, double height) {
-        auto table =
-            std::make_unique<TPLTable>("", origin, TVector3F{0, 0, 1}, TVector3F{1, 0, 0}, columns, rows, 1, width,
-                                       std::make_shared<TTableStyle>(), cctDataRow, cctDataRow, cctDataRow, &Styles());
-        table->BeginUpdate();
-        for (int r = 0; r < rows; ++r) table->SetRowHeight(r, height);
-        table->EndUpdate();
-        return static_cast<TPLTable*>(Add(std::move(table)));
-    }
-
-    TGlyphSourceScope Glyphs{std::make_shared<TSyntheticGlyphSource>()};
     TToolWindowFactory QtTools;
 };
 

@@ -1,6 +1,6 @@
 // "Place Dimension": the six kinds with the clicks that place them and their labels, the key-in
 // parameter, the restart by reset, segments that do not meet.
-#include "tests/engine/commands/annotate/AnnotateSupport.h"
+#include "tests/engine/commands/annotate/AnnotateCommandSupport.h"
 
 #include "engine/annotation/PLDimension.h"
 #include "engine/app/commands/CommandManager.h"
@@ -11,10 +11,12 @@
 namespace cvp::test {
 namespace {
 
-class DimensionTest : public AnnotateTest {
+// Without a window: the command and its panel are models.
+class DimensionTest : public AnnotateCommandTest {
 protected:
     void SetUp() override {
-        AnnotateTest::SetUp();
+        AnnotateCommandTest::SetUp();
+        RegisterDimensionCommand(app().CommandManager());
         app().CommandManager().OnChangeInfoMessage = [this](const std::string& s) { Info = s; };
     }
     std::vector<TPLDimension*> Dimensions() {

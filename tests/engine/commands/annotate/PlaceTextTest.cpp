@@ -190,12 +190,12 @@ TEST_F(PlaceTextTest, ANamedStyleAnsweredNoIsRestoredBeforeTheTextIsPlaced) {
 TEST_F(PlaceTextTest, AWidthOfZeroKeepsTheWidthGivenBefore) {
     TPlaceTextCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    QLineEdit* w = cmd->Panel().TextWidthCE->Edit();
-    w->setText("-25");
+    TPanelText& w = cmd->Panel().Width;
+    w.Text = "-25";
     cmd->WidthEntered();
     EXPECT_DOUBLE_EQ(cmd->TextWidth(), 25);
-    EXPECT_EQ(w->text().toStdString(), "25.0000");
-    w->setText("0");
+    EXPECT_EQ(w.Text, "25.0000");
+    w.Text = "0";
     cmd->WidthEntered();
     EXPECT_DOUBLE_EQ(cmd->TextWidth(), 25);
     Type("AB");
@@ -208,8 +208,8 @@ TEST_F(PlaceTextTest, AWidthOfZeroKeepsTheWidthGivenBefore) {
 TEST_F(PlaceTextTest, TheAngleIsSharedInDegrees) {
     TPlaceTextCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().ActiveAngleSE->setValue(45);
-    cmd->AngleChanged(cmd->Panel().ActiveAngleSE->value());
+    cmd->Panel().Angle.Value = 45;
+    cmd->AngleChanged(cmd->Panel().Angle.Value);
     EXPECT_DOUBLE_EQ(VarToDouble(app().CommandManager().CommandsSettings.VarByName("ActiveAngle")->Value()), 45);
     Type("A");
     DataPoint({0, 0, 0});
@@ -218,11 +218,11 @@ TEST_F(PlaceTextTest, TheAngleIsSharedInDegrees) {
     ResetClick();
     cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    EXPECT_DOUBLE_EQ(cmd->Panel().ActiveAngleSE->value(), 45);
+    EXPECT_DOUBLE_EQ(cmd->Panel().Angle.Value, 45);
     EXPECT_DOUBLE_EQ(cmd->Template().Angle(), 45);
     // Element modes place along the element: the angle edit is off there.
     cmd->PlacementChosen(tpAboveElement);
-    EXPECT_FALSE(cmd->Panel().ActiveAngleSE->isEnabled());
+    EXPECT_FALSE(cmd->Panel().Angle.Enabled);
     EXPECT_DOUBLE_EQ(cmd->Template().Angle(), 0);
 }
 

@@ -348,15 +348,15 @@ TEST_F(TablePropertiesTest, MarginsAndBordersReachTheSelectedCells) {
     EXPECT_EQ(UndoJournal().size(), undos + 1);
 
     d->btnBorders[7]->click();  // no borders
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d->cs.OutsideBorders[i].Enable) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d->Model().cs.OutsideBorders[i].Enable) << i;
     EXPECT_FALSE(t->GetCell(0, 0)->GetOutBrdrAttr(0).Enable);
     EXPECT_FALSE(t->GetCell(0, 0)->GetInsBrdrAttr(1).Enable);
     EXPECT_TRUE(t->Borders().empty());
     // The left border again, in the colour picked for borders.
     d->ccbBordersColor->PickIndex(3);
     d->btnBorders[3]->click();
-    EXPECT_TRUE(d->cs.OutsideBorders[0].Enable);
-    EXPECT_FALSE(d->cs.OutsideBorders[1].Enable);
+    EXPECT_TRUE(d->Model().cs.OutsideBorders[0].Enable);
+    EXPECT_FALSE(d->Model().cs.OutsideBorders[1].Enable);
     const TCellBorderAttr& left = t->GetCell(1, 0)->GetOutBrdrAttr(0);
     EXPECT_TRUE(left.Enable);
     EXPECT_EQ(left.Attr.Color, 3);

@@ -1,6 +1,6 @@
 // "Place Table": by an insertion point and by a spanned region, the title row from the name, the
 // row heights from the cell and text styles.
-#include "tests/engine/commands/annotate/AnnotateSupport.h"
+#include "tests/engine/commands/annotate/AnnotateCommandSupport.h"
 
 #include "engine/annotation/TableCellStyle.h"
 #include "engine/app/commands/CommandManager.h"
@@ -8,24 +8,29 @@
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TableCommands.h"
 #include "engine/elements/PLHandle.h"
-#include "engine/views/CalcEdit.h"
 #include "platform/gl/GLRecorder.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 
 #include <optional>
 
 namespace cvp::test {
 namespace {
 
-class TableTest : public AnnotateTest {
+// Without a window: the commands and the panel are models.
+class TableTest : public AnnotateCommandTest {
 protected:
+    void SetUp() override {
+        AnnotateCommandTest::SetUp();
+        RegisterTableCommands(app().CommandManager());
+    }
+    // A value given on the panel's control of that label, as the user gives it.
+    static void Set(TPlaceTableCommand& cmd, const char* label, double value) {
+        cmd.Panel().Control(label)->Apply(value);
+    }
+    static void Type(TPlaceTableCommand& cmd, const char* label, const std::string& text) {
+        cmd.Panel().Control(label)->ApplyText(text);
+    }
     std::vector<TPLTable*> Tables() {
         std::vector<TPLTable*> out;
         for (std::int32_t id = 1; id <= Drawing().LastId(); ++id)
@@ -55,15 +60,15 @@ protected:
 TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    TPlaceTableForm& p = cmd->Panel();
-    EXPECT_EQ(p.seColumnsNumber->value(), 3);
-    EXPECT_EQ(p.seRowsNumber->value(), 3);
-    EXPECT_DOUBLE_EQ(EditNumber(*p.ceColumnsWidth), 100);
-    EXPECT_DOUBLE_EQ(EditNumber(*p.ceRowsHeight), 1);
-    EXPECT_TRUE(p.rbOrigin->isChecked());
-    EXPECT_EQ(p.cbFirstRowStyle->currentIndex(), 0);
-    EXPECT_EQ(p.cbSecondRowStyle->currentIndex(), 1);
-    EXPECT_EQ(p.cbOtherRowsStyle->currentIndex(), 2);
+    TPlaceTablePanel& p = cmd->Panel();
+    EXPECT_EQ(p.Columns.Value, 3);
+    EXPECT_EQ(p.Rows.Value, 3);
+    EXPECT_DOUBLE_EQ(ParseNumber(p.ColumnsWidth.Text), 100);
+    EXPECT_DOUBLE_EQ(ParseNumber(p.RowsHeight.Text), 1);
+    EXPECT_TRUE(p.Method.ItemIndex == 0);
+    EXPECT_EQ(p.FirstRow.ItemIndex, 0);
+    EXPECT_EQ(p.SecondRow.ItemIndex, 1);
+    EXPECT_EQ(p.OtherRows.ItemIndex, 2);
     EXPECT_EQ(Prompt(), "Укажите точку вставки");
     MoveTo({5, 5, 0});
     ASSERT_NE(cmd->Preview(), nullptr);
@@ -98,8 +103,8 @@ TEST_F(TableTest, ARegionFromEitherCornerGivesTheSameTable) {
         SCOPED_TRACE(c.from.x * 1000 + c.from.y);
         TPlaceTableCommand* cmd = Start();
         ASSERT_NE(cmd, nullptr);
-        cmd->Panel().rbRegion->click();
-        cmd->Panel().seColumnsNumber->setValue(4);
+        Set(*cmd, "Способ размещения", 1);
+        Set(*cmd, "Количество столбцов", 4);
         ASSERT_TRUE(cmd->ByRegion());
         const std::size_t before = Tables().size();
         DataPoint(c.from);
@@ -142,7 +147,7 @@ TEST_F(TableTest, TheRegionMethodWalksFromCornerToCorner) {
     };
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().rbRegion->click();
+    Set(*cmd, "Способ размещения", 1);
     EXPECT_EQ(cmd->Step(), S::FirstCorner);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const TRow& r = rows[i];
@@ -154,8 +159,8 @@ TEST_F(TableTest, TheRegionMethodWalksFromCornerToCorner) {
     }
     DataPoint({100, 0, 0});
     ASSERT_EQ(cmd->Step(), S::SecondCorner);
-    cmd->Panel().rbOrigin->click();
-    cmd->Panel().rbRegion->click();
+    Set(*cmd, "Способ размещения", 0);
+    Set(*cmd, "Способ размещения", 1);
     EXPECT_EQ(cmd->Step(), S::FirstCorner);
     EXPECT_EQ(Tables().size(), 2u);
     ResetClick();
@@ -165,13 +170,13 @@ TEST_F(TableTest, TheRegionMethodWalksFromCornerToCorner) {
 TEST_F(TableTest, ANameMergesTheFirstRowOfThePreviewAndClearingItSplitsIt) {
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().teTableName->setText("Оборудование");
+    Type(*cmd, "Название таблицы:", "Оборудование");
     TPLTable* preview = cmd->Preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->GetCell(0, 0)->IsMerged());
     EXPECT_EQ(preview->GetCell(0, 2), preview->GetCell(0, 0));
     EXPECT_EQ(VarToStr(preview->GetCellValue(0, 0)), "Оборудование");
-    cmd->Panel().teTableName->setText("");
+    Type(*cmd, "Название таблицы:", "");
     EXPECT_FALSE(preview->GetCell(0, 0)->IsMerged());
     EXPECT_NE(preview->GetCell(0, 2), preview->GetCell(0, 0));
 }
@@ -194,7 +199,7 @@ TEST_F(TableTest, RowsAreAsHighAsTheirLinesOfTextAndMargins) {
 
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
-    cmd->Panel().ceRowsHeight->Edit()->setText("2");
+    Type(*cmd, "Высота строк", "2");
     ASSERT_NE(cmd->Preview(), nullptr);
     EXPECT_NEAR(cmd->Preview()->GetRowHeight(2), 9, 1e-6);
     DataPoint({0, 0, 0});

@@ -1,4 +1,5 @@
-// "Place TextNode" and "Edit TextNodeNumber".
+#include "engine/commands/annotate/TextNodeCommands.h"
+
 #include "engine/annotation/PLTextNode.h"
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
@@ -7,56 +8,39 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/annotate/TextCommands.h"
+#include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLHandle.h"
-#include "engine/forms/styles/FormTextStyles.h"
 #include "infrastructure/uloc.h"
 
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSpinBox>
+namespace cvp {
+// --- Place TextNode -----------------------------------------------------------------------------------
 
-namespace cvp {  // --- Place TextNode -----------------------------------------------------------------------------------
-
-TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
-    setObjectName("PlaceTextNodePanel");
-    setWindowTitle(Tr("Установка текстового узла"));
-    StyleCombo = new QComboBox(this);
-    StyleCombo->setObjectName("StyleCombo");
-    StylesBtn = BoldButton(this, "StylesBtn", "...");
-    ActiveAngleSE = AngleSpin(this);
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Стиль", StyleCombo, StylesBtn);
-    AddPanelRow(*grid, "Угол", ActiveAngleSE);
-    FitPanel(*this);
-    connect(StyleCombo, QOverload<int>::of(&QComboBox::activated), this, [&command](int i) { command.StyleChosen(i); });
-    connect(StylesBtn, &QPushButton::clicked, this, [this] { Execute("Dialog TextStyles"); });
-    connect(ActiveAngleSE, &QDoubleSpinBox::editingFinished, this,
-            [this, &command] { command.AngleChanged(ActiveAngleSE->value()); });
+TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command)
+    : TCommandPanel(LocStrings().L("Установка текстового узла"), 0, 0) {
+    AddList(LocStrings().L("Стиль"), Style, [&command](int i) { command.StyleChosen(i); });
+    AddButton(LocStrings().L("..."), StylesDown,
+              [](bool) { commands::App().CommandManager().Execute("Dialog TextStyles"); });
+    AddNumber(LocStrings().L("Угол"), Angle, [&command](double v) { command.AngleChanged(v); });
 }
 
 TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
-    TCADApplication& app = commands::App();
     FActiveStyle = std::make_shared<TTxtStyle>();
     FRotateAngle = commands::NumberSetting("ActiveAngle", 0);
     auto panel = std::make_unique<TPlaceTextNodePanel>(*this);
     FPanel = panel.get();
-    FPanel->ActiveAngleSE->setValue(FRotateAngle);
-    FPanel->OnExecute = [&app](const std::string& k) { app.CommandManager().Execute(k); };
+    FPanel->Angle.Value = FRotateAngle;
     SetUserForm(std::move(panel));
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
         TCADApplication& a = commands::App();
         RefillStyles();
-        if (auto* sw = TextStylesWindow(a, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
+        HookStyleWindow(
+            a, TextStylesWindowClass, false, [this](int) { StylesWindowEdit(); }, nullptr);
         if (FCursors.Count() == 0) FCursors.Push(commands::RubberBandCursor);
         a.CommandManager().CommandMessage("Укажите точку вставки");
         a.CommandManager().DynamicPlace = true;
@@ -79,13 +63,14 @@ TPlaceTextNodeCommand::~TPlaceTextNodeCommand() {
     TCADApplication& app = commands::App();
     FCursors.PopAll();
     app.CommandManager().DynamicPlace = false;
-    if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
+    UnhookStyleWindow(app, TextStylesWindowClass);
 }
 
 void TPlaceTextNodeCommand::RefillStyles() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
-    FillStyleList(*FPanel->StyleCombo, sm->TextStyles);
+    FPanel->Style = StyleListOf(sm->TextStyles);
+    FPanel->Changed();
     auto active = sm->TextStyles.ActiveStyle();
     if (!active) active = sm->TextStyles.GetStyle("");
     FActiveStyle->SetSettings(active->Settings());
@@ -96,28 +81,26 @@ void TPlaceTextNodeCommand::StyleChosen(int index) {
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!sm) return;
     // "<без стиля>" makes the default style active, as in the text editor.
-    sm->TextStyles.SetActive(StyleOfEntry(*FPanel->StyleCombo, index), false);
+    FPanel->Style.ItemIndex = index;
+    sm->TextStyles.SetActive(StyleOfEntry(FPanel->Style, index), false);
     auto active = sm->TextStyles.ActiveStyle();
     if (!active) active = sm->TextStyles.GetStyle("");
     FActiveStyle->SetSettings(active->Settings());
-    if (auto* sw = TextStylesWindow(app, false); sw && sw->isVisible()) {
-        auto hook = std::move(sw->OnEdit);
-        sw->OnEdit = nullptr;
-        sw->ChangeStyle();
-        sw->OnEdit = std::move(hook);
-    }
+    if (IToolWindow* sw = StyleWindow(app, TextStylesWindowClass, false); sw && sw->IsVisible())
+        StyleWindowLink()->ShowActiveStyle(*sw);
 }
 
 void TPlaceTextNodeCommand::StylesWindowEdit() {
     TStylesManager* sm = commands::App().AppStyles.StylesManager;
-    auto* sw = TextStylesWindow(commands::App(), false);
+    IToolWindow* sw = StyleWindow(commands::App(), TextStylesWindowClass, false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
     const auto active = sm->TextStyles.ActiveStyle();
-    if (active && sw->SelectedStyle() == active) FActiveStyle->SetSettings(active->Settings());
+    if (active && StyleWindowLink()->Style(*sw) == active.get()) FActiveStyle->SetSettings(active->Settings());
 }
 
 void TPlaceTextNodeCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
+    FPanel->Angle.Value = degrees;
     commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
 }
 
@@ -146,22 +129,10 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
 
 // --- Edit TextNodeNumber ------------------------------------------------------------------------------
 
-TEditTextNodeNumberPanel::TEditTextNodeNumberPanel(TEditTextNodeNumberCommand& command) {
-    setObjectName("EditTextNodeNumberPanel");
-    setWindowTitle(Tr("Изменение номера узла"));
-    ActiveNumberSE = new QSpinBox(this);
-    ActiveNumberSE->setObjectName("ActiveNumberSE");
-    ActiveNumberSE->setRange(1, 1000000000);
-    ActiveNumberSE->setValue(1);
-    ActiveNumberSE->setAlignment(Qt::AlignRight);
-    StylesBtn = BoldButton(this, "StylesBtn", Tr("применить"));
-    QGridLayout* grid = PanelGrid(*this);
-    AddPanelRow(*grid, "Номер узла", ActiveNumberSE, StylesBtn);
-    FitPanel(*this);
-    StylesBtn->setEnabled(false);
-    connect(ActiveNumberSE, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [&command](int n) { command.NumberEntered(n); });
-    connect(StylesBtn, &QPushButton::clicked, this, [&command] { command.ApplyClick(); });
+TEditTextNodeNumberPanel::TEditTextNodeNumberPanel(TEditTextNodeNumberCommand& command)
+    : TCommandPanel(LocStrings().L("Изменение номера узла"), 0, 0) {
+    AddInteger(LocStrings().L("Номер узла"), Number, [&command](int n) { command.NumberEntered(n); });
+    AddButton(LocStrings().L("применить"), ApplyDown, [&command](bool) { command.ApplyClick(); });
 }
 
 TEditTextNodeNumberCommand::TEditTextNodeNumberCommand() {
@@ -224,10 +195,7 @@ void TEditTextNodeNumberCommand::PickElement() {
     }
     FTextNodeObj = node;
     app.CommandManager().CommandMessage("Подтвердить");
-    {
-        const QSignalBlocker b(FPanel->ActiveNumberSE);
-        FPanel->ActiveNumberSE->setValue(node->Number());
-    }
+    FPanel->Number.Value = node->Number();
     FStep = TNodeNumberStep::Apply;
     NumberEntered(node->Number());
     if (!HandleMode && PickMode()) EndPick();
@@ -237,14 +205,20 @@ void TEditTextNodeNumberCommand::PickElement() {
 
 void TEditTextNodeNumberCommand::NumberEntered(int n) {
     TPLFile* file = commands::App().ActiveFile();
+    FPanel->Number.Value = n;
     if (!file || file->CheckTxtNodeNumber(n)) {
         Accepted = false;
-        FPanel->StylesBtn->setEnabled(false);
+        ShowApply(false);
         return;
     }
     Accepted = true;
-    FPanel->StylesBtn->setEnabled(FStep == TNodeNumberStep::Apply);
+    ShowApply(FStep == TNodeNumberStep::Apply);
     FCurrentNumber = n;
+}
+
+void TEditTextNodeNumberCommand::ShowApply(bool enabled) {
+    FPanel->ApplyEnabled = enabled;
+    FPanel->Changed();
 }
 
 void TEditTextNodeNumberCommand::ApplyClick() {
@@ -261,7 +235,7 @@ void TEditTextNodeNumberCommand::ApplyClick() {
     file->ClearSelection();
     app.CommandManager().DrawAll();
     Accepted = false;
-    FPanel->StylesBtn->setEnabled(false);
+    ShowApply(false);
     if (HandleMode) return;
     FStep = TNodeNumberStep::Pick;
     FTextNodeObj = nullptr;
@@ -279,6 +253,23 @@ void TEditTextNodeNumberCommand::Reset(bool& Handled) {
         return;
     }
     commands::App().Listener().RemoveCommand(CommandId());
+}
+
+void RegisterPlaceTextNode(TCommandManager& cm) {
+    cm.RegisterCommand(TCommandDef::CreateCommandDef(CommandClassOf<TPlaceTextNodeCommand>(), "Place TextNode",
+                                                     LocStrings().L("Создание элементов"),
+                                                     LocStrings().L("Создание текстового узла"), true),
+                       true);
+}
+
+void RegisterEditTextNodeNumber(TCommandManager& cm) {
+    auto number = TCommandDef::CreateCommandDef(CommandClassOf<TEditTextNodeNumberCommand>(), "Edit TextNodeNumber",
+                                                LocStrings().L("Редактирование элементов"),
+                                                LocStrings().L("Редактирование номера текстового узла"), true);
+    number->HLP = TEditTextNodeNumberCommand::LaunchFromHandle;
+    number->SupportedElTypes = {etTextNode};
+    number->SupportedHTypes = {htText};
+    cm.RegisterCommand(std::move(number), true);
 }
 
 }  // namespace cvp
