@@ -8,8 +8,10 @@
 // BM_ClientSearchPagePlain / BM_ClientSearchPageHttps: the same page through the
 // information-system client's transport (its pooled, kept-alive connections), over plain HTTP
 // and over HTTPS to a second server on the same store; BM_ClientSearchPageHttpsToPlain both in
-// turn in the same iterations. BM_SearchMemory: 256 clients searching at once; the counter
-// held_to_budget is the server's resident growth against the reading connections' cache budget.
+// turn in the same iterations. BM_SearchMemory (BM_SearchMemoryLarge: on 100 000 objects): 256
+// clients searching at once; the counter held_to_budget is the process's resident growth, once the
+// server has given back what the burst freed, against the reading connections' budget (the
+// clients' own memory is in the figure too).
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
@@ -253,6 +255,10 @@ void SearchMemory(benchmark::State& state, int objects) {
     SearchPages(state, objects);
     const Setup& s = Shared(objects);
     if (state.thread_index() == 0) {
+        // what the server holds once it has been quiet after the burst and said so
+        const uint64_t trims = s.Server->Connections().Trims;
+        for (int i = 0; i < 300 && s.Server->Connections().Trims == trims; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const double held = static_cast<double>(ResidentBytes()) - static_cast<double>(s.Resident);
         state.counters["held_to_budget"] = held / static_cast<double>(ReaderLimits{}.CacheBudget);
         state.counters["held_mib"] = held / (1 << 20);

@@ -65,6 +65,27 @@ void SqliteDb::Exec(const std::string& sql) {
     }
 }
 
+namespace {
+// What the cache keeps beside each page's bytes: the b-tree's and the pager's records of it and
+// the cache's own, as the cache counts them (CacheUsed) and a little over.
+constexpr size_t kPageRecord = 320;
+}  // namespace
+
+void SqliteDb::LimitCache(size_t bytes) {
+    size_t page = 4096;
+    {
+        Statement st(*this, "PRAGMA page_size");
+        if (st.Step()) page = static_cast<size_t>(st.Int(0));
+    }
+    Exec("PRAGMA cache_size = " + std::to_string(std::max<size_t>(bytes / (page + kPageRecord), 16)));
+}
+
+size_t SqliteDb::CacheUsed() const {
+    int used = 0, highest = 0;
+    sqlite3_db_status(FDb, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return static_cast<size_t>(used);
+}
+
 int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }
 
 int64_t SqliteDb::LastRowId() const { return sqlite3_last_insert_rowid(FDb); }

@@ -512,6 +512,50 @@ TEST_F(OstrandLimited, MemoryStaysBoundedAndReturnsAfterRefusedBodies) {
     EXPECT_EQ(Api->Get("settings/branding").Status, 200);
 }
 
+// What a burst of searches with large answers freed is given back once the workers are quiet: the
+// allocator's arenas had kept it (each its pad and what lay between blocks in use).
+TEST_F(OstrandLimited, WhatABurstFreedIsGivenBackOnceTheWorkersAreQuiet) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in its quarantine";
+#endif
+    ServerOptions options;
+    options.Connections.QuietTrimMs = 2000;  // the burst's growth is measured before the trim
+    Start(options);
+    Store->InTransaction([&] {
+        for (int i = 0; i < 3000; ++i)
+            Store->AddObject("", "Помещение " + std::to_string(i) + std::string(200, 'x'), kRoomClass, kRoom,
+                             {1, "admin"});
+    });
+    const std::string body =
+        Json{{"Filters", {{{"Type", 5}, {"Value", kRoomClass}}}}, {"Conditions", Json::array()}}.dump();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Trims > 0; }, 5000, 20)) << "no trim after the login";
+    const uint64_t trims = Server->Connections().Trims;
+    const size_t before = ResidentBytes();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&] {
+            HttpClient api(Server->BaseUrl());
+            for (int k = 0; k < 2; ++k)
+                if (api.Request("POST", "api/objects/search?Take=3001", body,
+                                {"Content-Type: application/json", "Authorization: Bearer " + Api->Token()})
+                        .Status == 200)
+                    ++answered;
+        });
+    for (auto& t : clients) t.join();
+    const size_t burst = ResidentBytes();
+    ASSERT_EQ(Server->Connections().Trims, trims) << "trimmed before the workers were quiet";
+    EXPECT_EQ(answered, 64);
+    ASSERT_GT(burst, before + (32u << 20)) << "the burst took too little to show what is given back";
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Trims > trims; }, 10000, 20))
+        << "the allocator was not trimmed after the burst";
+    // what stays is in use: the caches, the workers' stacks and their per-thread free lists
+    const size_t after = ResidentBytes();
+    EXPECT_GT(burst - std::min(after, burst), (burst - before) / 4)
+        << "resident memory grew from " << (before >> 20) << " MiB to " << (burst >> 20) << " MiB in the burst and "
+        << (after >> 20) << " MiB were left after it";
+}
+
 TEST_F(OstrandLimited, LargeBodiesSentSlowlyLeaveWorkersForOthers) {
     ServerOptions options;
     options.Connections.MaxWorkers = 4;
