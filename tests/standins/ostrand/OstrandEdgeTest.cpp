@@ -695,11 +695,10 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
         }
         HttpAnswer ordinary = Api->Get("settings/branding");
         EXPECT_EQ(ordinary.Status, 200) << ordinary.Error;
-        for (size_t i = 0; i < clients.size(); ++i) {
-            bool ended = false;
-            clients[i]->Receive(std::chrono::milliseconds(0), &ended);
-            EXPECT_FALSE(ended) << "client " << i << " was closed before the ordinary request could be answered";
-        }
+        // (the server ends its side of each at once, so only a reset tells a closed one)
+        for (size_t i = 0; i < clients.size(); ++i)
+            EXPECT_FALSE(clients[i]->ResetWhileSending(std::chrono::milliseconds(60)))
+                << "client " << i << " was closed before the ordinary request could be answered";
         // each worker hands its connection over just after its answer is sent
         EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == 4; }, 10000, 20))
             << Server->Connections().Draining << " of 4 connections are read away";
