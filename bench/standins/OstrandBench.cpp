@@ -8,14 +8,15 @@
 // BM_ClientSearchPagePlain / BM_ClientSearchPageHttps: the same page through the
 // information-system client's transport (its pooled, kept-alive connections), over plain HTTP
 // and over HTTPS to a second server on the same store; BM_ClientSearchPageHttpsToPlain both in
-// turn in the same iterations. BM_SearchMemory: 256 clients searching at once; the counter
-// held_to_budget is the server's resident growth against the reading connections' cache budget.
+// turn in the same iterations. BM_SearchMemory (BM_SearchMemoryLarge: on 100 000 objects): 256
+// clients searching at once in a server process of its own (the stand-in's program on the same
+// store); the counter held_to_budget is that process's resident growth since its start, once it is
+// settled after the burst, against the reads' budget.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandServer.h"
 #include "standins/ostrand/OstrandStore.h"
 
-#include "bench/support/ProcessStatus.h"
 #include "infosystem/QsHttp.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,13 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace cvp::standin;
 
@@ -46,7 +53,71 @@ size_t Collect(char* data, size_t size, size_t n, void* target) {
     return size * n;
 }
 
-size_t ResidentBytes() { return static_cast<size_t>(std::max(0L, cvp::ProcessStatusKb("VmRSS:"))) << 10; }
+std::filesystem::path ExeDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// The stand-in's own program serving a store file, ended when its input closes.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& db, const std::string& config) {
+        int out[2], in[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+        if (pipe(in) != 0) throw std::runtime_error("pipe failed");
+        const std::string exe = (ExeDir() / "ostrand-standin").string();
+        std::vector<std::string> args = {exe, "--db", db, "--config", config, "--port", "0", "--stop-on-stdin-eof"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&files, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&files, out[0]);
+        posix_spawn_file_actions_addclose(&files, in[1]);
+        const int spawned = posix_spawn(&FPid, exe.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        close(out[1]);
+        close(in[0]);
+        FInput = in[1];
+        if (spawned != 0) throw std::runtime_error("cannot start " + exe);
+        // its banner names its address
+        std::string line;
+        for (char ch; read(out[0], &ch, 1) == 1 && ch != '\n';) line += ch;
+        close(out[0]);
+        const std::string mark = "listening on ";
+        if (line.find(mark) == std::string::npos) throw std::runtime_error("the stand-in did not start: " + line);
+        Base = line.substr(line.find(mark) + mark.size());
+    }
+    ~ServerProcess() {
+        close(FInput);
+        waitpid(FPid, nullptr, 0);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    size_t Resident() const {
+        std::ifstream status("/proc/" + std::to_string(FPid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) << 10;
+        return 0;
+    }
+    // The resident bytes once they have not changed for half a second (at most 5 s).
+    size_t Settled() const {
+        size_t last = Resident();
+        for (int same = 0, polls = 0; same < 5 && polls < 50; ++polls) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const size_t now = Resident();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
+    std::string Base;
+
+private:
+    pid_t FPid = -1;
+    int FInput = -1;
+};
 
 // One libcurl handle: its connection stays open between requests unless told otherwise.
 class Client {
@@ -96,7 +167,9 @@ struct Setup {
     std::thread Thread, TlsThread;
     std::string Base, TlsBase, Token, FirstElement;
     std::string CaFile;
-    size_t Resident = 0;  // the process's resident bytes once the servers listen
+    std::unique_ptr<ServerProcess> Process;  // a server process of its own on the same store
+    std::string ProcessToken;
+    size_t ProcessResident = 0;  // its resident bytes once it has answered the login
     int Objects;
 
     explicit Setup(int objects) : Objects(objects) {
@@ -114,7 +187,7 @@ struct Setup {
         Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Base = Server->BaseUrl();
-        Token = Login();
+        Token = Login(Base);
         // a self-signed certificate for 127.0.0.1, which the client trusts as its own root
         CaFile = (Dir / "cert.pem").string();
         const std::string key = (Dir / "key.pem").string();
@@ -130,9 +203,14 @@ struct Setup {
         TlsServer->Bind();
         TlsThread = std::thread([this] { TlsServer->Listen(); });
         TlsBase = TlsServer->BaseUrl();
-        Resident = ResidentBytes();
+        const std::string configFile = (Dir / "config.json").string();
+        std::ofstream(configFile) << config.dump();
+        Process = std::make_unique<ServerProcess>((Dir / "bench.db").string(), configFile);
+        ProcessToken = Login(Process->Base);
+        ProcessResident = Process->Resident();
     }
     ~Setup() {
+        Process.reset();
         Server->Stop();
         TlsServer->Stop();
         Thread.join();
@@ -177,11 +255,11 @@ struct Setup {
         });
     }
 
-    std::string Login() {
+    static std::string Login(const std::string& base) {
         CURL* curl = curl_easy_init();
         std::string answer;
         std::string form = "grant_type=password&username=u&password=p";
-        std::string url = Base + "/connect/token";
+        std::string url = base + "/connect/token";
         curl_slist* h = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, h);
@@ -223,24 +301,25 @@ void GetObject(benchmark::State& state, bool fresh) {
 void BM_GetNewConnection(benchmark::State& state) { GetObject(state, true); }
 void BM_GetKeepAlive(benchmark::State& state) { GetObject(state, false); }
 
-// One search page an iteration, this thread's client on its own kept-alive connection.
-void SearchPages(benchmark::State& state, int objects) {
-    Setup& s = Shared(objects);
+// One search page an iteration, this thread's client on its own kept-alive connection to the
+// server at base.
+void SearchPages(benchmark::State& state, int objects, const std::string& base, const std::string& token) {
     Client c;
-    c.SetToken(s.Token);
+    c.SetToken(token);
     const std::string body =
         Json{{"Filters", {{{"Type", 5}, {"Value", kElementClass}}}}, {"Conditions", Json::array()}}.dump();
     std::string answer;
     int page = state.thread_index() * 7;
     for (auto _ : state) {
         std::string url =
-            s.Base + "/api/objects/search?Skip=" + std::to_string((page++ % (objects / 100)) * 100) + "&Take=100";
+            base + "/api/objects/search?Skip=" + std::to_string((page++ % (objects / 100)) * 100) + "&Take=100";
         if (c.Request(url, &body, false, answer) != 200) state.SkipWithError("search failed");
     }
 }
 
 void SearchPagesCounted(benchmark::State& state, int objects) {
-    SearchPages(state, objects);
+    const Setup& s = Shared(objects);
+    SearchPages(state, objects, s.Base, s.Token);
     state.SetItemsProcessed(state.iterations());
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -250,10 +329,10 @@ void BM_SearchPages(benchmark::State& state) { SearchPagesCounted(state, kObject
 void BM_SearchPagesLarge(benchmark::State& state) { SearchPagesCounted(state, kLargeObjects); }
 
 void SearchMemory(benchmark::State& state, int objects) {
-    SearchPages(state, objects);
     const Setup& s = Shared(objects);
+    SearchPages(state, objects, s.Process->Base, s.ProcessToken);
     if (state.thread_index() == 0) {
-        const double held = static_cast<double>(ResidentBytes()) - static_cast<double>(s.Resident);
+        const double held = static_cast<double>(s.Process->Settled()) - static_cast<double>(s.ProcessResident);
         state.counters["held_to_budget"] = held / static_cast<double>(ReaderLimits{}.CacheBudget);
         state.counters["held_mib"] = held / (1 << 20);
     }

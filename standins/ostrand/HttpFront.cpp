@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -85,6 +86,32 @@ struct ConnectionFront::Impl {
     std::unordered_set<Connection*> Held;  // waited on by the front's thread
     std::atomic<size_t> BodyReaders{0};    // workers reading a body the front could not wait for
     std::atomic<size_t> Draining{0};       // answered connections the front reads away
+    std::atomic<size_t> Serving{0};        // workers serving a connection now
+    std::atomic<bool> ServedSinceTrim{false};
+    std::atomic<Clock::rep> LastServed{0};  // when a worker last ended, on the steady clock
+    std::atomic<uint64_t> Trims{0};
+
+    // A worker's time on a connection, noted for the trim once the workers are quiet.
+    struct Serve {
+        explicit Serve(Impl& f) : F(f) { ++F.Serving; }
+        ~Serve() {
+            F.LastServed = Clock::now().time_since_epoch().count();
+            F.ServedSinceTrim = true;
+            --F.Serving;
+        }
+        Impl& F;
+    };
+
+    // After a burst, the arenas keep what its requests freed (each its pad and what lies between
+    // blocks still in use): given back once no worker has served for QuietTrimMs.
+    void TrimWhenQuiet() {
+        if (Limits.QuietTrimMs <= 0 || Serving > 0 || !ServedSinceTrim) return;
+        const Clock::time_point last{Clock::duration(LastServed.load())};
+        if (Clock::now() - last < std::chrono::milliseconds(Limits.QuietTrimMs)) return;
+        ServedSinceTrim = false;
+        malloc_trim(0);
+        ++Trims;
+    }
 
     void Signal() {
         uint64_t one = 1;
@@ -213,6 +240,7 @@ struct ConnectionFront::Impl {
     // sends at once on the kept-alive connection; then it gives the connection back.
     void Dispatch(Connection* c) {
         Workers->enqueue([this, c] {
+            Serve serving(*this);
             for (;;) {
                 tCloseAfterAnswer = false;
                 bool closed = false;
@@ -324,6 +352,7 @@ struct ConnectionFront::Impl {
             }
             if (Clock::now() >= nextSweep) {
                 Expire();
+                TrimWhenQuiet();
                 nextSweep = Clock::now() + std::chrono::milliseconds(100);
             }
         }
@@ -366,7 +395,7 @@ bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
 void ConnectionFront::Stop() { F->Stopping = true; }
 
 FrontStats ConnectionFront::Stats() const {
-    return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load(), F->Draining.load()};
+    return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load(), F->Draining.load(), F->Trims.load()};
 }
 
 }  // namespace cvp::standin

@@ -41,6 +41,9 @@ struct ConnectionLimits {
     // connections read away at once; one beyond closes at once, so that clients that come back
     // after each such answer do not take the places of other connections
     size_t MaxDraining = 1024;
+    // Once no worker has served a request for so long after serving, the front's thread has the
+    // allocator give back what the requests freed (the arenas keep it otherwise); 0: never.
+    int QuietTrimMs = 200;
     size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
     int Backlog = 1024;            // connections the kernel holds until they are accepted
 };
@@ -50,6 +53,7 @@ struct FrontStats {
     size_t Open = 0;         // connections open now
     size_t BodyReaders = 0;  // workers reading a body the front could not wait for, now
     size_t Draining = 0;     // connections answered whose unread rest the front reads away, now
+    uint64_t Trims = 0;      // times the allocator gave memory back after the workers fell quiet
 };
 
 // Marks the connection of the request being handled on this thread for closing after its

@@ -102,7 +102,7 @@ const ObjectSearch::Node* ObjectSearch::Find(const std::string& id) const {
 bool ObjectSearch::BelowRoot(const Node& node, const std::string& root) const {
     if (root == kZeroGuid) return true;
     std::set<std::string> seen;
-    for (const Node* p = Find(node.ParentId); p && seen.insert(p->Id).second; p = Find(p->ParentId))
+    for (const Node* p = Find(*node.ParentId); p && seen.insert(p->Id).second; p = Find(*p->ParentId))
         if (p->Id == root) return true;
     return false;
 }
@@ -249,7 +249,7 @@ bool ObjectSearch::Condition(const Json& cond, const Node& node, int depth) {
                                   ? cond["Attribute"].get<std::string>()
                                   : value.value_or("");
             if (op != Operator::Equal && op != Operator::NotEqual) BadSearch("оператор условия по классу");
-            return (node.ClassId == Lower(cls)) == (op == Operator::Equal);
+            return (*node.ClassId == Lower(cls)) == (op == Operator::Equal);
         }
         case ConditionType::ModelLinks: {
             Statement st(FStore.Db(), "SELECT 1 FROM object_models WHERE object_id = ?1 LIMIT 1");

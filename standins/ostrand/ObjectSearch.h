@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace cvp::standin {
@@ -17,11 +18,23 @@ namespace cvp::standin {
 // shared by the searches until the next change.
 struct ObjectTree {
     struct Node {
-        std::string Id, Name, ClassId, ParentId;
+        std::string Id, Name;
+        const std::string* ClassId;   // in Ids
+        const std::string* ParentId;  // in Ids; "" at the top level
     };
     std::vector<Node> Nodes;
     std::unordered_map<std::string, size_t> Index;                 // by id
     std::unordered_map<std::string, std::vector<size_t>> ByClass;  // ascending
+    // One copy of each class and parent id the nodes name (most are named by many), shared with
+    // the tree's copies: it only grows, under the store's write lock, and its texts stay in place.
+    std::shared_ptr<std::unordered_set<std::string>> Ids = std::make_shared<std::unordered_set<std::string>>();
+    const std::string* Kept(const std::string& id) { return &*Ids->insert(id).first; }
+    void Add(std::string id, std::string name, const std::string& classId, const std::string& parentId) {
+        const std::string* cls = Kept(classId);
+        Index.emplace(id, Nodes.size());
+        ByClass[*cls].push_back(Nodes.size());
+        Nodes.push_back({std::move(id), std::move(name), cls, Kept(parentId)});
+    }
 };
 
 // What a search finds: how many objects, and the ids of one page of them.

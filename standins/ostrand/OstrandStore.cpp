@@ -454,12 +454,7 @@ std::shared_ptr<const ObjectTree> OstrandStore::Tree() {
     }
     auto tree = std::make_shared<ObjectTree>();
     Statement st(Db(), "SELECT id, name, class_id, parent_id FROM objects ORDER BY seq");
-    while (st.Step()) {
-        size_t at = tree->Nodes.size();
-        tree->Nodes.push_back({st.Text(0), st.Text(1), st.Text(2), st.OptionalText(3).value_or("")});
-        tree->Index.emplace(tree->Nodes.back().Id, at);
-        tree->ByClass[tree->Nodes.back().ClassId].push_back(at);
-    }
+    while (st.Step()) tree->Add(st.Text(0), st.Text(1), st.Text(2), st.OptionalText(3).value_or(""));
     std::lock_guard lock(FCacheMutex);
     if (FGeneration.load() == generation) {
         FTree = tree;
@@ -483,9 +478,7 @@ bool OstrandStore::ApplyTreeChanges(ObjectTree& tree, const std::vector<TreeChan
             case Change::Insert:
                 if (found != tree.Index.end()) break;
                 // a new object has the highest sequence number: the end keeps creation order
-                tree.Index.emplace(c.Id, tree.Nodes.size());
-                tree.ByClass[c.ClassId].push_back(tree.Nodes.size());
-                tree.Nodes.push_back({c.Id, c.Name, c.ClassId, c.ParentId});
+                tree.Add(c.Id, c.Name, c.ClassId, c.ParentId);
                 break;
             case Change::Rename:
                 if (found == tree.Index.end()) return false;
@@ -493,7 +486,7 @@ bool OstrandStore::ApplyTreeChanges(ObjectTree& tree, const std::vector<TreeChan
                 break;
             case Change::Move:
                 if (found == tree.Index.end()) return false;
-                tree.Nodes[found->second].ParentId = c.ParentId;
+                tree.Nodes[found->second].ParentId = tree.Kept(c.ParentId);
                 break;
             case Change::Forget: return false;
         }

@@ -37,8 +37,9 @@ std::unique_ptr<SqliteDb> ReaderPool::Take() {
     ++FOpen;
     lock.unlock();
     try {
-        const int64_t cacheKiB = static_cast<int64_t>(FLimits.CacheBudget / FLimits.MaxReaders / 1024);
-        return std::make_unique<SqliteDb>(FPath, true, std::max<int64_t>(cacheKiB, 64));
+        auto db = std::make_unique<SqliteDb>(FPath, true);
+        db->LimitCache(FLimits.CacheBytes());
+        return db;
     } catch (...) {
         Give(nullptr);
         throw;

@@ -1,7 +1,8 @@
 #pragma once
-// The store's reading connections: at most MaxReaders open at once, sharing one page-cache
-// budget (each connection's cache is its share of it); a read that finds every connection busy
-// waits for one. Connections left idle for IdleSeconds are closed and their memory given back.
+// The store's reading connections: at most MaxReaders open at once, sharing one memory budget
+// (each connection's page cache is its share of the caches' part of it); a read that finds every
+// connection busy waits for one. Connections left idle for IdleSeconds are closed and their memory
+// given back.
 #include "standins/ostrand/SqliteDb.h"
 
 #include <chrono>
@@ -17,8 +18,13 @@ namespace cvp::standin {
 
 struct ReaderLimits {
     size_t MaxReaders = 8;
-    size_t CacheBudget = 256u << 20;  // bytes of page cache of all reading connections together
+    // What the reads hold after a burst: the connections' page caches, their records of the pages
+    // included, take three quarters; the last quarter is left for what the requests served beside
+    // them keep in the allocator until it gives their memory back.
+    size_t CacheBudget = 256u << 20;
     int IdleSeconds = 10;
+    // One connection's page cache.
+    size_t CacheBytes() const { return CacheBudget / 4 * 3 / MaxReaders; }
 };
 
 class ReaderPool {

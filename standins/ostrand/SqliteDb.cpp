@@ -2,15 +2,185 @@
 
 #include <sqlite3.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 namespace cvp::standin {
+
+namespace {
+
+// SQLite's memory: the blocks of its page caches (a page with its records) come from mappings
+// of their own, other blocks from malloc. Pages live long and requests' blocks briefly: sharing
+// the allocator's arenas, a burst of requests left their freed blocks between the pages of the
+// caches grown beside them, where trimming cannot give them back.
+// Each block carries an 8-byte tag before it: the chunk of a page block, or the size of a block
+// from malloc (the low bit set).
+namespace pagemem {
+
+constexpr size_t kTag = 8;
+constexpr size_t kChunk = size_t(1) << 20;
+constexpr int kPageMin = 4096, kPageMax = 4096 + 1024;  // the page blocks of 4 KiB pages
+
+struct Pool;
+struct Chunk {
+    Pool* Owner;
+    Chunk *Prev, *Next;  // the pool's chunks with free slots
+    void* Free = nullptr;
+    size_t Used = 0;
+};
+
+struct Pool {
+    size_t Slot = 0;  // bytes of a slot with its tag
+    size_t PerChunk = 0;
+    Chunk* WithRoom = nullptr;
+    std::mutex Lock;
+};
+
+size_t Round(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+// a pool for each 64 bytes of slot size the page blocks may take
+constexpr size_t kClass = 64;
+constexpr size_t kFirstSlot = (kPageMin + 1 + kTag + kClass - 1) / kClass * kClass;
+constexpr size_t kPools = (kPageMax + kTag + kClass - 1) / kClass * kClass / kClass - kFirstSlot / kClass + 1;
+
+Pool& PoolFor(size_t bytes) {
+    static struct Pools {
+        Pools() {
+            for (size_t i = 0; i < kPools; ++i) {
+                All[i].Slot = kFirstSlot + i * kClass;
+                All[i].PerChunk = (kChunk - Round(sizeof(Chunk), 16)) / All[i].Slot;
+            }
+        }
+        std::array<Pool, kPools> All;
+    } pools;
+    return pools.All[(Round(bytes + kTag, kClass) - kFirstSlot) / kClass];
+}
+
+void Unlink(Pool& p, Chunk* c) {
+    if (c->Prev) c->Prev->Next = c->Next;
+    if (c->Next) c->Next->Prev = c->Prev;
+    if (p.WithRoom == c) p.WithRoom = c->Next;
+    c->Prev = c->Next = nullptr;
+}
+
+void Link(Pool& p, Chunk* c) {
+    c->Prev = nullptr;
+    c->Next = p.WithRoom;
+    if (p.WithRoom) p.WithRoom->Prev = c;
+    p.WithRoom = c;
+}
+
+void* TakeSlot(Pool& p) {
+    std::lock_guard lock(p.Lock);
+    Chunk* c = p.WithRoom;
+    if (!c) {
+        void* m = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) return nullptr;
+        c = new (m) Chunk{&p, nullptr, nullptr};
+        char* first = static_cast<char*>(m) + Round(sizeof(Chunk), 16);
+        for (size_t i = p.PerChunk; i-- > 0;) {
+            void* slot = first + i * p.Slot;
+            *static_cast<void**>(slot) = c->Free;
+            c->Free = slot;
+        }
+        Link(p, c);
+    }
+    void* slot = c->Free;
+    c->Free = *static_cast<void**>(slot);
+    if (++c->Used == p.PerChunk) Unlink(p, c);
+    *static_cast<Chunk**>(slot) = c;
+    return static_cast<char*>(slot) + kTag;
+}
+
+void GiveSlot(Chunk* c, void* slot) {
+    Pool& p = *c->Owner;
+    std::lock_guard lock(p.Lock);
+    if (c->Used-- == p.PerChunk) Link(p, c);
+    *static_cast<void**>(slot) = c->Free;
+    c->Free = slot;
+    // an empty chunk goes back to the system unless it is the only one with room
+    if (c->Used == 0 && (p.WithRoom != c || c->Next)) {
+        Unlink(p, c);
+        munmap(c, kChunk);
+    }
+}
+
+uint64_t TagOf(void* p) {
+    uint64_t tag;
+    std::memcpy(&tag, static_cast<char*>(p) - kTag, kTag);
+    return tag;
+}
+
+void* Malloc(int n) {
+    const size_t bytes = static_cast<size_t>(std::max(n, 1));
+    if (n > kPageMin && n <= kPageMax) return TakeSlot(PoolFor(bytes));
+    auto* base = static_cast<char*>(std::malloc(bytes + kTag));
+    if (!base) return nullptr;
+    const uint64_t tag = (uint64_t(bytes) << 1) | 1;
+    std::memcpy(base, &tag, kTag);
+    return base + kTag;
+}
+
+void Free(void* p) {
+    if (!p) return;
+    const uint64_t tag = TagOf(p);
+    if (tag & 1)
+        std::free(static_cast<char*>(p) - kTag);
+    else
+        GiveSlot(reinterpret_cast<Chunk*>(tag), static_cast<char*>(p) - kTag);
+}
+
+int Size(void* p) {
+    if (!p) return 0;
+    const uint64_t tag = TagOf(p);
+    if (tag & 1) return static_cast<int>(tag >> 1);
+    return static_cast<int>(reinterpret_cast<Chunk*>(tag)->Owner->Slot - kTag);
+}
+
+void* Realloc(void* p, int n) {
+    if (!p) return Malloc(n);
+    const uint64_t tag = TagOf(p);
+    const bool fromMalloc = tag & 1;
+    const bool toPool = n > kPageMin && n <= kPageMax;
+    if (fromMalloc && !toPool) {
+        const size_t bytes = static_cast<size_t>(std::max(n, 1));
+        auto* base = static_cast<char*>(std::realloc(static_cast<char*>(p) - kTag, bytes + kTag));
+        if (!base) return nullptr;
+        const uint64_t grown = (uint64_t(bytes) << 1) | 1;
+        std::memcpy(base, &grown, kTag);
+        return base + kTag;
+    }
+    void* q = Malloc(n);
+    if (!q) return nullptr;
+    std::memcpy(q, p, static_cast<size_t>(std::min(Size(p), n)));
+    Free(p);
+    return q;
+}
+
+int Roundup(int n) { return static_cast<int>(Round(static_cast<size_t>(n), 8)); }
+int Init(void*) { return SQLITE_OK; }
+void Shutdown(void*) {}
+
+const sqlite3_mem_methods kMethods = {Malloc, Free, Realloc, Size, Roundup, Init, Shutdown, nullptr};
+
+}  // namespace pagemem
+
+}  // namespace
 
 SqliteDb::SqliteDb(const std::string& path, bool readOnly, int64_t cacheKiB) {
     // connections on several threads: no global lock around every allocation for statistics
     static std::once_flag configured;
-    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(configured, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_MALLOC, &pagemem::kMethods);
+    });
     int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr) != SQLITE_OK) {
@@ -63,6 +233,27 @@ void SqliteDb::Exec(const std::string& sql) {
         sqlite3_free(err);
         throw SqliteError("SQL failed: " + msg);
     }
+}
+
+namespace {
+// What the cache keeps beside each page's bytes: the b-tree's and the pager's records of it and
+// the cache's own, as the cache counts them (CacheUsed) and a little over.
+constexpr size_t kPageRecord = 320;
+}  // namespace
+
+void SqliteDb::LimitCache(size_t bytes) {
+    size_t page = 4096;
+    {
+        Statement st(*this, "PRAGMA page_size");
+        if (st.Step()) page = static_cast<size_t>(st.Int(0));
+    }
+    Exec("PRAGMA cache_size = " + std::to_string(std::max<size_t>(bytes / (page + kPageRecord), 16)));
+}
+
+size_t SqliteDb::CacheUsed() const {
+    int used = 0, highest = 0;
+    sqlite3_db_status(FDb, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return static_cast<size_t>(used);
 }
 
 int64_t SqliteDb::Changes() const { return sqlite3_changes(FDb); }

@@ -68,6 +68,11 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
 
     void Exec(const std::string& sql);
+    // Bounds the page cache to the pages that fit in bytes together with the cache's own
+    // record of each page (at least 16 pages).
+    void LimitCache(size_t bytes);
+    // The bytes the page cache holds now, its records of the pages included.
+    size_t CacheUsed() const;
     int64_t Changes() const;
     int64_t LastRowId() const;
     // Writes bytes over the start of a blob in place, a piece at a time, so that no copy of the

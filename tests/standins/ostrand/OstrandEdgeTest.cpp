@@ -116,6 +116,16 @@ public:
         return got;
     }
 
+    // Sends a byte every 20 ms for the time: true as soon as the peer has reset the connection
+    // (it closed its socket), false while it reads what is sent.
+    bool ResetWhileSending(std::chrono::milliseconds within) {
+        for (auto until = Clock::now() + within; Clock::now() < until;) {
+            if (::send(FSock, " ", 1, MSG_NOSIGNAL) != 1) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
 private:
     int FSock;
 };
@@ -502,6 +512,50 @@ TEST_F(OstrandLimited, MemoryStaysBoundedAndReturnsAfterRefusedBodies) {
     EXPECT_EQ(Api->Get("settings/branding").Status, 200);
 }
 
+// What a burst of searches with large answers freed is given back once the workers are quiet: the
+// allocator's arenas had kept it (each its pad and what lay between blocks in use).
+TEST_F(OstrandLimited, WhatABurstFreedIsGivenBackOnceTheWorkersAreQuiet) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in its quarantine";
+#endif
+    ServerOptions options;
+    options.Connections.QuietTrimMs = 2000;  // the burst's growth is measured before the trim
+    Start(options);
+    Store->InTransaction([&] {
+        for (int i = 0; i < 3000; ++i)
+            Store->AddObject("", "Помещение " + std::to_string(i) + std::string(200, 'x'), kRoomClass, kRoom,
+                             {1, "admin"});
+    });
+    const std::string body =
+        Json{{"Filters", {{{"Type", 5}, {"Value", kRoomClass}}}}, {"Conditions", Json::array()}}.dump();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Trims > 0; }, 5000, 20)) << "no trim after the login";
+    const uint64_t trims = Server->Connections().Trims;
+    const size_t before = ResidentBytes();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&] {
+            HttpClient api(Server->BaseUrl());
+            for (int k = 0; k < 2; ++k)
+                if (api.Request("POST", "api/objects/search?Take=3001", body,
+                                {"Content-Type: application/json", "Authorization: Bearer " + Api->Token()})
+                        .Status == 200)
+                    ++answered;
+        });
+    for (auto& t : clients) t.join();
+    const size_t burst = ResidentBytes();
+    ASSERT_EQ(Server->Connections().Trims, trims) << "trimmed before the workers were quiet";
+    EXPECT_EQ(answered, 64);
+    ASSERT_GT(burst, before + (32u << 20)) << "the burst took too little to show what is given back";
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Trims > trims; }, 10000, 20))
+        << "the allocator was not trimmed after the burst";
+    // what stays is in use: the caches, the workers' stacks and their per-thread free lists
+    const size_t after = ResidentBytes();
+    EXPECT_GT(burst - std::min(after, burst), (burst - before) / 4)
+        << "resident memory grew from " << (before >> 20) << " MiB to " << (burst >> 20) << " MiB in the burst and "
+        << (after >> 20) << " MiB were left after it";
+}
+
 TEST_F(OstrandLimited, LargeBodiesSentSlowlyLeaveWorkersForOthers) {
     ServerOptions options;
     options.Connections.MaxWorkers = 4;
@@ -641,11 +695,10 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
         }
         HttpAnswer ordinary = Api->Get("settings/branding");
         EXPECT_EQ(ordinary.Status, 200) << ordinary.Error;
-        for (size_t i = 0; i < clients.size(); ++i) {
-            bool ended = false;
-            clients[i]->Receive(std::chrono::milliseconds(0), &ended);
-            EXPECT_FALSE(ended) << "client " << i << " was closed before the ordinary request could be answered";
-        }
+        // (the server ends its side of each at once, so only a reset tells a closed one)
+        for (size_t i = 0; i < clients.size(); ++i)
+            EXPECT_FALSE(clients[i]->ResetWhileSending(std::chrono::milliseconds(60)))
+                << "client " << i << " was closed before the ordinary request could be answered";
         // each worker hands its connection over just after its answer is sent
         EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == 4; }, 10000, 20))
             << Server->Connections().Draining << " of 4 connections are read away";
@@ -654,6 +707,57 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
         clients.clear();
         EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == 0; }, 10000, 20));
     }
+}
+
+// At most 1 024 answered connections are read away at once: the 1 025th client left with an error
+// answer is closed at once, the others stay, an ordinary request is still answered, and once one of
+// them has gone the place is taken by the next such client.
+TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
+    ServerOptions options;
+    options.Connections.DrainSeconds = 60;
+    Start(options);
+    const size_t bound = options.Connections.MaxDraining;
+    ASSERT_EQ(bound, 1024u);
+    const std::string request = "PUT /api/objects/" + kRoom +
+                                "/attributes HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
+                                "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
+    // a client that sends the request and reads its answer, its body left unsent
+    auto answered = [&](RawConnection& c) {
+        if (!c.Send(request)) return std::string("not sent");
+        std::string raw;
+        bool ended = false;
+        for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos && !ended; ++k)
+            raw += c.Receive(std::chrono::milliseconds(100), &ended);
+        return raw.substr(0, 12);
+    };
+    std::vector<std::unique_ptr<RawConnection>> kept;
+    for (size_t i = 0; i < bound; ++i) {
+        kept.push_back(std::make_unique<RawConnection>(Port));
+        ASSERT_EQ(answered(*kept.back()), "HTTP/1.1 401") << "client " << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == bound; }, 10000, 20))
+        << Server->Connections().Draining << " of " << bound << " connections are read away";
+
+    // one beyond the bound: its connection is closed at once, not read away for the minute
+    {
+        RawConnection beyond(Port);
+        ASSERT_TRUE(beyond.Send(request));
+        EXPECT_TRUE(beyond.ResetWhileSending(std::chrono::seconds(5))) << "a connection beyond the bound is read away";
+        EXPECT_EQ(Server->Connections().Draining, bound);
+    }
+    HttpAnswer ordinary = Api->Get("settings/branding");
+    EXPECT_EQ(ordinary.Status, 200) << ordinary.Error;
+    EXPECT_EQ(Server->Connections().Draining, bound) << "connections within the bound were closed";
+    EXPECT_FALSE(kept.back()->ResetWhileSending(std::chrono::milliseconds(300)));
+
+    // one of them ends its side: it is closed, and the next client left with an error is read away
+    kept.front().reset();
+    EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == bound - 1; }, 10000, 20));
+    RawConnection next(Port);
+    EXPECT_EQ(answered(next), "HTTP/1.1 401");
+    EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == bound; }, 10000, 20));
+    EXPECT_FALSE(next.ResetWhileSending(std::chrono::milliseconds(300)))
+        << "a client within the bound again was closed";
 }
 
 // A refused upload is readable by a client that sends its whole body before it reads: the server

@@ -1,8 +1,14 @@
-// The stand-in's helpers without a server: secrets, dates and identifiers.
+// The stand-in's helpers without a server: secrets, dates and identifiers; the store's layout of
+// an older file moved over on open.
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandStore.h"
+#include "standins/ostrand/SqliteDb.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
 
 using namespace cvp::standin;
 
@@ -74,4 +80,84 @@ TEST(OstrandDates, ClientFormsAreNormalisedAndOthersRefused) {
     std::string now = NowText();
     EXPECT_EQ(now.size(), 23u);
     EXPECT_TRUE(NormaliseDate(now).has_value());
+}
+
+namespace {
+
+// The columns of a table in their order, read from the file itself.
+std::vector<std::string> Columns(SqliteDb& db, const std::string& table) {
+    std::vector<std::string> names;
+    Statement st(db, "SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid");
+    while (st.Step()) names.push_back(st.Text(0));
+    return names;
+}
+
+// token, name, created, data of every upload, by token.
+using UploadRow = std::tuple<std::string, std::string, std::string, std::string>;
+std::map<std::string, UploadRow> Uploads(SqliteDb& db) {
+    std::map<std::string, UploadRow> rows;
+    Statement st(db, "SELECT token, name, created, data FROM uploads");
+    while (st.Step()) rows[st.Text(0)] = {st.Text(0), st.Text(1), st.Text(2), st.Blob(3)};
+    return rows;
+}
+
+}  // namespace
+
+// A store whose uploads table has its data before its last column (as stores were made before the
+// uploads were written in place) is moved over when it is opened: every upload keeps its token,
+// name, time and bytes, the data becomes the last column, and the store takes new uploads.
+TEST(OstrandStoreLayout, AStoreOfTheOldUploadsLayoutIsMovedOverWithItsUploads) {
+    cvp::test::TempDir dir;
+    const std::string path = (dir / "old.db").string();
+    std::string binary = std::string("\0\x01\xff\r\n", 5) + "плохо";
+    std::string large(3u << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
+    const std::vector<UploadRow> old = {
+        {"token-binary", "схема.dwg", "2026-12-01T10:00:00.000", binary},
+        {"token-empty", "empty.txt", "2026-12-02T11:00:00.000", ""},
+        {"token-large", "plan.bin", "2026-12-03T12:00:00.000", large},
+    };
+    {
+        SqliteDb db(path);
+        db.Exec(
+            "CREATE TABLE uploads(token TEXT PRIMARY KEY, name TEXT NOT NULL, data BLOB NOT NULL, "
+            "created TEXT NOT NULL)");
+        for (const auto& [token, name, created, data] : old) {
+            Statement st(db, "INSERT INTO uploads(token, name, data, created) VALUES(?1, ?2, ?3, ?4)");
+            st.Bind(1, token).Bind(2, name).BindBlob(3, data).Bind(4, created).Run();
+        }
+        ASSERT_EQ(Columns(db, "uploads").back(), "created");
+    }
+    std::string added;
+    {
+        OstrandStore store(path);
+        for (const auto& [token, name, created, data] : old) {
+            SCOPED_TRACE(token);
+            std::optional<std::string> content = store.Content(token);
+            ASSERT_TRUE(content.has_value());
+            EXPECT_EQ(content->size(), data.size());
+            EXPECT_TRUE(*content == data);
+        }
+        added = store.Upload("new.bin", large)["TempToken"].get<std::string>();
+        EXPECT_TRUE(store.Content(added) == large);
+    }
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "after the first open" : "after opening the moved store again");
+        if (open == 1) {
+            OstrandStore again(path);
+        }
+        SqliteDb db(path, true);
+        EXPECT_EQ(Columns(db, "uploads"), (std::vector<std::string>{"token", "name", "created", "data"}));
+        Statement left(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'uploads_before'");
+        ASSERT_TRUE(left.Step());
+        EXPECT_EQ(left.Int(0), 0) << "the table of the old layout was left behind";
+        std::map<std::string, UploadRow> now = Uploads(db);
+        EXPECT_EQ(now.size(), old.size() + 1);
+        for (const UploadRow& row : old) {
+            SCOPED_TRACE(std::get<0>(row));
+            EXPECT_TRUE(now[std::get<0>(row)] == row);
+        }
+        EXPECT_EQ(std::get<1>(now[added]), "new.bin");
+        EXPECT_TRUE(std::get<3>(now[added]) == large);
+    }
 }

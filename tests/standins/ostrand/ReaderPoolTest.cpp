@@ -1,4 +1,5 @@
-// The store's reading connections: bounded in number, waited for when all are busy, closed when idle.
+// The store's reading connections: bounded in number, waited for when all are busy, closed when
+// idle, their page caches within their part of the budget.
 #include "standins/ostrand/OstrandStore.h"
 #include "standins/ostrand/ReaderPool.h"
 #include "tests/standins/ostrand/TestNames.h"
@@ -59,6 +60,33 @@ TEST_F(ReaderPoolTest, IdleConnectionsAreClosed) {
     EXPECT_EQ(pool.Open(), 3u);
     EXPECT_TRUE(WaitFor([&] { return pool.Open() == 0; }, 5000, 50)) << pool.Open() << " idle connections kept";
     EXPECT_NE(pool.Take(), nullptr) << "no connection after the idle ones were closed";
+}
+
+// Two connections that each read a table four times the budget: their caches together, the
+// records of their pages included, hold three quarters of the budget and no more (they had held
+// the whole budget and the records beyond it).
+TEST_F(ReaderPoolTest, ThePageCachesFillTheirPartOfTheBudgetAndNoMore) {
+    {
+        SqliteDb db(Path(), false);
+        db.Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO t SELECT printf('%0400d', i) FROM n");
+    }
+    const size_t budget = 4u << 20;
+    ReaderPool pool(Path(), {2, budget, 60});
+    auto a = pool.Take();
+    auto b = pool.Take();
+    size_t used = 0;
+    for (SqliteDb* db : {a.get(), b.get()}) {
+        Statement scan(*db, "SELECT sum(length(x)) FROM t");
+        ASSERT_TRUE(scan.Step());
+        EXPECT_EQ(scan.Int(0), 40000 * 400);
+        used += db->CacheUsed();
+    }
+    EXPECT_LE(used, budget / 4 * 3) << used;
+    EXPECT_GE(used, budget / 2) << "the caches did not fill";
+    pool.Give(std::move(a));
+    pool.Give(std::move(b));
 }
 
 TEST_F(ReaderPoolTest, ManyConcurrentReadsOfTheStoreStayWithinTheBound) {
