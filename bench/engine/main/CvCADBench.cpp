@@ -11,7 +11,7 @@
 // answer_s is the longest one waited until the window had answered one posted after the last shown
 // view's first frame, the longest a user's first input waits after the drawing is opened;
 // last_view_s is the wall time from the opened drawing to that last first frame. Every child starts
-// with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
+// with empty caches (TFreshCaches: the driver's shader cache and Qt's in a new folder).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/FreshCaches.h"
