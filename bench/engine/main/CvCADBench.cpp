@@ -10,8 +10,11 @@
 // queue, as a user's input arriving at any time would (each posted as the one before is handled):
 // answer_s is the longest one waited until the window had answered one posted after the last shown
 // view's first frame, the longest a user's first input waits after the drawing is opened;
-// last_view_s is the wall time from the opened drawing to that last first frame. Every child starts
-// with empty shader caches (MESA_SHADER_CACHE_DISABLE=true disables the driver's).
+// last_view_s is the wall time from the opened drawing to that last first frame. The child says
+// when it has answered its first input: first_input_added_s is the wall time from its start to
+// that word less the drawing opened alone, how much later than the drawing alone the window first
+// answers a user. Every child starts with empty caches (TFreshCaches: the driver's shader cache
+// and Qt's in a new folder).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/FreshCaches.h"
@@ -48,6 +51,8 @@ namespace {
 constexpr std::int32_t Elements = 100000;
 // What a child writes to its standard output when its work is done, before its figures if any.
 constexpr char DoneWord[] = "done";
+// What the window child writes when it has answered its first input.
+constexpr char AnsweredWord[] = "answered";
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path dir = [] {
@@ -89,6 +94,11 @@ bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) 
     return k > 0;
 }
 
+// A line to the standard output, at once; the process ends when it cannot be written.
+void Say(const std::string& line) {
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(1);
+}
+
 // Says on the standard output that the child is done, with its figures, and ends the process at
 // once: the measurement ends there, and what a start leaves to free is no part of it (for neither
 // case).
@@ -96,7 +106,7 @@ bool ViewsDrawn(TCADApplication& app, const std::vector<std::int32_t>& atStart) 
     std::string line = DoneWord;
     for (double f : figures) line += " " + std::to_string(f);
     line += "\n";
-    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) std::_Exit(1);
+    Say(line);
     std::_Exit(0);
 }
 
@@ -158,8 +168,13 @@ void StartWindow(const std::string& drawing, const std::filesystem::path& settin
     std::int64_t handledAtLastView = 0;
     // As the event loop would, with the input always waiting: no sleep between the turns.
     const TClock::time_point giveUp = opened + std::chrono::seconds(20);
+    bool answered = false;
     while (!(lastView && input.Handled > handledAtLastView) && TClock::now() < giveUp) {
         QApplication::processEvents();
+        if (!answered && input.Handled > 0) {
+            answered = true;
+            Say(std::string(AnsweredWord) + "\n");
+        }
         if (!lastView && ViewsDrawn(app, atStart)) {
             lastView = SecondsSince(opened);
             handledAtLastView = input.Handled;
@@ -197,8 +212,9 @@ int RunChild(const std::string& what, const std::string& drawing, const std::str
 // --- the parent ------------------------------------------------------------------------------
 
 // Wall seconds from starting a child on what until it says it is done, the figures it says into
-// figures; negative when it fails.
-double ChildSeconds(const char* what, std::vector<double>* figures = nullptr) {
+// figures, and into answered the wall seconds until it said it answered its first input (negative
+// when it did not say so); negative when it fails.
+double ChildSeconds(const char* what, std::vector<double>* figures = nullptr, double* answered = nullptr) {
     const std::string drawing = Drawing();
     static int n = 0;
     const TFreshCaches caches(Folder() / ("cache" + std::to_string(++n)));
@@ -212,18 +228,29 @@ double ChildSeconds(const char* what, std::vector<double>* figures = nullptr) {
         SpawnProcess("/proc/self/exe",
                      {"bench_engine_main", "--child", what, drawing, (Folder() / "settings").string()}, error, options);
     ::close(pipeFds[1]);
+    const auto since = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (answered) *answered = -1;
+    // The answered lines are taken off as they come; what stays is the done line once it is whole.
     std::string said;
     char buf[64];
     for (;;) {
         const ssize_t n = pid < 0 ? 0 : ::read(pipeFds[0], buf, sizeof buf);
         if (n <= 0) break;
         said.append(buf, static_cast<std::size_t>(n));
-        if (said.find('\n') != std::string::npos) break;
+        std::size_t end = said.find('\n');
+        while (end != std::string::npos && said.compare(0, end, AnsweredWord) == 0) {
+            if (answered && *answered < 0) *answered = since();
+            said.erase(0, end + 1);
+            end = said.find('\n');
+        }
+        if (end != std::string::npos) break;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = since();
     ::close(pipeFds[0]);
     const int code = pid < 0 ? -1 : WaitChild(pid, 60000);
-    if (code != 0 || said.rfind(DoneWord, 0) != 0 || said.back() != '\n') return -1;
+    if (code != 0 || said.rfind(DoneWord, 0) != 0 || said.empty() || said.back() != '\n') return -1;
     if (figures) {
         figures->clear();
         std::istringstream in(said.substr(sizeof DoneWord - 1));
@@ -233,7 +260,7 @@ double ChildSeconds(const char* what, std::vector<double>* figures = nullptr) {
 }
 
 void BM_WindowWithDrawing(benchmark::State& state) {
-    double window = 0, alone = 0, answer = 0, lastView = 0;
+    double window = 0, alone = 0, answer = 0, lastView = 0, firstInput = 0;
     for (auto _ : state) {
         const double a = ChildSeconds("alone");
         if (a < 0) {
@@ -241,8 +268,9 @@ void BM_WindowWithDrawing(benchmark::State& state) {
             return;
         }
         std::vector<double> figures;
-        const double w = ChildSeconds("window", &figures);
-        if (w < 0 || figures.size() != 2) {
+        double answered = -1;
+        const double w = ChildSeconds("window", &figures, &answered);
+        if (w < 0 || figures.size() != 2 || answered < 0) {
             state.SkipWithError("the window did not start, answer and draw");
             return;
         }
@@ -250,6 +278,7 @@ void BM_WindowWithDrawing(benchmark::State& state) {
         window += w;
         answer += figures[0];
         lastView += figures[1];
+        firstInput += answered - a;
         state.SetIterationTime(w);
     }
     const double n = static_cast<double>(state.iterations());
@@ -259,6 +288,7 @@ void BM_WindowWithDrawing(benchmark::State& state) {
     state.counters["window_added_s"] = (window - alone) / n;
     state.counters["answer_s"] = answer / n;
     state.counters["last_view_s"] = lastView / n;
+    state.counters["first_input_added_s"] = firstInput / n;
 }
 
 void BM_DrawingAlone(benchmark::State& state) {
