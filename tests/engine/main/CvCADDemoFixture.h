@@ -1,8 +1,9 @@
 #pragma once
 // CvCAD started on a demo drawing; CvCADOnDemoDrawing: of 20 rooms in a 1200 x 800 window, ready
-// when its views have drawn, closed after the test.
+// when its views have drawn, closed after the test, with its window, application and key-in line at hand.
 #include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/forms/main/FormMain.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/app/application/uApplicationObjects.h"
@@ -66,6 +67,14 @@ protected:
     }
     void TearDown() override {
         if (Program) Program->Form().close();
+    }
+    TMainform& Form() { return Program->Form(); }
+    TCADApplication& App() { return *Form().App(); }
+    // The line typed into the key-in line and run.
+    void KeyIn(const std::string& line) {
+        Form().KeyIn().SetText(line);
+        Form().KeyIn().Execute();
+        SettleEvents(100);
     }
 };
 

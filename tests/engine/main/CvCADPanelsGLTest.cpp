@@ -29,13 +29,6 @@ namespace {
 
 class CvCADPanels : public CvCADOnDemoDrawing {
 protected:
-    TMainform& Form() { return Program->Form(); }
-    TCADApplication& App() { return *Form().App(); }
-    void KeyIn(const char* line) {
-        Form().KeyIn().SetText(line);
-        Form().KeyIn().Execute();
-        SettleEvents();
-    }
     // A data point (and the pointer moved on) in the first view, at that place of its pixels.
     void Click(int x, int y) {
         IView* view = App().GetViewByIndex(0);
@@ -110,6 +103,7 @@ TEST_F(CvCADPanels, ACommandsPanelKeepsItsControlsThroughWhatHappensBesideTheCom
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyIn);
         KeyIn(c.keyIn);
+        SettleEvents();
         for (int i = 0; i < c.points; ++i) Click(200 + 120 * i, 150 + 40 * i);
         SettleEvents();
         ASSERT_NO_FATAL_FAILURE(c.beside());

@@ -47,13 +47,6 @@ namespace {
 
 class CvCADReach : public CvCADOnDemoDrawing {
 protected:
-    TMainform& Form() { return Program->Form(); }
-    TCADApplication& App() { return *Form().App(); }
-    void KeyIn(const std::string& line) {
-        Form().KeyIn().SetText(line);
-        Form().KeyIn().Execute();
-        SettleEvents(100);
-    }
     // The visible dock panel that shows a view of the type, or null.
     template <class TView>
     TView* DockedView() {
