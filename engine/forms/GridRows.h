@@ -1,9 +1,12 @@
 // The rows of a window's grid written as a table: each row lists its cells left to right from
 // column 0, a cell being a control, a layout or a label text (translated), one column wide unless
-// spanned. UI thread only.
+// spanned, a span of -1 reaching the grid's last column. UI thread only.
 #pragma once
 
+#include <Qt>
+
 #include <initializer_list>
+#include <span>
 
 class QGridLayout;
 class QLayout;
@@ -12,7 +15,7 @@ class QWidget;
 namespace cvp {
 
 struct TGridCell {
-    TGridCell(QWidget* widget, int span = 1) : Widget(widget), Span(span) {}
+    TGridCell(QWidget* widget, int span = 1, Qt::Alignment align = {}) : Widget(widget), Span(span), Align(align) {}
     TGridCell(QLayout* layout, int span = 1) : Layout(layout), Span(span) {}
     // A label with the translated text; an empty text leaves the column empty.
     TGridCell(const char* text, int span = 1) : Text(text), Span(span) {}
@@ -21,6 +24,8 @@ struct TGridCell {
     QLayout* Layout = nullptr;
     const char* Text = nullptr;
     int Span = 1;
+    // Where a control sits in its cell; none: it fills the cell.
+    Qt::Alignment Align;
 };
 
 // A cell over span columns.
@@ -29,8 +34,11 @@ inline TGridCell Span(QLayout* layout, int span) { return {layout, span}; }
 
 using TGridRow = std::initializer_list<TGridCell>;
 
-// Places rows one under another from row first; a label's parent is owner, or the grid's widget
-// when owner is none. Returns the row after the last.
+// Places one row's cells from column 0; a label's parent is owner, or the grid's widget when owner
+// is none. A cell after one that reaches the last column goes into the next column.
+void AddGridRow(QGridLayout& grid, int row, std::span<const TGridCell> cells, QWidget* owner = nullptr);
+
+// Places rows one under another from row first. Returns the row after the last.
 int AddGridRows(QGridLayout& grid, int first, std::initializer_list<TGridRow> rows, QWidget* owner = nullptr);
 
 }  // namespace cvp

@@ -108,6 +108,12 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
     };
     ev.OnChangeCS = [this] { ChangeCS(); };
     ev.OnChangeDimensionStylesList = [this] { RefillStyles(); };
+    // The dimension begun belongs to the drawing that was active, whose styles it holds: it is
+    // abandoned, and the command starts again in the drawing active now.
+    ev.OnChangeActiveFile = [this](bool&) {
+        Deactivate();
+        Activate();
+    };
 }
 
 TPlaceDimensionCommand::~TPlaceDimensionCommand() {

@@ -535,6 +535,17 @@ QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, cons
                                     inScreen(r.left(), r.bottom() + 1), inScreen(r.left(), r.top() - size.height())})
                 places.push_back(p);
     if (places.empty()) return inScreen(frame.left(), frame.top());
+    // Where no side has room: the cover of an area changes its slope only where the frame meets an
+    // edge of the area or of the screen, so the least cover lies at one of those places.
+    std::vector<int> xs{screen.left(), screen.right() + 1 - size.width()};
+    std::vector<int> ys{screen.top(), screen.bottom() + 1 - size.height()};
+    for (const std::vector<QRect>* areas : {&keepClear, &spare})
+        for (const QRect& r : *areas) {
+            xs.insert(xs.end(), {r.left() - size.width(), r.left(), r.right() + 1 - size.width(), r.right() + 1});
+            ys.insert(ys.end(), {r.top() - size.height(), r.top(), r.bottom() + 1 - size.height(), r.bottom() + 1});
+        }
+    for (int y : ys)
+        for (int x : xs) places.push_back(inScreen(x, y));
     QPoint best = places.front();
     std::pair<long long, long long> least{-1, -1};
     for (const QPoint& p : places) {

@@ -2,6 +2,7 @@
 
 #include "engine/commands/panel/CommandPanel.h"
 #include "engine/forms/ColorField.h"
+#include "engine/forms/GridRows.h"
 #include "infrastructure/QtText.h"
 
 #include <QButtonGroup>
@@ -47,7 +48,21 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent)
     FOuter->setContentsMargins(4, 4, 4, 4);
     auto* grid = new QGridLayout;
     FOuter->addLayout(grid);
+    // The cells of the row being filled, left to right; the row is placed when the next one starts.
+    std::vector<TGridCell> cells;
     int row = -1;
+    const auto startRow = [&] {
+        if (!cells.empty()) AddGridRow(*grid, row, cells);
+        cells.clear();
+        ++row;
+    };
+    // The cell at that column of the row, the columns before it left empty.
+    const auto putAt = [&cells](int column, TGridCell cell) {
+        int next = 0;
+        for (const TGridCell& c : cells) next += std::max(c.Span, 1);
+        for (; next < column; ++next) cells.emplace_back("");
+        cells.push_back(cell);
+    };
     int lastColumn = 0;
     for (std::size_t i = 0; i < panel.Controls.size(); ++i) {
         const TPanelControl& c = panel.Controls[i];
@@ -145,41 +160,32 @@ TCommandPanelView::TCommandPanelView(TCommandPanel& panel, QWidget* parent)
         if (beside) {
             // In the row of the control before, right of it, both at the row's top.
             column = lastColumn + 1;
-            grid->setAlignment(FWidgets.back(), Qt::AlignTop);
-            grid->addWidget(w, row, column, Qt::AlignTop);
-            lastColumn = column;
-            FWidgets.push_back(w);
-            FLabels.push_back(nullptr);
-            if (c.Kind == TPanelControl::pcRadio) FillRadios(i);
-            continue;
-        }
-        if (c.Kind == TPanelControl::pcRadio && !c.Label.empty()) {
-            grid->addWidget(w, ++row, 0, 1, 2);
-            lastColumn = 1;
-            FWidgets.push_back(w);
-            FLabels.push_back(nullptr);
-            FillRadios(i);
-            continue;
-        }
-        if (column == 1) {
-            ++row;
-            if (!c.Label.empty() && c.Kind != TPanelControl::pcButton) {
-                label = new QLabel(Q(c.Label), this);
-                label->setAlignment(Qt::AlignRight |
-                                    (c.Kind == TPanelControl::pcRadio ? Qt::AlignTop : Qt::AlignVCenter));
-                grid->addWidget(label, row, 0);
+            for (TGridCell& before : cells)
+                if (before.Widget == FWidgets.back()) before.Align = Qt::AlignTop;
+            putAt(column, TGridCell(w, 1, Qt::AlignTop));
+        } else if (c.Kind == TPanelControl::pcRadio && !c.Label.empty()) {
+            startRow();
+            putAt(0, Span(w, 2));
+            column = 1;
+        } else {
+            if (column == 1) {
+                startRow();
+                if (!c.Label.empty() && c.Kind != TPanelControl::pcButton) {
+                    label = new QLabel(Q(c.Label), this);
+                    label->setAlignment(Qt::AlignRight |
+                                        (c.Kind == TPanelControl::pcRadio ? Qt::AlignTop : Qt::AlignVCenter));
+                    putAt(0, label);
+                }
             }
+            // Buttons side by side take the whole row.
+            putAt(column, Span(w, c.Kind == TPanelControl::pcRadio && c.RadiosInRow ? -1 : 1));
         }
-        // Buttons side by side take the whole row.
-        if (c.Kind == TPanelControl::pcRadio && c.RadiosInRow)
-            grid->addWidget(w, row, column, 1, -1);
-        else
-            grid->addWidget(w, row, column);
         lastColumn = column;
         FWidgets.push_back(w);
         FLabels.push_back(label);
         if (c.Kind == TPanelControl::pcRadio) FillRadios(i);
     }
+    startRow();
     FOuter->addStretch();
     FitMinimumSize();
     // The main window frees the view after its model may have gone: the callback checks that the

@@ -8,6 +8,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/commands/common/CommandContext.h"
+#include "engine/commands/common/KeyInParameter.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
@@ -151,14 +152,6 @@ void SaveFilesSet() {
         for (const std::string& l : FileSetLines(names, folder)) out << l << '\n';
     }
     app.Store().WriteString(app.AppSettingsRegistryKey(), "LastFileSetDir", folder);
-}
-
-TParameterDef Param(const std::string& name, TStringArray values, const TStringArray& descriptions) {
-    TParameterDef p;
-    p.Name = LocStrings().L(name);
-    p.Values = std::move(values);
-    for (const std::string& d : descriptions) p.Descriptions.push_back(LocStrings().L(d));
-    return p;
 }
 
 TCommandDef* Register(TCommandManager& cm, std::unique_ptr<TCommandDef> cd) {

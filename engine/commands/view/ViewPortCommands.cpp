@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/common/KeyInParameter.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "infrastructure/uloc.h"
 #include "platform/Utf8.h"
@@ -13,6 +14,8 @@
 #include <cstdlib>
 
 namespace cvp {
+
+using commands::Param;
 
 namespace {
 
@@ -41,14 +44,6 @@ TParameterDef ViewNumbers(bool withAll, const std::string& descBase, const std::
         p.Values.push_back("all");
         if (!allDesc.empty()) p.Descriptions.push_back(LocStrings().L(allDesc));
     }
-    return p;
-}
-
-TParameterDef Param(const std::string& name, TStringArray values, const TStringArray& descriptions) {
-    TParameterDef p;
-    p.Name = LocStrings().L(name);
-    p.Values = std::move(values);
-    for (const std::string& d : descriptions) p.Descriptions.push_back(LocStrings().L(d));
     return p;
 }
 

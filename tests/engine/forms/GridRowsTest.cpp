@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <memory>
+#include <vector>
 
 #include "engine/forms/GridRows.h"
 #include "tests/engine/forms/ToolWindowsTestSupport.h"
@@ -75,6 +76,26 @@ TEST_F(GridRowsTest, CellsGoLeftToRightFromColumnZeroWithTheirSpans) {
     // An empty text leaves its column empty.
     EXPECT_EQ(grid->itemAtPosition(3, 0), nullptr);
     EXPECT_EQ(grid->count(), 9);
+}
+
+// A row built at run time: its cells keep their alignment, and one spanned to the last column
+// reaches every column the other rows fill.
+TEST_F(GridRowsTest, ARowOfAnyLengthKeepsAlignmentsAndSpansToTheLastColumn) {
+    auto* name = new QLineEdit(window.get());
+    auto* lock = new QCheckBox(window.get());
+    auto* buttons = new QLineEdit(window.get());
+    const std::vector<TGridCell> first{
+        {"Имя"}, {name, 1, Qt::AlignTop}, {"", 1}, {lock, 1, Qt::AlignTop | Qt::AlignLeft}};
+    AddGridRow(*grid, 0, first);
+    AddGridRow(*grid, 1, std::vector<TGridCell>{{""}, Span(buttons, -1)});
+    EXPECT_EQ(PlaceOf(*grid, name), (TPlace{0, 1, 1, 1}));
+    EXPECT_EQ(PlaceOf(*grid, lock), (TPlace{0, 3, 1, 1}));
+    EXPECT_EQ(grid->itemAt(grid->indexOf(name))->alignment(), Qt::AlignTop);
+    EXPECT_EQ(grid->itemAt(grid->indexOf(lock))->alignment(), Qt::AlignTop | Qt::AlignLeft);
+    EXPECT_EQ(PlaceOf(*grid, buttons), (TPlace{1, 1, 1, 3}));
+    EXPECT_EQ(grid->itemAt(grid->indexOf(buttons))->alignment(), Qt::Alignment());
+    ASSERT_TRUE(LabelAt(*grid, 0, 0));
+    EXPECT_EQ(grid->itemAtPosition(0, 2), nullptr);
 }
 
 TEST_F(GridRowsTest, LabelsAreTranslatedAndBelongToTheOwner) {

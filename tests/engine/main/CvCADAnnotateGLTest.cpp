@@ -27,7 +27,10 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,85 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     EXPECT_TRUE(editor->lblCodePage->isVisible());
     EXPECT_EQ(editor->LiveText()->GetText(), "12,5 м?");
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text-unstorable.png", {editor}));
+    form.close();
+}
+
+// The least area of the spare rectangles that a frame of that size covers at any place within the
+// screen that covers none of keepClear; -1 when no such place is left.
+long long LeastCover(const QSize& size, const QRect& screen, const std::vector<QRect>& keepClear,
+                     const std::vector<QRect>& spare) {
+    long long least = -1;
+    for (int y = screen.top(); y + size.height() - 1 <= screen.bottom(); ++y)
+        for (int x = screen.left(); x + size.width() - 1 <= screen.right(); ++x) {
+            const QRect at(QPoint(x, y), size);
+            if (std::any_of(keepClear.begin(), keepClear.end(), [&at](const QRect& r) { return r.intersects(at); }))
+                continue;
+            long long covered = 0;
+            for (const QRect& r : spare)
+                if (const QRect c = r & at; !c.isEmpty()) covered += 1LL * c.width() * c.height();
+            if (least < 0 || covered < least) least = covered;
+        }
+    return least;
+}
+
+// In the four views of a window that fills the screen, the text editor opens clear of the view the
+// user works in (each of the four in turn) and of its command's panel, and covers no more of the
+// other views than the least that any place on the screen clear of those two would.
+TEST_F(CvCADAnnotate, TheTextEditorCoversTheOtherViewsAsLittleAsTheScreenAllows) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(20));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    const QRect screen = form.screen()->availableGeometry();
+    const TFrameCounts before = FramesIn(form);
+    form.setGeometry(screen);
+    ASSERT_TRUE(
+        WaitForState("the window over the screen, its views drawn anew", [&] { return ViewsDrawn(form, before); }));
+    const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    std::vector<QWidget*> views;
+    for (IView* v : app.ViewsInUse())
+        if (auto* w = dynamic_cast<QWidget*>(v); w && w->isVisible()) views.push_back(w);
+    ASSERT_EQ(views.size(), 4u);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE("view " + std::to_string(i + 1));
+        // The pointer over the view makes it the one the user works in.
+        app.Listener().MouseMoveEvent(dynamic_cast<IView*>(views[i]), {}, 20, 20, 0, 0, 0);
+        ASSERT_TRUE(KeyInUntil(form, "Place Text", "the text editor shown", [&] {
+            const TFormTextDialog* e = TFormTextDialog::Of(app);
+            return e && Exposed(*e);
+        }));
+        TFormTextDialog* editor = TFormTextDialog::Of(app);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        QDockWidget* panel = form.DockPanel(UserPanelDock);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        const std::vector<QRect> keepClear{onScreen(*views[i]),
+                                           panel->isFloating() ? panel->frameGeometry() : onScreen(*panel)};
+        std::vector<QRect> others;
+        for (QWidget* v : views)
+            if (v != views[i]) others.push_back(onScreen(*v));
+        const QRect at = editor->frameGeometry();
+        EXPECT_TRUE(screen.contains(at));
+        EXPECT_FALSE(at.intersects(keepClear[0])) << "over the view it edits";
+        EXPECT_FALSE(at.intersects(keepClear[1])) << "over the command's panel";
+        long long covered = 0;
+        for (const QRect& r : others)
+            if (const QRect c = r & at; !c.isEmpty()) covered += 1LL * c.width() * c.height();
+        const long long least = LeastCover(at.size(), screen, keepClear, others);
+        ASSERT_GE(least, 0) << "no place on the screen is clear of the view and the panel";
+        // A window that fills the screen leaves the editor no place clear of every view.
+        EXPECT_GT(least, 0);
+        EXPECT_EQ(covered, least) << "the editor at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                  << at.height();
+        ASSERT_NO_FATAL_FAILURE(
+            SaveScreenOf(form, "cvcad/text-editor-four-views-" + std::to_string(i + 1) + ".png",
+                         panel->isFloating() ? std::vector<QWidget*>{panel, editor} : std::vector<QWidget*>{editor}));
+        app.Listener().ResetEvent();
+        ASSERT_TRUE(WaitForState("the text editor closed", [&] {
+            const TFormTextDialog* e = TFormTextDialog::Of(app);
+            return !e || !e->isVisible();
+        }));
+    }
     form.close();
 }
 

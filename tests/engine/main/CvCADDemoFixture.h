@@ -1,8 +1,9 @@
 #pragma once
 // CvCAD started on a demo drawing; CvCADOnDemoDrawing: of 20 rooms in a 1200 x 800 window, ready
-// when its views have drawn, closed after the test.
+// when its views have drawn, closed after the test, with its window, application and key-in line at hand.
 #include "tests/engine/main/CvCADTestSupport.h"
 #include "engine/forms/main/FormMain.h"
+#include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/app/application/uApplicationObjects.h"
@@ -104,6 +105,10 @@ protected:
     void TearDown() override {
         if (Program) Program->Form().close();
     }
+    TMainform& Form() { return Program->Form(); }
+    TCADApplication& App() { return *Form().App(); }
+    // The command's line typed into the key-in line and run; waits for its prompt.
+    void KeyIn(const std::string& line) { EXPECT_TRUE(KeyInCommand(Form(), line)); }
 };
 
 }  // namespace cvp::test

@@ -38,9 +38,6 @@ protected:
             App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
         CvCADOnDemoDrawing::TearDown();
     }
-    TMainform& Form() { return Program->Form(); }
-    TCADApplication& App() { return *Form().App(); }
-    void KeyIn(const std::string& line) { EXPECT_TRUE(KeyInCommand(Form(), line)); }
     // A click of the data button in the first view, as the user gives it.
     void ClickView(QPoint at) {
         auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));

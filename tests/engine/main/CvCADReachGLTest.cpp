@@ -47,8 +47,6 @@ namespace {
 
 class CvCADReach : public CvCADOnDemoDrawing {
 protected:
-    TMainform& Form() { return Program->Form(); }
-    TCADApplication& App() { return *Form().App(); }
     // The visible dock panel that shows a view of the type, or null.
     template <class TView>
     TView* DockedView() {

@@ -197,11 +197,14 @@ TEST(TextEditorPlace, ItGoesBesideTheViewOnTheFirstSideWithRoomWithinTheScreen) 
         EXPECT_TRUE(screen.contains(QRect(p, frame.size())));
         EXPECT_FALSE(QRect(p, frame.size()).intersects(c.view));
     }
-    // No side has room: within the screen, covering least of the view.
+    // No side has room: within the screen, covering least of the view, in a corner of the screen
+    // (500 x 300 of it; below the view at its left edge it would cover 600 x 300).
     const QRect big(100, 100, 1400, 1000);
     const QPoint p = PlaceBeside(frame, big, screen);
     EXPECT_TRUE(screen.contains(QRect(p, frame.size())));
-    EXPECT_EQ(p, QPoint(100, 800)) << "below, where it covers least";
+    const QRect covered = QRect(p, frame.size()) & big;
+    EXPECT_EQ(covered.width() * covered.height(), 500 * 300);
+    EXPECT_EQ(p, QPoint(0, 0)) << "the first corner, where it covers least";
 }
 
 }  // namespace
