@@ -359,6 +359,17 @@ std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std:
     return answers;
 }
 
+std::vector<TQsJson> TOstrand::RunReadsConcurrently(const std::vector<TCall>& calls) {
+    std::vector<std::optional<TQsJson>> answers = RunRequestsConcurrently(calls);
+    std::vector<TQsJson> read;
+    read.reserve(answers.size());
+    for (std::optional<TQsJson>& answer : answers) {
+        if (!answer) throw EForceDisconnect(kForceDisconnect);
+        read.push_back(std::move(*answer));
+    }
+    return read;
+}
+
 TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body,
                                   TOptHeaders headers) {
     TOstrandGuard g;
@@ -780,6 +791,41 @@ std::unique_ptr<TQsObjSearchList> TOstrand::QsGetQsObjectListBySearch(const TQsJ
     TOstrandGuard g;
     return TQsObjSearchList::Create(TQsObjSearchClass::Of<TLocalQsObjectListSearch>(), &searchDefinition, totalOnly,
                                     nullptr, false);
+}
+
+std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> TOstrand::QsGetQsObjectsByGuids(
+    const std::vector<std::string>& guids) {
+    TOstrandGuard g;
+    std::vector<TQsJson> definitions;
+    std::vector<TCall> calls;
+    for (std::size_t from = 0; from < guids.size(); from += kPageSize) {
+        const auto first = guids.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = guids.begin() + static_cast<std::ptrdiff_t>(std::min(guids.size(), from + kPageSize));
+        std::optional<TQsJson> definition = TSearchDef::ByObjectGuids(std::vector<std::string>(first, last));
+        if (!definition) continue;
+        calls.push_back({ApiSearchObjects, QsApiTail::Search(0, kPageSize), definition->dump(),
+                         MakeRequestHeaders({"X-HTTP-Method-Override: GET"}, true)});
+        definitions.push_back(std::move(*definition));
+    }
+    std::vector<TQsJson> pages = RunReadsConcurrently(calls);
+    std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
+    auto take = [&](const TQsJson& so) {
+        if (TQsObject* object = CreateOrUpdateQsObject(so, GetObjectClassFor(so))) found[object->guidText()] = object;
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        TQsJson merged = {{"Result", TQsJson::array()}, {"Ids", TQsJson::array()}, {"Total", 0}};
+        int64_t total = 0;
+        const std::size_t taken = MergePage(merged, pages[i], false, total);
+        if (static_cast<int64_t>(taken) < total) {
+            // a shorter page than asked for: the rest in pages, one after the other
+            auto list = QsGetQsObjectListBySearch(definitions[i], false);
+            for (TQsObject* object : list->list()) found[object->guidText()] = object;
+            continue;
+        }
+        for (const TQsJson& so : merged["Result"])
+            if (so.is_object()) take(so);
+    }
+    return found;
 }
 
 TQsJson TOstrand::ParseQsAttObjectList(const std::string& objectGuid, const std::string& attributeGuid) {

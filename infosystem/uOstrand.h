@@ -334,6 +334,9 @@ public:
     // was logged and notified as for any request). Raises `EForceDisconnect` when not
     // connected, before anything is sent. The workers take no facade lock.
     std::vector<std::optional<TQsJson>> RunRequestsConcurrently(const std::vector<TCall>& calls);
+    // Reads sent as by RunRequestsConcurrently; every answer in the calls' order, or
+    // `EForceDisconnect` when one of them got none.
+    std::vector<TQsJson> RunReadsConcurrently(const std::vector<TCall>& calls);
     // The objects one page of a paged request asks for.
     static constexpr int32_t kPageSize = 100;
     // Pages of kPageSize until the server's "Total" is read; {"Result", "Ids", "Total"} with
@@ -364,6 +367,11 @@ public:
 
     // ---- searches and relations
     std::unique_ptr<TQsObjSearchList> QsGetQsObjectListBySearch(const TQsJson& searchDefinition, bool totalOnly);
+    // The objects of the GUIDs, taken into the store, by GUID in any letter case; the ones the
+    // server does not find are absent. One search (`TSearchDef::ByObjectGuids`) per kPageSize
+    // GUIDs, the searches sent concurrently.
+    std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> QsGetQsObjectsByGuids(
+        const std::vector<std::string>& guids);
     TQsJson ParseQsAttObjectList(const std::string& objectGuid, const std::string& attributeGuid);
     void GetObjectChildrenInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* childrenInfo);
     void GetObjectParentsInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* parentInfo);

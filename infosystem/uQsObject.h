@@ -248,6 +248,12 @@ public:
     void GetParentsInfo(std::vector<TQsRelationInfo>& list) const;
     // Read from the server at every call (the parents: within a `TQsParentsReuse`, see there).
     const std::vector<TQsObject*>& childrens();
+    // This object and the objects below it down to the leaves, each with its children in the
+    // server's order, as `childrens` of each would read them. Read level by level: each level's
+    // children queries sent at once, then its objects read in searches sent at once
+    // (`TOstrand::QsGetQsObjectsByGuids`); an object that its parent's answer lists without
+    // children is a leaf, taken without a query. Raises as `childrens` does.
+    std::map<TQsObject*, std::vector<TQsObject*>> ReadSubtree();
     const std::vector<TQsObject*>* parents();
     TQsObject* parent();
     std::unique_ptr<TQsObjectPath> GetPathAndNeighbors(TQsObject* parentObject) const;

@@ -2,6 +2,7 @@
 // batched changes, files, list refresh, both collection kinds, new objects, clones,
 // renames and moves.
 #include "OstrandFixture.h"
+#include "support/OstrandDemoFolder.h"
 
 #include "infosystem/QsHttp.h"
 #include "infosystem/uQsObject.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <set>
 #include <mutex>
 #include <thread>
@@ -574,6 +577,104 @@ TEST_F(ObjectModelTest, ConcurrentLinksWithTheServerKilledHalfWayListWhatWasWrit
     for (const std::string& guid : onServer)
         EXPECT_TRUE(written.count(guid) || notWritten.count(guid)) << "a link nobody sent: " << guid;
 }
+
+// The children queries (GET .../children) and the searches a run sends.
+class TRelationRequests {
+public:
+    TRelationRequests() {
+        SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
+            std::lock_guard lock(fLock);
+            if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
+            if (request.Url.ends_with("/children")) ++fChildren;
+        });
+    }
+    ~TRelationRequests() { SetHttpObserver(nullptr); }
+    std::size_t Children() {
+        std::lock_guard lock(fLock);
+        return fChildren;
+    }
+    std::size_t Searches() {
+        std::lock_guard lock(fLock);
+        return fSearches;
+    }
+
+private:
+    std::mutex fLock;
+    std::size_t fChildren = 0, fSearches = 0;
+};
+
+using TSubtree = std::map<TQsObject*, std::vector<TQsObject*>>;
+
+// The subtree as a walk through `childrens` reads it, object by object; the objects of each level.
+TSubtree WalkChildren(TQsObject* root, std::vector<std::vector<TQsObject*>>& levels) {
+    TSubtree tree;
+    std::function<void(TQsObject*, std::size_t)> walk = [&](TQsObject* object, std::size_t depth) {
+        const std::vector<TQsObject*> children = object->childrens();
+        tree[object] = children;
+        if (children.empty()) return;
+        if (levels.size() <= depth) levels.resize(depth + 1);
+        levels[depth].insert(levels[depth].end(), children.begin(), children.end());
+        for (TQsObject* child : children) walk(child, depth + 1);
+    };
+    walk(root, 0);
+    return tree;
+}
+
+// Against the furnished facility, whose rooms hold more objects than one page of a search takes, with
+// the faults of Faults().
+class SubtreeTest : public OstrandTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = Faults()}; }
+    virtual std::vector<OstrandFault> Faults() const { return {}; }
+    OstrandDemoFolderScope facility{"ostrand-facility"};  // before the fixture's SetUp starts the stand-in
+};
+
+// A building's subtree read level by level is the one the walk through `childrens` reads, in the
+// same order; only the objects that have children are asked for them, and each level's objects come
+// in one search per page of GUIDs.
+TEST_F(SubtreeTest, ASubtreeIsReadLevelByLevelAskingOnlyForTheChildrenThatExist) {
+    TQsObject* building = Obj("bld101");
+    std::vector<std::vector<TQsObject*>> levels;
+    const TSubtree walked = WalkChildren(building, levels);
+    std::size_t branches = 0, searches = 0;
+    for (const auto& [object, children] : walked) branches += children.empty() ? 0 : 1;
+    for (const auto& level : levels) searches += (level.size() + TOstrand::kPageSize - 1) / TOstrand::kPageSize;
+    ASSERT_GE(levels.size(), 3u) << "marks, rooms and their elements";
+    ASSERT_TRUE(std::any_of(levels.begin(), levels.end(), [](const auto& level) {
+        return level.size() > TOstrand::kPageSize;
+    })) << "a level larger than a page";
+
+    TRelationRequests requests;
+    const TSubtree read = building->ReadSubtree();
+    EXPECT_EQ(read, walked);
+    EXPECT_EQ(requests.Children(), branches) << "a leaf is not asked for its children";
+    EXPECT_LT(branches, walked.size());
+    EXPECT_EQ(requests.Searches(), searches);
+}
+
+// Each search of a page of GUIDs gets a shorter page than it asked for: the rest of its objects come
+// in further pages, and the subtree is whole all the same.
+class SubtreeShortPagesTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"short-pages", "/objects/search", 0}}; }
+};
+
+TEST_F(SubtreeShortPagesTest, ShortPagesOfTheSearchesAreReadToTheirEnd) {
+    TQsObject* room = Obj("room101_001");
+    std::vector<std::vector<TQsObject*>> levels;
+    const TSubtree walked = WalkChildren(room, levels);
+    ASSERT_GT(levels.front().size(), TOstrand::kPageSize / 2) << "more objects than a short page holds";
+    EXPECT_EQ(room->ReadSubtree(), walked);
+}
+
+// The server fails a children query (and the connection with it): the read raises instead of taking
+// the object for a leaf.
+class SubtreeFailureTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"503", "/children", 1}}; }
+};
+
+TEST_F(SubtreeFailureTest, AFailedChildrenQueryRaises) { EXPECT_THROW(Obj("bld101")->ReadSubtree(), EForceDisconnect); }
 
 }  // namespace
 }  // namespace cvp::test
