@@ -197,6 +197,8 @@ void TCvWorkspace::SetRoom(TCustomRoom* aRoom) {
     FObjectElements.reset();
     if (!FRoom) return;
     try {
+        // the export walks up from the room to its construction: each object's parents read once
+        const TQsParentsReuse parents;
         FRoom->ExportToQuorvel(1);
     } catch (const std::exception& e) {
         FRoom = nullptr;
