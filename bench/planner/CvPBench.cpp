@@ -96,11 +96,7 @@ struct TEnvironment {
     bool RoomClasses = false;
 
     TEnvironment() {
-        static int argc = 1;
-        static char name[] = "CvP";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        SetDispatcher(std::make_unique<TQtDispatcher>());
+        bench::MakeQtApplication();
         Standin.Start(std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo");
         Base = Standin.Server->BaseUrl();
     }
@@ -168,26 +164,12 @@ double SendAlone(const std::vector<THttpRequest>& requests, const std::vector<in
 TStartRun StartToProjectTree(bool record) {
     TEnvironment& env = Env();
     env.Disconnect();
-    TStartRun run;
     TRequestLog log;
-    if (record) log.Record();
-    TCvPStartOptions options;
-    options.LockFile = env.Standin.Dir / "cvp.lock";
-    std::chrono::steady_clock::time_point filledAt;
-    options.OnStarted = DriveLoginToTree(env.Base, kProjectName, [&] {
-        filledAt = std::chrono::steady_clock::now();
-        log.Stop();
-    });
-    static int argc = 1;
-    static char name[] = "CvP";
-    static char* argv[] = {name, nullptr};
-    const auto started = std::chrono::steady_clock::now();
-    const int result = RunCvP(argc, argv, options);
-    const auto ended = std::chrono::steady_clock::now();
-    SetHttpObserver(nullptr);
-    if (result != 0 || !log.Filled) Fail("CvP did not start");
-    run.Seconds = std::chrono::duration<double>(filledAt - started).count();
-    run.CloseSeconds = std::chrono::duration<double>(ended - filledAt).count();
+    const bench::TDrivenStart start =
+        bench::StartToTree(env.Standin.Dir / "cvp.lock", env.Base, kProjectName, record ? &log : nullptr);
+    TStartRun run;
+    run.Seconds = start.Seconds;
+    run.CloseSeconds = start.CloseSeconds;
     run.Requests = std::move(log.Requests);
     run.Statuses = std::move(log.Statuses);
     return run;
@@ -347,10 +329,8 @@ struct TRoomOpening : bench::TRoomOpening {
 
 // A fresh connection with the planner's room and facility-element classes.
 void ConnectForRooms() {
-    Ostrand().AddRequiredConsts({"Room"}, {}, {});
-    Env().Connect();
-    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-    RegisterFacilityElementClasses();
+    Env().Disconnect();
+    bench::ConnectForRooms(Env().Base);
     Env().RoomClasses = true;
 }
 

@@ -16,17 +16,11 @@
 #include "bench/planner/BenchStandin.h"
 #include "bench/planner/PlannerDrive.h"
 
-#include "infosystem/QsHttp.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsAuth.h"
 #include "planner/main/CvP.h"
-#include "platform/Dispatcher.h"
-#include "platform/QtDispatcher.h"
 #include "standins/ostrand/DemoLoader.h"
-#include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
-
-#include <QApplication>
 
 #include <chrono>
 #include <cstdint>
@@ -49,11 +43,7 @@ struct TEnvironment {
     bench::TBenchStandin Standin{"bench-planner-large"};
 
     TEnvironment() {
-        static int argc = 1;
-        static char name[] = "CvP";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        SetDispatcher(std::make_unique<TQtDispatcher>());
+        bench::MakeQtApplication();
         Standin.Start(DemoFolder());
     }
     ~TEnvironment() { TQsAuth::GetInstance().Disconnect(); }
@@ -74,15 +64,7 @@ struct TEnvironment {
     }
     std::string Base() const { return Standin.Server->BaseUrl(); }
     void SetLatency(int ms) { Standin.Server->SetLatencyMs(ms); }
-    // A fresh connection with the planner's room and facility-element classes.
-    void ConnectForRooms() {
-        TQsAuth::GetInstance().Disconnect();
-        Ostrand().AddRequiredConsts({"Room"}, {}, {});
-        TQsAuth::GetInstance().SetParamsAndConnect("Демо", Base(), bench::kBenchUser, bench::kBenchPassword);
-        if (!TQsAuth::GetInstance().Connected()) Fail("the demo user is not connected");
-        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-        RegisterFacilityElementClasses();
-    }
+    void ConnectForRooms() { bench::ConnectForRooms(Base()); }
 };
 
 std::unique_ptr<TEnvironment>& EnvHolder() {
@@ -150,22 +132,7 @@ void BM_FirstOpenLargeProject(benchmark::State& state) {
         loads += env.FreshStore();
         env.SetLatency(static_cast<int>(state.range(0)));
         bench::TRequestLog log;
-        log.Record();
-        TCvPStartOptions options;
-        options.LockFile = env.Standin.Dir / "cvp.lock";
-        std::chrono::steady_clock::time_point filledAt;
-        options.OnStarted = bench::DriveLoginToTree(env.Base(), kLargeProject, [&] {
-            filledAt = std::chrono::steady_clock::now();
-            log.Stop();
-        });
-        static int argc = 1;
-        static char name[] = "CvP";
-        static char* argv[] = {name, nullptr};
-        const auto started = std::chrono::steady_clock::now();
-        const int result = RunCvP(argc, argv, options);
-        SetHttpObserver(nullptr);
-        if (result != 0 || !log.Filled) Fail("CvP did not reach the project's tree");
-        const double run = std::chrono::duration<double>(filledAt - started).count();
+        const double run = bench::StartToTree(env.Standin.Dir / "cvp.lock", env.Base(), kLargeProject, &log).Seconds;
         state.SetIterationTime(run);
         seconds += run;
         requests = log.Requests.size();
@@ -177,12 +144,7 @@ void BM_FirstOpenLargeProject(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenLargestRoom)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FirstOpenLargeProject)
-    ->Arg(0)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(2);
+BENCHMARK(BM_FirstOpenLargeProject)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
 

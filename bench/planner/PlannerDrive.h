@@ -10,14 +10,19 @@
 #include "engine/app/seams/SettingsStore.h"
 #include "infosystem/QsHttp.h"
 #include "infosystem/uOstrand.h"
+#include "infosystem/uQsAuth.h"
 #include "infosystem/uQsK3mb.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/main/CvP.GUI.Main.h"
+#include "planner/main/CvP.h"
 #include "planner/main/PlannerAppUi.h"
 #include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/views/uCvAxies.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
+#include "platform/Dispatcher.h"
+#include "platform/QtDispatcher.h"
+#include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
 #include "workspace/uCvWorkspace.h"
 
@@ -27,7 +32,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -36,6 +43,25 @@
 #include <vector>
 
 namespace cvp::bench {
+
+// The process's Qt application and its dispatcher, made once.
+inline void MakeQtApplication() {
+    static int argc = 1;
+    static char name[] = "CvP";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    SetDispatcher(std::make_unique<TQtDispatcher>());
+}
+
+// A fresh login of the bench user with the planner's room and facility-element classes.
+inline void ConnectForRooms(const std::string& base) {
+    TQsAuth::GetInstance().Disconnect();
+    Ostrand().AddRequiredConsts({"Room"}, {}, {});
+    TQsAuth::GetInstance().SetParamsAndConnect("Демо", base, kBenchUser, kBenchPassword);
+    if (!TQsAuth::GetInstance().Connected()) BenchFail("bench_planner", "the bench user is not connected");
+    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
+    RegisterFacilityElementClasses();
+}
 
 // Drives a started program as the user does: the login dialog filled and confirmed, then its project
 // page with the project of that name; calls filled (once) when that project's tree is filled and the
@@ -101,6 +127,38 @@ struct TRequestLog {
         Filled = true;
     }
 };
+
+// One start of the program (RunCvP, the connection dropped before) driven through the login to the
+// project's filled tree: wall seconds from the start to the tree filled and from then to the
+// program's end. With a log, the requests until the tree was filled.
+struct TDrivenStart {
+    double Seconds = 0;
+    double CloseSeconds = 0;
+};
+inline TDrivenStart StartToTree(const std::filesystem::path& lockFile, const std::string& base,
+                                const std::string& project, TRequestLog* log) {
+    TQsAuth::GetInstance().Disconnect();
+    if (log) log->Record();
+    TCvPStartOptions options;
+    options.LockFile = lockFile;
+    bool filled = false;
+    std::chrono::steady_clock::time_point filledAt;
+    options.OnStarted = DriveLoginToTree(base, project, [&] {
+        filledAt = std::chrono::steady_clock::now();
+        filled = true;
+        if (log) log->Stop();
+    });
+    static int argc = 1;
+    static char name[] = "CvP";
+    static char* argv[] = {name, nullptr};
+    const auto started = std::chrono::steady_clock::now();
+    const int result = RunCvP(argc, argv, options);
+    const auto ended = std::chrono::steady_clock::now();
+    SetHttpObserver(nullptr);
+    if (result != 0 || !filled) BenchFail("bench_planner", "CvP did not reach the project's tree");
+    return {std::chrono::duration<double>(filledAt - started).count(),
+            std::chrono::duration<double>(ended - filledAt).count()};
+}
 
 // A headless application object with the room workspace and the axes' hook, and a room of the
 // planner's room class; the room's model files forgotten and its model not yet processed, as

@@ -401,13 +401,15 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     EXPECT_EQ(Obj("oDocuments")->parent(), Ostrand().GetQsObject(kQsNilGuid)) << "a top object hangs below the root";
 }
 
-// The paths the client asks for (GET .../path), by object GUID, and the searches it sends.
+// The paths the client asks for (GET .../path), by object GUID, the children queries and the
+// searches it sends.
 class TPathRequests {
 public:
     TPathRequests() {
         SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
             std::lock_guard lock(fLock);
             if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
+            if (request.Url.ends_with("/children")) ++fChildren;
             if (!request.Url.ends_with("/path")) return;
             const std::string head = request.Url.substr(0, request.Url.size() - 5);
             fGuids.push_back(head.substr(head.rfind('/') + 1));
@@ -422,10 +424,14 @@ public:
         std::lock_guard lock(fLock);
         return fSearches;
     }
+    std::size_t Children() {
+        std::lock_guard lock(fLock);
+        return fChildren;
+    }
 
 private:
     std::mutex fLock;
-    std::size_t fSearches = 0;
+    std::size_t fSearches = 0, fChildren = 0;
     std::vector<std::string> fGuids;
 };
 
@@ -578,31 +584,6 @@ TEST_F(ObjectModelTest, ConcurrentLinksWithTheServerKilledHalfWayListWhatWasWrit
         EXPECT_TRUE(written.count(guid) || notWritten.count(guid)) << "a link nobody sent: " << guid;
 }
 
-// The children queries (GET .../children) and the searches a run sends.
-class TRelationRequests {
-public:
-    TRelationRequests() {
-        SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
-            std::lock_guard lock(fLock);
-            if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
-            if (request.Url.ends_with("/children")) ++fChildren;
-        });
-    }
-    ~TRelationRequests() { SetHttpObserver(nullptr); }
-    std::size_t Children() {
-        std::lock_guard lock(fLock);
-        return fChildren;
-    }
-    std::size_t Searches() {
-        std::lock_guard lock(fLock);
-        return fSearches;
-    }
-
-private:
-    std::mutex fLock;
-    std::size_t fChildren = 0, fSearches = 0;
-};
-
 using TSubtree = std::map<TQsObject*, std::vector<TQsObject*>>;
 
 // The subtree as a walk through `childrens` reads it, object by object; the objects of each level.
@@ -644,7 +625,7 @@ TEST_F(SubtreeTest, ASubtreeIsReadLevelByLevelAskingOnlyForTheChildrenThatExist)
         return level.size() > TOstrand::kPageSize;
     })) << "a level larger than a page";
 
-    TRelationRequests requests;
+    TPathRequests requests;
     const TSubtree read = building->ReadSubtree();
     EXPECT_EQ(read, walked);
     EXPECT_EQ(requests.Children(), branches) << "a leaf is not asked for its children";
