@@ -6,11 +6,15 @@
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "infrastructure/uHelpers.h"
+#include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -353,9 +357,31 @@ std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std:
     };
     std::vector<std::thread> workers;
     const std::size_t count = std::min(kConcurrentRequests, calls.size());
-    for (std::size_t i = 1; i < count; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
+    // On the main thread every request goes to a worker, and the wait runs what the workers ask of
+    // the main thread (the retry question of a failed request), which would otherwise wait for them.
+    const bool mainThread = Dispatcher().IsMainThread();
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t running = count;
+    auto worker = [&] {
+        work();
+        std::lock_guard guard(lock);
+        --running;
+        ended.notify_all();
+    };
+    for (std::size_t i = mainThread ? 0 : 1; i < count; ++i) workers.emplace_back(worker);
+    if (mainThread) {
+        std::unique_lock guard(lock);
+        while (running > 0) {
+            guard.unlock();
+            Dispatcher().ProcessPosted();
+            guard.lock();
+            ended.wait_for(guard, std::chrono::milliseconds(2), [&] { return running == 0; });
+        }
+    } else if (count > 0) {
+        worker();
+    }
+    for (std::thread& w : workers) w.join();
     return answers;
 }
 

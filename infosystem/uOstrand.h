@@ -332,7 +332,8 @@ public:
     // Sends independent requests at once (their order on the server is not kept) and returns
     // their answers in the calls' order; an absent answer is a request that failed (its cause
     // was logged and notified as for any request). Raises `EForceDisconnect` when not
-    // connected, before anything is sent. The workers take no facade lock.
+    // connected, before anything is sent. The workers take no facade lock; on the main thread
+    // the wait runs what is posted to it meanwhile.
     std::vector<std::optional<TQsJson>> RunRequestsConcurrently(const std::vector<TCall>& calls);
     // Reads sent as by RunRequestsConcurrently; every answer in the calls' order, or
     // `EForceDisconnect` when one of them got none.

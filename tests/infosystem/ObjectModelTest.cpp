@@ -7,6 +7,7 @@
 #include "infosystem/QsHttp.h"
 #include "infosystem/uQsObject.h"
 #include "platform/DateTime.h"
+#include "platform/Dispatcher.h"
 #include "tests/infosystem/TestDates.h"
 
 #include <algorithm>
@@ -656,6 +657,34 @@ protected:
 };
 
 TEST_F(SubtreeFailureTest, AFailedChildrenQueryRaises) { EXPECT_THROW(Obj("bld101")->ReadSubtree(), EForceDisconnect); }
+
+// Requests sent concurrently from the main thread that the server fails with 500 go to the handler
+// of code 74, which asks the user on the main thread whether to repeat them: the main thread answers
+// those questions while it waits for the requests, instead of waiting for the workers that wait for it.
+class ConcurrentQuestionsTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"500", "/children", 0}}; }
+};
+
+TEST_F(ConcurrentQuestionsTest, QuestionsOfFailedRequestsAreAnsweredWhileTheMainThreadWaits) {
+    static std::atomic<bool> armed{false};
+    static std::atomic<int> asked{0};
+    TQsExceptionManager::RegisterHandler(74, [](int32_t, TQsErrorInfo*) {
+        if (!armed) return false;
+        Dispatcher().Synchronize([] { ++asked; });
+        return false;  // not repeated
+    });
+    ASSERT_TRUE(Dispatcher().IsMainThread());
+    const auto rooms = Search("bld101", "Room");
+    std::vector<TOstrand::TCall> calls;
+    while (calls.size() < 2 * TOstrand::kConcurrentRequests)
+        for (TQsObject* room : *rooms) calls.push_back({ApiGetChildren, QsApiTail::Children(room->guidText()), {}, {}});
+    armed = true;
+    const std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+    armed = false;
+    EXPECT_GE(asked, 2) << "requests in flight together each asked";
+    for (const auto& answer : answers) EXPECT_FALSE(answer);
+}
 
 }  // namespace
 }  // namespace cvp::test
