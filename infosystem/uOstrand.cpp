@@ -6,13 +6,20 @@
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "infrastructure/uHelpers.h"
+#include "platform/Dispatcher.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace cvp {
 
@@ -332,6 +339,61 @@ std::optional<std::string> TOstrand::RunStreamRequest(TQsStreamEndpoint operatio
     TOstrandGuard g;
     CheckConnected();
     return operation(tail, std::nullopt, std::nullopt);
+}
+
+std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std::vector<TCall>& calls) {
+    CheckConnected();
+    std::vector<std::optional<TQsJson>> answers(calls.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < calls.size(); i = next++) {
+            const TCall& call = calls[i];
+            try {
+                answers[i] = call.Operation(call.Tail, call.Body, call.Headers);
+            } catch (...) {
+                answers[i].reset();  // the transport logged and notified the cause
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t count = std::min(kConcurrentRequests, calls.size());
+    // On the main thread every request goes to a worker, and the wait runs what the workers ask of
+    // the main thread (the retry question of a failed request), which would otherwise wait for them.
+    const bool mainThread = Dispatcher().IsMainThread();
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t running = count;
+    auto worker = [&] {
+        work();
+        std::lock_guard guard(lock);
+        --running;
+        ended.notify_all();
+    };
+    for (std::size_t i = mainThread ? 0 : 1; i < count; ++i) workers.emplace_back(worker);
+    if (mainThread) {
+        std::unique_lock guard(lock);
+        while (running > 0) {
+            guard.unlock();
+            Dispatcher().ProcessPosted();
+            guard.lock();
+            ended.wait_for(guard, std::chrono::milliseconds(2), [&] { return running == 0; });
+        }
+    } else if (count > 0) {
+        worker();
+    }
+    for (std::thread& w : workers) w.join();
+    return answers;
+}
+
+std::vector<TQsJson> TOstrand::RunReadsConcurrently(const std::vector<TCall>& calls) {
+    std::vector<std::optional<TQsJson>> answers = RunRequestsConcurrently(calls);
+    std::vector<TQsJson> read;
+    read.reserve(answers.size());
+    for (std::optional<TQsJson>& answer : answers) {
+        if (!answer) throw EForceDisconnect(kForceDisconnect);
+        read.push_back(std::move(*answer));
+    }
+    return read;
 }
 
 TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body,
@@ -755,6 +817,41 @@ std::unique_ptr<TQsObjSearchList> TOstrand::QsGetQsObjectListBySearch(const TQsJ
     TOstrandGuard g;
     return TQsObjSearchList::Create(TQsObjSearchClass::Of<TLocalQsObjectListSearch>(), &searchDefinition, totalOnly,
                                     nullptr, false);
+}
+
+std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> TOstrand::QsGetQsObjectsByGuids(
+    const std::vector<std::string>& guids) {
+    TOstrandGuard g;
+    std::vector<TQsJson> definitions;
+    std::vector<TCall> calls;
+    for (std::size_t from = 0; from < guids.size(); from += kPageSize) {
+        const auto first = guids.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = guids.begin() + static_cast<std::ptrdiff_t>(std::min(guids.size(), from + kPageSize));
+        std::optional<TQsJson> definition = TSearchDef::ByObjectGuids(std::vector<std::string>(first, last));
+        if (!definition) continue;
+        calls.push_back({ApiSearchObjects, QsApiTail::Search(0, kPageSize), definition->dump(),
+                         MakeRequestHeaders({"X-HTTP-Method-Override: GET"}, true)});
+        definitions.push_back(std::move(*definition));
+    }
+    std::vector<TQsJson> pages = RunReadsConcurrently(calls);
+    std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
+    auto take = [&](const TQsJson& so) {
+        if (TQsObject* object = CreateOrUpdateQsObject(so, GetObjectClassFor(so))) found[object->guidText()] = object;
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        TQsJson merged = {{"Result", TQsJson::array()}, {"Ids", TQsJson::array()}, {"Total", 0}};
+        int64_t total = 0;
+        const std::size_t taken = MergePage(merged, pages[i], false, total);
+        if (static_cast<int64_t>(taken) < total) {
+            // a shorter page than asked for: the rest in pages, one after the other
+            auto list = QsGetQsObjectListBySearch(definitions[i], false);
+            for (TQsObject* object : list->list()) found[object->guidText()] = object;
+            continue;
+        }
+        for (const TQsJson& so : merged["Result"])
+            if (so.is_object()) take(so);
+    }
+    return found;
 }
 
 TQsJson TOstrand::ParseQsAttObjectList(const std::string& objectGuid, const std::string& attributeGuid) {

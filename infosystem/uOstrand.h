@@ -319,6 +319,25 @@ public:
     // connected or when no answer came.
     TQsJson RunRequest(TQsEndpoint operation, const std::string& tail, TBody body = {}, TOptHeaders headers = {});
     std::optional<std::string> RunStreamRequest(TQsStreamEndpoint operation, const std::string& tail);
+    // One request of a concurrent run.
+    struct TCall {
+        TQsEndpoint Operation;
+        std::string Tail;
+        TBody Body;
+        TOptHeaders Headers;
+    };
+    // At most this many requests of one concurrent run are in flight at once, each on a connection
+    // of the HTTP client's pool.
+    static constexpr std::size_t kConcurrentRequests = 16;
+    // Sends independent requests at once (their order on the server is not kept) and returns
+    // their answers in the calls' order; an absent answer is a request that failed (its cause
+    // was logged and notified as for any request). Raises `EForceDisconnect` when not
+    // connected, before anything is sent. The workers take no facade lock; on the main thread
+    // the wait runs what is posted to it meanwhile.
+    std::vector<std::optional<TQsJson>> RunRequestsConcurrently(const std::vector<TCall>& calls);
+    // Reads sent as by RunRequestsConcurrently; every answer in the calls' order, or
+    // `EForceDisconnect` when one of them got none.
+    std::vector<TQsJson> RunReadsConcurrently(const std::vector<TCall>& calls);
     // The objects one page of a paged request asks for.
     static constexpr int32_t kPageSize = 100;
     // Pages of kPageSize until the server's "Total" is read; {"Result", "Ids", "Total"} with
@@ -349,6 +368,11 @@ public:
 
     // ---- searches and relations
     std::unique_ptr<TQsObjSearchList> QsGetQsObjectListBySearch(const TQsJson& searchDefinition, bool totalOnly);
+    // The objects of the GUIDs, taken into the store, by GUID in any letter case; the ones the
+    // server does not find are absent. One search (`TSearchDef::ByObjectGuids`) per kPageSize
+    // GUIDs, the searches sent concurrently.
+    std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> QsGetQsObjectsByGuids(
+        const std::vector<std::string>& guids);
     TQsJson ParseQsAttObjectList(const std::string& objectGuid, const std::string& attributeGuid);
     void GetObjectChildrenInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* childrenInfo);
     void GetObjectParentsInfo(const std::string& objectGuid, std::vector<TQsRelationInfo>* parentInfo);

@@ -483,14 +483,14 @@ void TQsObject::UploadChangesToQs() {
 
 template <class TCollection>
 TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollection>>& store, int32_t type,
-                                     const std::string& alias, bool onlyWhenNotCached) {
+                                     const std::string& alias, bool onlyWhenNotCached, bool read) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
     if (!att) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttReference);
     auto it = store.find(att);
     if (att->attType() != type || it == store.end())
         TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttType);
-    if (!onlyWhenNotCached || !it->second->isCashed()) it->second->QsRefresh();
+    if (read && (!onlyWhenNotCached || !it->second->isCashed())) it->second->QsRefresh();
     return it->second.get();
 }
 
@@ -504,6 +504,25 @@ TQsObjCollectionObjects* TQsObject::GetObjectsCollection(const std::string& alia
 
 TQsObjCollectionObjects* TQsObject::GetObjectsCollectionLoaded(const std::string& alias) {
     return CollectionOf(fObjects, QsAttType::ObjectCollection, alias, true);
+}
+
+TQsObjCollectionLinks* TQsObject::GetLinksCollectionLoaded(const std::string& alias) {
+    return CollectionOf(fObjectLinks, QsAttType::LinkCollection, alias, true);
+}
+
+void TQsObject::RefreshLinksCollections(const std::vector<TQsObject*>& objects, const std::string& alias) {
+    TOstrandGuard guard;
+    std::vector<TQsObjCollection*> collections;
+    for (TQsObject* object : objects)
+        collections.push_back(
+            object->CollectionOf(object->fObjectLinks, QsAttType::LinkCollection, alias, true, false));
+    TQsObjCollection::RefreshAll(collections);
+}
+
+void TQsObject::SetCollectionsKnownEmpty() {
+    TOstrandGuard guard;
+    for (auto& [att, links] : fObjectLinks) links->SetKnownEmpty();
+    for (auto& [att, objects] : fObjects) objects->SetKnownEmpty();
 }
 
 void TQsObject::QsRefresh() {
@@ -784,7 +803,65 @@ std::optional<std::vector<TQsObject*>> StoredObjects(const std::vector<std::stri
     return objects;
 }
 
+// The related objects of the GUIDs in their order; raises when the server did not find one.
+std::vector<TQsObject*> RelatedObjects(const std::string& owner, const std::vector<std::string>& guids,
+                                       const std::map<std::string, TQsObject*, TQsCaseInsensitiveLess>& found) {
+    std::vector<TQsObject*> objects;
+    objects.reserve(guids.size());
+    for (const auto& g : guids) {
+        auto it = found.find(g);
+        if (it == found.end()) throw Exception(Format("Связанный объект \"%s\" объекта \"%s\" не найден.", g, owner));
+        objects.push_back(it->second);
+    }
+    return objects;
+}
+
 }  // namespace
+
+std::map<TQsObject*, std::vector<TQsObject*>> TQsObject::ReadSubtree() {
+    TOstrandGuard guard;
+    std::map<TQsObject*, std::vector<TQsObject*>> tree;
+    std::vector<TQsObject*> level;
+    if (guidText().empty())
+        tree[this];
+    else
+        level.push_back(this);
+    while (!level.empty()) {
+        std::vector<TOstrand::TCall> calls;
+        for (TQsObject* object : level)
+            calls.push_back({ApiGetChildren, QsApiTail::Children(object->guidText()), {}, {}});
+        const std::vector<TQsJson> answers = Ostrand().RunReadsConcurrently(calls);
+        // each object's children GUIDs, and the ones the server says have children of their own
+        std::vector<std::vector<std::string>> childGuids(level.size());
+        std::set<std::string, TQsCaseInsensitiveLess> branches, seen;
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            if (!answers[i].is_array()) continue;
+            for (const auto& element : answers[i]) {
+                const std::string g = QsJsonText(element, "Id");
+                childGuids[i].push_back(g);
+                if (QsHasChildren(element)) branches.insert(g);
+                if (seen.insert(g).second) all.push_back(g);
+            }
+        }
+        const auto found = Ostrand().QsGetQsObjectsByGuids(all);
+        std::vector<TQsObject*> next;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            TQsObject* object = level[i];
+            std::vector<TQsObject*> children = RelatedObjects(object->guidText(), childGuids[i], found);
+            for (TQsObject* child : children) {
+                if (tree.count(child)) continue;  // reached before: read once
+                if (!branches.count(child->guidText()))
+                    tree[child];  // a leaf
+                else if (std::find(next.begin(), next.end(), child) == next.end())
+                    next.push_back(child);
+            }
+            tree[object] = std::move(children);
+        }
+        level = std::move(next);
+    }
+    return tree;
+}
 
 void TQsObject::LoadRelations(bool children) {
     std::string guid = guidText();
@@ -816,22 +893,9 @@ void TQsObject::LoadRelations(bool children) {
     } else if (!guids.empty()) {
         // One search per page of GUIDs: a search naming them all would be sent again with every
         // page of its answer, quadratic in the number of relations.
-        std::map<std::string, TQsObject*, TQsCaseInsensitiveLess> found;
-        for (std::size_t from = 0; from < guids.size(); from += TOstrand::kPageSize) {
-            const auto first = guids.begin() + static_cast<std::ptrdiff_t>(from);
-            const auto last =
-                guids.begin() + static_cast<std::ptrdiff_t>(std::min(guids.size(), from + TOstrand::kPageSize));
-            if (auto definition = TSearchDef::ByObjectGuids(std::vector<std::string>(first, last))) {
-                auto list = Ostrand().QsGetQsObjectListBySearch(*definition, false);
-                for (TQsObject* object : list->list()) found[object->guidText()] = object;
-            }
-        }
-        for (const auto& g : guids) {
-            auto it = found.find(g);
-            if (it == found.end())
-                throw Exception(Format("Связанный объект \"%s\" объекта \"%s\" не найден.", g, guid));
-            target->push_back(it->second);
-        }
+        const std::vector<TQsObject*> related = RelatedObjects(guid, guids, Ostrand().QsGetQsObjectsByGuids(guids));
+        // into the list's own storage: a caller may still hold its iterators from a read before
+        target->assign(related.begin(), related.end());
     }
     if (!children) {
         if (reuse && !entries.empty()) {  // a path read names the object itself at least

@@ -99,19 +99,19 @@ TCvObjectElements::TCvObjectElements(TCvWorkspace& owner) {
         if (cell->ModelID > 0) Ids.emplace(cell->ModelID, cell);
     if (TCustomRoom* room = owner.Room()) {
         TOstrandGuard guard;
-        const std::vector<TQsObject*> children = room->childrens();
-        for (TQsObject* child : children) AddObject(child);
+        const std::map<TQsObject*, std::vector<TQsObject*>> tree = room->ReadSubtree();
+        for (TQsObject* child : tree.at(room)) AddObject(child, tree);
     }
 }
 
-void TCvObjectElements::AddObject(TQsObject* object) {
+void TCvObjectElements::AddObject(TQsObject* object, const std::map<TQsObject*, std::vector<TQsObject*>>& tree) {
     if (!object) return;
     std::vector<std::int32_t> ids;
     if (const std::shared_ptr<ITList<int64_t>> links = object->model3DLinks())
         for (int64_t link : *links) ids.push_back(static_cast<std::int32_t>(link));
     AddLinks(object, ids);
-    const std::vector<TQsObject*> children = object->childrens();
-    for (TQsObject* child : children) AddObject(child);
+    if (auto below = tree.find(object); below != tree.end())
+        for (TQsObject* child : below->second) AddObject(child, tree);
 }
 
 void TCvObjectElements::AddLinks(TQsObject* object, const std::vector<std::int32_t>& ids) {
@@ -197,6 +197,8 @@ void TCvWorkspace::SetRoom(TCustomRoom* aRoom) {
     FObjectElements.reset();
     if (!FRoom) return;
     try {
+        // the export walks up from the room to its construction: each object's parents read once
+        const TQsParentsReuse parents;
         FRoom->ExportToQuorvel(1);
     } catch (const std::exception& e) {
         FRoom = nullptr;

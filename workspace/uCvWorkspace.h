@@ -61,7 +61,8 @@ public:
     std::map<std::int32_t, TPLElement*> Ids;
 
 private:
-    void AddObject(TQsObject* object);
+    // The object's links and those of the objects below it, as the room's subtree holds them.
+    void AddObject(TQsObject* object, const std::map<TQsObject*, std::vector<TQsObject*>>& tree);
 };
 
 class TCvWorkspace : public TPLCommand {

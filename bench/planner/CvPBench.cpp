@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/planner/BenchStandin.h"
+#include "bench/planner/PlannerDrive.h"
 #include "bench/support/FreshCaches.h"
 
 #include "engine/app/application/uApplicationObjects.h"
@@ -95,11 +96,7 @@ struct TEnvironment {
     bool RoomClasses = false;
 
     TEnvironment() {
-        static int argc = 1;
-        static char name[] = "CvP";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        SetDispatcher(std::make_unique<TQtDispatcher>());
+        bench::MakeQtApplication();
         Standin.Start(std::filesystem::path(CVP_BIN_DIR) / "ostrand-demo");
         Base = Standin.Server->BaseUrl();
     }
@@ -140,69 +137,8 @@ struct TStartRun {
     std::vector<int32_t> Statuses;
 };
 
-// Drives a started program as the user does: the login dialog filled and confirmed, then its project
-// page; calls filled (once) when the demo project's tree is filled and the window bears its name, and
-// ends the loop.
-std::function<void()> DriveLoginToTree(const std::string& base, std::function<void()> filled) {
-    return [base, filled = std::move(filled)] {
-        auto* poll = new QTimer(qApp);
-        auto step = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [base, filled, poll, step] {
-            TOstrandPasswordDialog* dialog = PasswordDialog();
-            auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
-            if (auto* errors = dynamic_cast<TValidateProjectErrTableFrm*>(QApplication::activeModalWidget())) {
-                for (int i = 0; i < errors->ErrTreeList->topLevelItemCount(); ++i)
-                    std::fprintf(stderr, "bench_planner: %s\n",
-                                 errors->ErrTreeList->topLevelItem(i)
-                                     ->text(TValidateProjectErrTableFrm::ColText)
-                                     .toUtf8()
-                                     .constData());
-                Fail("the demo project's check found errors");
-            }
-            if (*step == 0 && dialog && dialog->isVisible()) {
-                dialog->cbURL->setEditText(QString::fromStdString(base));
-                dialog->edtUser->setEditText(QString::fromLatin1(kUser));
-                dialog->edtPassword->setText(QString::fromLatin1(kPassword));
-                dialog->btnOKClick();
-                *step = 1;
-            } else if (*step == 1 && dialog && dialog->cbProject->isVisible() && dialog->cbProject->count() > 0) {
-                const int at = dialog->cbProject->findText(QString::fromUtf8(kProjectName));
-                if (at < 0) Fail("the project page lacks the demo project");
-                dialog->cbProject->setCurrentIndex(at);
-                dialog->btnOKClick();
-                *step = 2;
-            } else if (*step == 2 && form &&
-                       form->windowTitle().startsWith(QString::fromUtf8(kProjectName) + QStringLiteral(" - "))) {
-                *step = 3;
-                filled();
-                poll->deleteLater();
-                QApplication::exit(0);
-            }
-        });
-        poll->start(1);
-    };
-}
-
-// The requests a start sends until its tree is filled, with the status each got.
-struct TRequestLog {
-    std::mutex Lock;
-    bool Filled = false;
-    std::vector<THttpRequest> Requests;
-    std::vector<int32_t> Statuses;
-
-    void Record() {
-        SetHttpObserver([this](const THttpRequest& request, const THttpResponse& response) {
-            std::lock_guard guard(Lock);
-            if (Filled) return;
-            Requests.push_back(request);
-            Statuses.push_back(response.Status);
-        });
-    }
-    void Stop() {
-        std::lock_guard guard(Lock);
-        Filled = true;
-    }
-};
+using bench::DriveLoginToTree;
+using bench::TRequestLog;
 
 // A request that changes nothing on the server: a read, a search (a POST read as a GET) or the login.
 bool ChangesNothing(const THttpRequest& request) {
@@ -228,26 +164,12 @@ double SendAlone(const std::vector<THttpRequest>& requests, const std::vector<in
 TStartRun StartToProjectTree(bool record) {
     TEnvironment& env = Env();
     env.Disconnect();
-    TStartRun run;
     TRequestLog log;
-    if (record) log.Record();
-    TCvPStartOptions options;
-    options.LockFile = env.Standin.Dir / "cvp.lock";
-    std::chrono::steady_clock::time_point filledAt;
-    options.OnStarted = DriveLoginToTree(env.Base, [&] {
-        filledAt = std::chrono::steady_clock::now();
-        log.Stop();
-    });
-    static int argc = 1;
-    static char name[] = "CvP";
-    static char* argv[] = {name, nullptr};
-    const auto started = std::chrono::steady_clock::now();
-    const int result = RunCvP(argc, argv, options);
-    const auto ended = std::chrono::steady_clock::now();
-    SetHttpObserver(nullptr);
-    if (result != 0 || !log.Filled) Fail("CvP did not start");
-    run.Seconds = std::chrono::duration<double>(filledAt - started).count();
-    run.CloseSeconds = std::chrono::duration<double>(ended - filledAt).count();
+    const bench::TDrivenStart start =
+        bench::StartToTree(env.Standin.Dir / "cvp.lock", env.Base, kProjectName, record ? &log : nullptr);
+    TStartRun run;
+    run.Seconds = start.Seconds;
+    run.CloseSeconds = start.CloseSeconds;
     run.Requests = std::move(log.Requests);
     run.Statuses = std::move(log.Statuses);
     return run;
@@ -301,7 +223,7 @@ void Say(const std::string& line) {
     log.Record();
     TCvPStartOptions options;
     options.LockFile = lockFile;
-    options.OnStarted = DriveLoginToTree(base, [&log] {
+    options.OnStarted = DriveLoginToTree(base, kProjectName, [&log] {
         log.Stop();
         Say(kFilledLine);
     });
@@ -400,57 +322,15 @@ void BM_StartFromProcess(benchmark::State& state) {
 
 // --- the room in 3D -------------------------------------------------------------------------------
 
-// A headless application object with the room workspace and the axes' hook, and the demo room as
-// the planner's room class; the room's model files forgotten and its model not yet processed.
-struct TRoomOpening {
-    TMemorySettingsStore Store;
-    TPlannerAppUi Ui;
-    TSystemClock Clock;
-    std::unique_ptr<TCADApplication> App;
-    TCvWorkspace* Ws = nullptr;
-    TCustomRoom* Room = nullptr;
-    std::string Drawing;
-
-    TRoomOpening() {
-        TAppServices s;
-        s.Store = &Store;
-        s.Ui = &Ui;
-        s.Clock = &Clock;
-        App = std::make_unique<TCADApplication>(s, "qvdr", "\\Software\\Tavrel\\RuZovovez");
-        auto ws = std::make_unique<TCvWorkspace>();
-        Ws = ws.get();
-        App->Listener().AddCommand(std::move(ws), nullptr);
-        TSingleton::FreeInstance<TQsK3mb>();
-        TCvAxies::Init();
-        Room = dynamic_cast<TCustomRoom*>(TEnvironment::Object("room101_001"));
-        if (!Room) Fail("room 001 is not the planner's room class");
-        const std::shared_ptr<ITList<TFileContent*>> files = Room->model3DFileContents();
-        for (TFileContent* f : *files) Ostrand().ForgetFileContent(f->guidText());
-        WriteModelDrawingProcessed(Room->modelId3d(), Room->guidText(), false);
-        MessageBus().Subscribe<TQsK3mbExportToQuorvelNotify>(this, &TRoomOpening::Ready);
-    }
-    ~TRoomOpening() {
-        MessageBus().Unsubscribe(this);
-        App.reset();
-    }
-    void Ready(TMessageBus2&, const TQsK3mbExportToQuorvelNotify& m) { Drawing = m.Value; }
-    // The opening itself; the requests sent.
-    std::uint64_t Open() {
-        const std::uint64_t before = HttpRequestCount();
-        Ws->SetRoom(Room);
-        if (Drawing.empty()) Fail("the room's model was not exported");
-        Ws->OpenRoom(Drawing);
-        if (!Ws->ObjectElements()) Fail("the room's model was not opened");
-        return HttpRequestCount() - before;
-    }
+// The demo room 001 before its first opening.
+struct TRoomOpening : bench::TRoomOpening {
+    TRoomOpening() : bench::TRoomOpening(TEnvironment::Object("room101_001")) {}
 };
 
 // A fresh connection with the planner's room and facility-element classes.
 void ConnectForRooms() {
-    Ostrand().AddRequiredConsts({"Room"}, {}, {});
-    Env().Connect();
-    Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-    RegisterFacilityElementClasses();
+    Env().Disconnect();
+    bench::ConnectForRooms(Env().Base);
     Env().RoomClasses = true;
 }
 

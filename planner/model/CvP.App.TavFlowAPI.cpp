@@ -54,7 +54,8 @@ TTavRoom::TTavRoom(const std::string& AID) : FRoom(Ostrand().GetQsObject(AID)) {
 const std::map<std::string, TQsObject*>& TTavRoom::GetFlows() {
     if (FFlows) return *FFlows;
     auto flows = std::make_unique<std::map<std::string, TQsObject*>>();
-    std::vector<TQsObject*> stack(Required(FRoom)->childrens().rbegin(), FRoom->childrens().rend());
+    const std::vector<TQsObject*> children = Required(FRoom)->childrens();
+    std::vector<TQsObject*> stack(children.rbegin(), children.rend());
     while (!stack.empty()) {
         TQsObject* child = stack.back();
         stack.pop_back();
@@ -74,7 +75,8 @@ TQsObject* TTavRoom::AddFlow(const TTavFlowProperties& AProperties) {
     TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
     const std::string stageAtt = ModelAttGuid("SectionTKPAtt");
     TQsObject* folder = nullptr;
-    std::vector<TQsObject*> stack(Required(FRoom)->childrens().rbegin(), FRoom->childrens().rend());
+    const std::vector<TQsObject*> children = Required(FRoom)->childrens();
+    std::vector<TQsObject*> stack(children.rbegin(), children.rend());
     while (!stack.empty() && !folder) {
         TQsObject* child = stack.back();
         stack.pop_back();

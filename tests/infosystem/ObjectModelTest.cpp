@@ -2,13 +2,19 @@
 // batched changes, files, list refresh, both collection kinds, new objects, clones,
 // renames and moves.
 #include "OstrandFixture.h"
+#include "support/OstrandDemoFolder.h"
 
 #include "infosystem/QsHttp.h"
 #include "infosystem/uQsObject.h"
 #include "platform/DateTime.h"
+#include "platform/Dispatcher.h"
 #include "tests/infosystem/TestDates.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -396,13 +402,15 @@ TEST_F(ObjectModelTest, RenameMoveAndRelations) {
     EXPECT_EQ(Obj("oDocuments")->parent(), Ostrand().GetQsObject(kQsNilGuid)) << "a top object hangs below the root";
 }
 
-// The paths the client asks for (GET .../path), by object GUID, and the searches it sends.
+// The paths the client asks for (GET .../path), by object GUID, the children queries and the
+// searches it sends.
 class TPathRequests {
 public:
     TPathRequests() {
         SetHttpObserver([this](const THttpRequest& request, const THttpResponse&) {
             std::lock_guard lock(fLock);
             if (request.Url.find("/objects/search") != std::string::npos) ++fSearches;
+            if (request.Url.ends_with("/children")) ++fChildren;
             if (!request.Url.ends_with("/path")) return;
             const std::string head = request.Url.substr(0, request.Url.size() - 5);
             fGuids.push_back(head.substr(head.rfind('/') + 1));
@@ -417,10 +425,14 @@ public:
         std::lock_guard lock(fLock);
         return fSearches;
     }
+    std::size_t Children() {
+        std::lock_guard lock(fLock);
+        return fChildren;
+    }
 
 private:
     std::mutex fLock;
-    std::size_t fSearches = 0;
+    std::size_t fSearches = 0, fChildren = 0;
     std::vector<std::string> fGuids;
 };
 
@@ -521,6 +533,157 @@ TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
     walk(root, leaves, shared);
     EXPECT_EQ(leaves, list->count());
     EXPECT_GE(shared, 1);
+}
+
+// Links written concurrently, the server killed half-way: every link the client was told of is on
+// the server after its restart, the server holds no link the client did not send, and the error
+// lists both sides.
+TEST_F(ObjectModelTest, ConcurrentLinksWithTheServerKilledHalfWayListWhatWasWritten) {
+    constexpr int kRequests = 40, kEach = 2, kKillAfter = 10;
+    TQsObject* project = Obj("oVEProject");
+    TQsObjCollectionLinks* variants = project->GetLinksCollection("projectVariantsVE");
+    std::set<std::string> before;  // GUIDs: the facade frees its objects when it disconnects
+    for (TQsObject* item : variants->list()) before.insert(item->guidText());
+    std::vector<TQsObjCollectionLinks::TLinking> linkings;
+    for (int r = 0; r < kRequests; ++r) {
+        linkings.push_back({variants, {}});
+        for (int i = 0; i < kEach; ++i)
+            linkings.back().Items.push_back(MakeDocument("Письмо " + std::to_string(r) + "-" + std::to_string(i)));
+    }
+    std::atomic<int> answered{0};
+    ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        if (answer && request.Path.find("refCollections") != std::string::npos && ++answered == kKillAfter)
+            fServer->Kill();
+    });
+    std::set<std::string> written, notWritten;
+    try {
+        TQsObjCollectionLinks::AddItemsConcurrently(linkings);
+        ADD_FAILURE() << "no error";
+    } catch (const EQsPartialWrite& e) {
+        written.insert(e.Written.begin(), e.Written.end());
+        notWritten.insert(e.NotWritten.begin(), e.NotWritten.end());
+        EXPECT_NE(
+            e.Message().find(std::to_string(e.Written.size()) + " объектов из " + std::to_string(kRequests * kEach)),
+            std::string::npos)
+            << e.Message();
+    }
+    ApiObserveRequests({});
+    EXPECT_GE(written.size(), static_cast<std::size_t>(kKillAfter * kEach));
+    EXPECT_FALSE(notWritten.empty());
+    EXPECT_EQ(written.size() + notWritten.size(), static_cast<std::size_t>(kRequests * kEach));
+    for (const std::string& guid : written) EXPECT_TRUE(variants->Contains(Ostrand().GetQsObject(guid))) << guid;
+
+    fServer->Restart();
+    TQsAuth::GetInstance().Disconnect();
+    Connect();
+    std::set<std::string> onServer;
+    for (TQsObject* item : Obj("oVEProject")->GetLinksCollection("projectVariantsVE")->list())
+        onServer.insert(item->guidText());
+    for (const std::string& guid : before) onServer.erase(guid);
+    for (const std::string& guid : written) EXPECT_EQ(onServer.count(guid), 1u) << "an acknowledged link was lost";
+    for (const std::string& guid : onServer)
+        EXPECT_TRUE(written.count(guid) || notWritten.count(guid)) << "a link nobody sent: " << guid;
+}
+
+using TSubtree = std::map<TQsObject*, std::vector<TQsObject*>>;
+
+// The subtree as a walk through `childrens` reads it, object by object; the objects of each level.
+TSubtree WalkChildren(TQsObject* root, std::vector<std::vector<TQsObject*>>& levels) {
+    TSubtree tree;
+    std::function<void(TQsObject*, std::size_t)> walk = [&](TQsObject* object, std::size_t depth) {
+        const std::vector<TQsObject*> children = object->childrens();
+        tree[object] = children;
+        if (children.empty()) return;
+        if (levels.size() <= depth) levels.resize(depth + 1);
+        levels[depth].insert(levels[depth].end(), children.begin(), children.end());
+        for (TQsObject* child : children) walk(child, depth + 1);
+    };
+    walk(root, 0);
+    return tree;
+}
+
+// Against the furnished facility, whose rooms hold more objects than one page of a search takes, with
+// the faults of Faults().
+class SubtreeTest : public OstrandTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = Faults()}; }
+    virtual std::vector<OstrandFault> Faults() const { return {}; }
+    OstrandDemoFolderScope facility{"ostrand-facility"};  // before the fixture's SetUp starts the stand-in
+};
+
+// A building's subtree read level by level is the one the walk through `childrens` reads, in the
+// same order; only the objects that have children are asked for them, and each level's objects come
+// in one search per page of GUIDs.
+TEST_F(SubtreeTest, ASubtreeIsReadLevelByLevelAskingOnlyForTheChildrenThatExist) {
+    TQsObject* building = Obj("bld101");
+    std::vector<std::vector<TQsObject*>> levels;
+    const TSubtree walked = WalkChildren(building, levels);
+    std::size_t branches = 0, searches = 0;
+    for (const auto& [object, children] : walked) branches += children.empty() ? 0 : 1;
+    for (const auto& level : levels) searches += (level.size() + TOstrand::kPageSize - 1) / TOstrand::kPageSize;
+    ASSERT_GE(levels.size(), 3u) << "marks, rooms and their elements";
+    ASSERT_TRUE(std::any_of(levels.begin(), levels.end(), [](const auto& level) {
+        return level.size() > TOstrand::kPageSize;
+    })) << "a level larger than a page";
+
+    TPathRequests requests;
+    const TSubtree read = building->ReadSubtree();
+    EXPECT_EQ(read, walked);
+    EXPECT_EQ(requests.Children(), branches) << "a leaf is not asked for its children";
+    EXPECT_LT(branches, walked.size());
+    EXPECT_EQ(requests.Searches(), searches);
+}
+
+// Each search of a page of GUIDs gets a shorter page than it asked for: the rest of its objects come
+// in further pages, and the subtree is whole all the same.
+class SubtreeShortPagesTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"short-pages", "/objects/search", 0}}; }
+};
+
+TEST_F(SubtreeShortPagesTest, ShortPagesOfTheSearchesAreReadToTheirEnd) {
+    TQsObject* room = Obj("room101_001");
+    std::vector<std::vector<TQsObject*>> levels;
+    const TSubtree walked = WalkChildren(room, levels);
+    ASSERT_GT(levels.front().size(), TOstrand::kPageSize / 2) << "more objects than a short page holds";
+    EXPECT_EQ(room->ReadSubtree(), walked);
+}
+
+// The server fails a children query (and the connection with it): the read raises instead of taking
+// the object for a leaf.
+class SubtreeFailureTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"503", "/children", 1}}; }
+};
+
+TEST_F(SubtreeFailureTest, AFailedChildrenQueryRaises) { EXPECT_THROW(Obj("bld101")->ReadSubtree(), EForceDisconnect); }
+
+// Requests sent concurrently from the main thread that the server fails with 500 go to the handler
+// of code 74, which asks the user on the main thread whether to repeat them: the main thread answers
+// those questions while it waits for the requests, instead of waiting for the workers that wait for it.
+class ConcurrentQuestionsTest : public SubtreeTest {
+protected:
+    std::vector<OstrandFault> Faults() const override { return {{"500", "/children", 0}}; }
+};
+
+TEST_F(ConcurrentQuestionsTest, QuestionsOfFailedRequestsAreAnsweredWhileTheMainThreadWaits) {
+    static std::atomic<bool> armed{false};
+    static std::atomic<int> asked{0};
+    TQsExceptionManager::RegisterHandler(74, [](int32_t, TQsErrorInfo*) {
+        if (!armed) return false;
+        Dispatcher().Synchronize([] { ++asked; });
+        return false;  // not repeated
+    });
+    ASSERT_TRUE(Dispatcher().IsMainThread());
+    const auto rooms = Search("bld101", "Room");
+    std::vector<TOstrand::TCall> calls;
+    while (calls.size() < 2 * TOstrand::kConcurrentRequests)
+        for (TQsObject* room : *rooms) calls.push_back({ApiGetChildren, QsApiTail::Children(room->guidText()), {}, {}});
+    armed = true;
+    const std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+    armed = false;
+    EXPECT_GE(asked, 2) << "requests in flight together each asked";
+    for (const auto& answer : answers) EXPECT_FALSE(answer);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "engine/app/application/ElementsManager.h"
 #include "workspace/uCvConstants.h"
 
+#include "infosystem/QsHttp.h"
+
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace cvp::test {
@@ -162,6 +166,36 @@ TEST_F(RoomWorkspaceTest, AProcessedRoomIsOpenedWithoutSortingAndAFailedExportDr
     }
     TQsObject::SetExportHook(nullptr);
     EXPECT_EQ(ws.Room(), nullptr);
+}
+
+// The export walks up from the room as often as it needs (the axes look for the room's building):
+// each ancestor's parents are read once in it, and a later export reads them again.
+TEST_F(RoomWorkspaceTest, TheExportReadsEachAncestorsParentsOnce) {
+    TCvWorkspace& ws = Cad->StartWorkspace();
+    TCustomRoom* room = DemoRoom();
+    ASSERT_NE(room, nullptr);
+    std::mutex lock;
+    std::vector<std::string> paths;
+    SetHttpObserver([&](const THttpRequest& request, const THttpResponse&) {
+        std::lock_guard guard(lock);
+        if (request.Url.ends_with("/path")) paths.push_back(request.Url);
+    });
+    std::size_t ancestors = 0;
+    TQsObject::SetExportHook([&](TQsObject* exported, TContentType) {
+        for (int walk = 0; walk < 3; ++walk) {
+            ancestors = 0;
+            for (TQsObject* o = exported->parent(); o; o = o->parent()) ++ancestors;
+        }
+    });
+    ws.SetRoom(room);
+    const std::size_t once = paths.size();
+    ws.SetRoom(room);
+    TQsObject::SetExportHook(nullptr);
+    SetHttpObserver(nullptr);
+    ASSERT_GE(ancestors, 3u) << "the room, its mark, its building and the server's root";
+    EXPECT_EQ(once, ancestors) << "one path for the room and each ancestor below the root";
+    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(once)).size(), once);
+    EXPECT_EQ(paths.size(), 2 * once) << "the next export reads afresh";
 }
 
 TEST_F(RoomWorkspaceTest, AnOpenFromAnotherThreadRunsOnTheMainThreadWithoutWaitingForIt) {

@@ -3,11 +3,14 @@
 // the "Selected" table and its bus message, calculated columns, and the TK-variant wrappers.
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.App.TavFlowAPI.h"
+
+#include <atomic>
 
 namespace cvp::test {
 namespace {
@@ -354,7 +357,14 @@ TEST_F(TableManagerTest, TavWrappersFindTheRoomListAndAddVariants) {
     EXPECT_EQ(TTavFlow::Create(fRoomSolution->guidText())->FindRoom(), nullptr) << "not below a room solution";
 
     std::shared_ptr<ITavRoom> room = TTavRoom::Create(fRoomSolution->guidText());
+    std::atomic<int> roomChildren{0};  // the room solution's children queries
+    SetHttpObserver(
+        [&, own = fRoomSolution->guidText() + "/children"](const THttpRequest& request, const THttpResponse&) {
+            if (request.Url.ends_with(own)) ++roomChildren;
+        });
     const auto& flows = room->GetFlows();
+    SetHttpObserver(nullptr);
+    EXPECT_EQ(roomChildren, 1) << "the room's children read once";
     ASSERT_EQ(flows.size(), 1u);
     EXPECT_EQ(flows.begin()->second, fFlow->Obj());
 
