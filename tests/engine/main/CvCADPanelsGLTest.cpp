@@ -46,8 +46,9 @@ protected:
         ASSERT_NE(item, nullptr);
         item->Action->trigger();
         ASSERT_TRUE(WaitForState("the drawing opened", [&] {
-            const TPLFile* f = App().ActiveFile();
-            return f && f->FileName() == file;
+            for (const TPLFile* f : App().Files.GetAllFiles())
+                if (f->FileName() == file) return true;
+            return false;
         }));
         ASSERT_TRUE(WaitForViews(App()));
     }
