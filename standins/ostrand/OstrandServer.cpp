@@ -178,6 +178,7 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
       FAccounts(std::move(accounts)),
       FOptions(std::move(options)),
       FBudget(FOptions.BodyBudget),
+      FLatencyMs(FOptions.LatencyMs),
       FFaultHits(FOptions.Faults.size(), 0) {
     // The allocator, for many worker threads and large, short-lived bodies: an arena grows by
     // 4 MiB at a time (growing it page by page took an mprotect each, which all threads wait
@@ -367,6 +368,8 @@ void OstrandServer::Routes() {
     const size_t json = FOptions.MaxJsonBody;
 
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (const int latency = FLatencyMs.load(); latency > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(latency));
         if (!FOptions.BasePath.empty()) {
             // resources live below the base path only; the routes see the rest of the path
             const std::string& base = FOptions.BasePath;

@@ -36,6 +36,9 @@ struct ServerOptions {
     int TokenLifetime = 36000;  // seconds
     std::vector<Fault> Faults;
     bool Verbose = false;  // one line per request on stderr
+    // added to every request before it is handled, as a round trip over a network would add it;
+    // requests on different connections wait at the same time
+    int LatencyMs = 0;
     ConnectionLimits Connections;
     size_t MaxJsonBody = 8u << 20;  // bytes of a JSON body, after inflating
     size_t MaxUpload = 256u << 20;  // bytes of an upload body, after inflating
@@ -59,6 +62,8 @@ public:
     std::string BaseUrl() const;
     // Connections accepted since the start and open now.
     FrontStats Connections() const;
+    // The latency added to each request from now on (the options' LatencyMs at the start).
+    void SetLatencyMs(int milliseconds) { FLatencyMs = milliseconds; }
     const BodyBudget& Budget() const { return FBudget; }
 
 private:
@@ -95,6 +100,7 @@ private:
     ConnectionFront* FFront = nullptr;  // FServer's
     std::function<bool()> FServe;
     int FPort = 0;
+    std::atomic<int> FLatencyMs;
 
     std::mutex FLock;  // guards the fault counters
     std::vector<int> FFaultHits;

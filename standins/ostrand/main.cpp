@@ -22,12 +22,13 @@ namespace {
 const char* const kUsage =
     "usage: ostrand-standin --db FILE --config FILE [--port N] [--base-path /PATH] [--demo DIR]\n"
     "                       [--tls-cert PEM --tls-key PEM] [--fault KIND [--fault-path TEXT] [--fault-times N]]...\n"
-    "                       [--body-budget MIB] [--verbose] [--stop-on-stdin-eof]\n"
+    "                       [--body-budget MIB] [--latency-ms N] [--verbose] [--stop-on-stdin-eof]\n"
     "       ostrand-standin --hash-secret      (reads a secret from stdin, prints its salted hash)\n"
     "  --port 0 picks a free port; the server listens on 127.0.0.1 only and prints\n"
     "  \"ostrand-standin listening on <url>\" when ready. Fault kinds: 500, 503, 405, non-json, short-pages.\n"
     "  --body-budget: memory for the bodies of all requests in flight (default 512 MiB); when it is\n"
     "  spent, requests are answered 503 with Retry-After.\n"
+    "  --latency-ms: milliseconds added to every request (a network's round trip; default 0).\n"
     "  --stop-on-stdin-eof stops the server when its standard input closes (its starter has ended).\n";
 
 std::filesystem::path ExeDir() {
@@ -79,7 +80,11 @@ int main(int argc, char** argv) {
                 options.Faults.back().Times = std::stoi(next());
             else if (a == "--body-budget")
                 options.BodyBudget = static_cast<size_t>(std::stoul(next())) << 20;
-            else if (a == "--verbose")
+            else if (a == "--latency-ms") {
+                options.LatencyMs = std::stoi(next());
+                if (options.LatencyMs < 0 || options.LatencyMs > 60000)
+                    throw std::invalid_argument("--latency-ms takes 0 to 60000 milliseconds");
+            } else if (a == "--verbose")
                 options.Verbose = true;
             else if (a == "--stop-on-stdin-eof")
                 stopOnEof = true;

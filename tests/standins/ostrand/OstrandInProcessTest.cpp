@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
 #include <cctype>
 #include <thread>
 
@@ -145,4 +148,46 @@ TEST_F(OstrandInProcess, ManyClientsCreateObjectsAtOnceWithoutLosingOne) {
     EXPECT_EQ(failures.load(), 0);
     Json children = Api->Get("objects/" + kRoom + "/children").Json();
     EXPECT_EQ(children.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+// Each request waits out the latency before it is handled; requests on different connections wait
+// at the same time, and a latency set while serving holds from the next request.
+TEST_F(OstrandInProcess, TheLatencyDelaysEveryRequestAndConcurrentOnesTogether) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kLatencyMs = 150, kClients = 8;
+    ServerOptions options;
+    options.LatencyMs = kLatencyMs;
+    Stop();
+    Start(options);
+    auto elapsedMs = [](Clock::time_point from) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
+    };
+
+    Clock::time_point start = Clock::now();
+    ASSERT_EQ(Api->Get("objects/" + kRoom).Status, 200);
+    EXPECT_GE(elapsedMs(start), kLatencyMs);
+
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<HttpClient>(Server->BaseUrl()));
+        clients.back()->SetToken(Api->Token());
+    }
+    std::atomic<int> answered{0};
+    start = Clock::now();
+    std::vector<std::thread> threads;
+    for (auto& client : clients)
+        threads.emplace_back([&, c = client.get()] {
+            if (c->Get("objects/" + kRoom).Status == 200) ++answered;
+        });
+    for (auto& t : threads) t.join();
+    const auto together = elapsedMs(start);
+    EXPECT_EQ(answered.load(), kClients);
+    EXPECT_GE(together, kLatencyMs);
+    EXPECT_LT(together, kClients * kLatencyMs / 2) << "the requests waited one after the other";
+
+    Server->SetLatencyMs(0);
+    ASSERT_EQ(Api->Get("objects/" + kRoom).Status, 200);  // the connection's first request after the change
+    start = Clock::now();
+    ASSERT_EQ(Api->Get("objects/" + kRoom).Status, 200);
+    EXPECT_LT(elapsedMs(start), kLatencyMs);
 }
