@@ -9,10 +9,13 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace cvp {
 
@@ -332,6 +335,28 @@ std::optional<std::string> TOstrand::RunStreamRequest(TQsStreamEndpoint operatio
     TOstrandGuard g;
     CheckConnected();
     return operation(tail, std::nullopt, std::nullopt);
+}
+
+std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std::vector<TCall>& calls) {
+    CheckConnected();
+    std::vector<std::optional<TQsJson>> answers(calls.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < calls.size(); i = next++) {
+            const TCall& call = calls[i];
+            try {
+                answers[i] = call.Operation(call.Tail, call.Body, call.Headers);
+            } catch (...) {
+                answers[i].reset();  // the transport logged and notified the cause
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t count = std::min(kConcurrentRequests, calls.size());
+    for (std::size_t i = 1; i < count; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return answers;
 }
 
 TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body,

@@ -319,6 +319,21 @@ public:
     // connected or when no answer came.
     TQsJson RunRequest(TQsEndpoint operation, const std::string& tail, TBody body = {}, TOptHeaders headers = {});
     std::optional<std::string> RunStreamRequest(TQsStreamEndpoint operation, const std::string& tail);
+    // One request of a concurrent run.
+    struct TCall {
+        TQsEndpoint Operation;
+        std::string Tail;
+        TBody Body;
+        TOptHeaders Headers;
+    };
+    // At most this many requests of one concurrent run are in flight at once, each on a connection
+    // of the HTTP client's pool.
+    static constexpr std::size_t kConcurrentRequests = 16;
+    // Sends independent requests at once (their order on the server is not kept) and returns
+    // their answers in the calls' order; an absent answer is a request that failed (its cause
+    // was logged and notified as for any request). Raises `EForceDisconnect` when not
+    // connected, before anything is sent. The workers take no facade lock.
+    std::vector<std::optional<TQsJson>> RunRequestsConcurrently(const std::vector<TCall>& calls);
     // The objects one page of a paged request asks for.
     static constexpr int32_t kPageSize = 100;
     // Pages of kPageSize until the server's "Total" is read; {"Result", "Ids", "Total"} with

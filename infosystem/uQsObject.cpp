@@ -483,14 +483,14 @@ void TQsObject::UploadChangesToQs() {
 
 template <class TCollection>
 TCollection* TQsObject::CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollection>>& store, int32_t type,
-                                     const std::string& alias, bool onlyWhenNotCached) {
+                                     const std::string& alias, bool onlyWhenNotCached, bool read) {
     TOstrandGuard guard;
     TQsAtt* att = GetAtt(alias);
     if (!att) TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttReference);
     auto it = store.find(att);
     if (att->attType() != type || it == store.end())
         TQsExceptionManager::GetInstance().RaiseException(QsErrorCode::WrongAttType);
-    if (!onlyWhenNotCached || !it->second->isCashed()) it->second->QsRefresh();
+    if (read && (!onlyWhenNotCached || !it->second->isCashed())) it->second->QsRefresh();
     return it->second.get();
 }
 
@@ -504,6 +504,25 @@ TQsObjCollectionObjects* TQsObject::GetObjectsCollection(const std::string& alia
 
 TQsObjCollectionObjects* TQsObject::GetObjectsCollectionLoaded(const std::string& alias) {
     return CollectionOf(fObjects, QsAttType::ObjectCollection, alias, true);
+}
+
+TQsObjCollectionLinks* TQsObject::GetLinksCollectionLoaded(const std::string& alias) {
+    return CollectionOf(fObjectLinks, QsAttType::LinkCollection, alias, true);
+}
+
+void TQsObject::RefreshLinksCollections(const std::vector<TQsObject*>& objects, const std::string& alias) {
+    TOstrandGuard guard;
+    std::vector<TQsObjCollection*> collections;
+    for (TQsObject* object : objects)
+        collections.push_back(
+            object->CollectionOf(object->fObjectLinks, QsAttType::LinkCollection, alias, true, false));
+    TQsObjCollection::RefreshAll(collections);
+}
+
+void TQsObject::SetCollectionsKnownEmpty() {
+    TOstrandGuard guard;
+    for (auto& [att, links] : fObjectLinks) links->SetKnownEmpty();
+    for (auto& [att, objects] : fObjects) objects->SetKnownEmpty();
 }
 
 void TQsObject::QsRefresh() {

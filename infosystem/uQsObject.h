@@ -229,6 +229,12 @@ public:
     TQsObjCollectionLinks* GetLinksCollection(const std::string& alias);
     TQsObjCollectionObjects* GetObjectsCollection(const std::string& alias);
     TQsObjCollectionObjects* GetObjectsCollectionLoaded(const std::string& alias);
+    // The link collection, read only when it was not read before.
+    TQsObjCollectionLinks* GetLinksCollectionLoaded(const std::string& alias);
+    // Takes every collection of the object as read and empty (the object was just created).
+    void SetCollectionsKnownEmpty();
+    // Reads the link collection of each object anew, concurrently (`TQsObjCollection::RefreshAll`).
+    static void RefreshLinksCollections(const std::vector<TQsObject*>& objects, const std::string& alias);
 
     void ChangeParent(TQsObject* newParent);
 
@@ -294,10 +300,11 @@ protected:
     // Puts the data scheme's root object (when it is in the store) first.
     static void AddServerRoot(std::vector<TQsObject*>& parents);
     // The collection of the attribute with this alias in one of the two stores: raises 100 for an
-    // unknown attribute and 101 for one of another type; refreshed unless onlyWhenNotCached finds it read.
+    // unknown attribute and 101 for one of another type; refreshed unless onlyWhenNotCached finds it
+    // read (never without `read`).
     template <class TCollection>
     TCollection* CollectionOf(std::map<TQsAtt*, std::unique_ptr<TCollection>>& store, int32_t type,
-                              const std::string& alias, bool onlyWhenNotCached);
+                              const std::string& alias, bool onlyWhenNotCached, bool read = true);
 
     bool isCreating = true;
     bool isUpdating = false;

@@ -3,6 +3,7 @@
 #include "infosystem/uEntities.h"
 #include "infosystem/uOstrand.h"
 #include "infosystem/uQsApi.h"
+#include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsObject.h"
 #include "platform/Format.h"
 
@@ -162,8 +163,44 @@ std::string TQsObjCollection::LinkIdOf(const TQsObject* item) const {
 
 void TQsObjCollection::QsRefresh() {
     TOstrandGuard guard;
-    TQsObjList::QsRefresh();
     TQsJson merged = Ostrand().ParseQsAttObjectList(fQsObject->guidText(), fAtt->guidText());
+    TakeContent(merged);
+}
+
+void TQsObjCollection::SetKnownEmpty() {
+    TQsObjList::QsRefresh();
+    ApplySnapshot();
+    fLinks.clear();
+    fIsCashed = true;
+}
+
+void TQsObjCollection::RefreshAll(const std::vector<TQsObjCollection*>& collections) {
+    TOstrandGuard guard;
+    const int32_t take = TOstrand::kPageSize;
+    std::vector<TOstrand::TCall> calls;
+    for (TQsObjCollection* c : collections)
+        calls.push_back({ApiGetCollection,
+                         QsApiTail::CollectionPage(c->fQsObject->guidText(), c->fAtt->guidText(), 0, take),
+                         {},
+                         {}});
+    std::vector<std::optional<TQsJson>> pages = Ostrand().RunRequestsConcurrently(calls);
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        if (!pages[i])
+            throw EForceDisconnect(Format("Принудительный разрыв соединения. Коллекция \"%s\" не прочитана",
+                                          collections[i]->fAtt->name()));
+        TQsJson merged = {{"Result", TQsJson::array()}, {"Ids", TQsJson::array()}, {"Total", 0}};
+        int64_t total = 0;
+        const std::size_t taken = TOstrand::MergePage(merged, *pages[i], false, total);
+        if (static_cast<int64_t>(taken) < total && taken == static_cast<std::size_t>(take)) {
+            collections[i]->QsRefresh();  // more than one page
+            continue;
+        }
+        collections[i]->TakeContent(merged);
+    }
+}
+
+void TQsObjCollection::TakeContent(TQsJson& merged) {
+    TQsObjList::QsRefresh();
     const TQsJson& result = merged["Result"];
     const TQsJson& ids = merged["Ids"];
     std::map<const TQsObject*, std::string> links;
@@ -189,13 +226,34 @@ void TQsObjCollection::RemoveCollectionItem(TQsObject* aCollectionItem) {
 
 void TQsObjCollection::RemoveAll() {
     TOstrandGuard guard;
-    while (!fObjList.empty()) {
-        TQsObject* item = fObjList.front();
-        if (fLinks.count(item))
-            RemoveCollectionItem(item);
-        else
-            RemoveObject(item);  // an item without link id cannot be removed on the server
+    std::vector<TQsObject*> linked;
+    std::vector<TOstrand::TCall> calls;
+    for (TQsObject* item : fObjList)
+        if (auto link = fLinks.find(item); link != fLinks.end()) {
+            linked.push_back(item);
+            calls.push_back(
+                {ApiRemoveCollectionLink, QsApiTail::CollectionLink(fQsObject->guidText(), link->second), {}, {}});
+        }
+    std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+    std::vector<std::string> removed, kept;
+    for (std::size_t i = 0; i < linked.size(); ++i) {
+        if (!answers[i]) {
+            kept.push_back(linked[i]->guidText());
+            continue;
+        }
+        removed.push_back(linked[i]->guidText());
+        fLinks.erase(linked[i]);
+        RemoveObject(linked[i]);
+        RemoveFromList(linked[i]);
     }
+    // an item without link id cannot be removed on the server
+    for (TQsObject* item : std::vector<TQsObject*>(fObjList))
+        if (!fLinks.count(item)) RemoveObject(item);
+    if (kept.empty()) return;
+    const std::string message =
+        Format("Из коллекции \"%s\" удалены %d элементов из %d: на удаление остальных сервер не ответил", fAtt->name(),
+               static_cast<int>(removed.size()), static_cast<int>(linked.size()));
+    throw EQsPartialWrite(message, std::move(removed), std::move(kept));
 }
 
 void TQsObjCollectionLinks::AddItem(TQsObject* item) { AddItems(TITList<TQsObject*>::WithItem(item), false); }
@@ -217,9 +275,12 @@ void TQsObjCollectionLinks::AddItems(const std::shared_ptr<ITList<TQsObject*>>& 
                 RemoveCollectionItem(object);
     }
     if (targets.empty()) return;
-    TQsJson answer = Ostrand().RunRequest(ApiAddRefCollection,
-                                          QsApiTail::RefCollection(fQsObject->guidText(), fAtt->guidText(), targets),
-                                          std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true));
+    TakeLinked(Ostrand().RunRequest(ApiAddRefCollection,
+                                    QsApiTail::RefCollection(fQsObject->guidText(), fAtt->guidText(), targets),
+                                    std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true)));
+}
+
+void TQsObjCollectionLinks::TakeLinked(const TQsJson& answer) {
     if (!answer.is_array()) return;
     for (const auto& element : answer) {
         if (!element.is_object() || !element.contains("Object")) continue;
@@ -227,6 +288,44 @@ void TQsObjCollectionLinks::AddItems(const std::shared_ptr<ITList<TQsObject*>>& 
         std::string linkId = QsJsonText(element, "Id");
         if (item && !linkId.empty()) fLinks[item] = linkId;
     }
+}
+
+void TQsObjCollectionLinks::AddItemsConcurrently(const std::vector<TLinking>& linkings) {
+    TOstrandGuard guard;
+    struct TPart {
+        TQsObjCollectionLinks* Links;
+        std::vector<std::string> Targets;
+    };
+    std::vector<TPart> parts;
+    for (const TLinking& linking : linkings) {
+        std::set<std::string> seen;
+        std::vector<std::string> targets;
+        for (TQsObject* item : linking.Items)
+            if (item && !linking.Links->Contains(item) && seen.insert(item->guidText()).second)
+                targets.push_back(item->guidText());
+        for (std::size_t from = 0; from < targets.size(); from += kItemsPerRequest) {
+            const std::size_t to = std::min(targets.size(), from + kItemsPerRequest);
+            parts.push_back({linking.Links, std::vector<std::string>(targets.begin() + from, targets.begin() + to)});
+        }
+    }
+    std::vector<TOstrand::TCall> calls;
+    for (const TPart& part : parts)
+        calls.push_back(
+            {ApiAddRefCollection,
+             QsApiTail::RefCollection(part.Links->fQsObject->guidText(), part.Links->fAtt->guidText(), part.Targets),
+             std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true)});
+    std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+    std::vector<std::string> written, notWritten;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::vector<std::string>& into = answers[i] ? written : notWritten;
+        into.insert(into.end(), parts[i].Targets.begin(), parts[i].Targets.end());
+        if (answers[i]) parts[i].Links->TakeLinked(*answers[i]);
+    }
+    if (notWritten.empty()) return;
+    const std::string message =
+        Format("Связи записаны у %d объектов из %d: на запись остальных сервер не ответил",
+               static_cast<int>(written.size()), static_cast<int>(written.size() + notWritten.size()));
+    throw EQsPartialWrite(message, std::move(written), std::move(notWritten));
 }
 
 TQsObjCollectionObjects::TQsObjCollectionObjects(TQsObject* aQsObject, TQsAtt* aAtt)
@@ -238,32 +337,59 @@ TQsCls* TQsObjCollectionObjects::itemCls() const { return Ostrand().GetCls(fAtt-
 
 TQsObject* TQsObjCollectionObjects::newItem() {
     TOstrandGuard guard;
-    if (!fNewItem) {
-        TQsCls* cls = itemCls();
-        if (!cls) throw Exception(Format("Для коллекции \"%s\" не задан класс элементов.", fAtt->name()));
-        fNewItem = TQsObject::CreateTemp(TQsObjectClass(),
-                                         TQsObjectArgs{std::string(), std::string(), cls->guidText(), nullptr, true});
-    }
+    if (!fNewItem) fNewItem = MakeDetachedItem();
     return fNewItem.get();
+}
+
+std::unique_ptr<TQsObject> TQsObjCollectionObjects::MakeDetachedItem() const {
+    TOstrandGuard guard;
+    TQsCls* cls = itemCls();
+    if (!cls) throw Exception(Format("Для коллекции \"%s\" не задан класс элементов.", fAtt->name()));
+    return TQsObject::CreateTemp(TQsObjectClass(),
+                                 TQsObjectArgs{std::string(), std::string(), cls->guidText(), nullptr, true});
+}
+
+std::string TQsObjCollectionObjects::NewItemBody(TQsObject* item) {
+    TQsJson attributes = TQsJson::object();
+    for (TQsAtt* att : item->PendingAtts())
+        attributes[att->guidText()] = item->GetAttValue(att->guidText())->AsUploadSO();
+    return MakeNewCollectionItemBody(item->cls()->guidText(), attributes).dump();
+}
+
+TQsObject* TQsObjCollectionObjects::TakeCreated(const TQsJson& answer) {
+    if (!answer.is_object() || !answer.contains("Object") || !answer["Object"].is_object())
+        throw EInvalidJSON(answer.dump());
+    TQsObject* item = AddFromSO(answer["Object"]);
+    if (!item) throw EInvalidJSON(answer.dump());
+    item->SetCollectionsKnownEmpty();  // just made: nothing is in its collections yet
+    std::string linkId = QsJsonText(answer, "Id");
+    if (!linkId.empty()) fLinks[item] = linkId;
+    return item;
 }
 
 TQsObject* TQsObjCollectionObjects::CreateNewItem() {
     TOstrandGuard guard;
     if (!fNewItem || fNewItem->PendingAtts().empty()) return nullptr;
-    TQsJson attributes = TQsJson::object();
-    for (TQsAtt* att : fNewItem->PendingAtts())
-        attributes[att->guidText()] = fNewItem->GetAttValue(att->guidText())->AsUploadSO();
-    TQsJson body = MakeNewCollectionItemBody(fNewItem->cls()->guidText(), attributes);
-    TQsJson answer = Ostrand().RunRequest(ApiAddCollectionItem,
-                                          QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText()), body.dump());
-    if (!answer.is_object() || !answer.contains("Object") || !answer["Object"].is_object())
-        throw EInvalidJSON(answer.dump());
-    TQsObject* item = AddFromSO(answer["Object"]);
-    if (!item) throw EInvalidJSON(answer.dump());
-    std::string linkId = QsJsonText(answer, "Id");
-    if (!linkId.empty()) fLinks[item] = linkId;
+    TQsObject* item = TakeCreated(Ostrand().RunRequest(ApiAddCollectionItem,
+                                                       QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText()),
+                                                       NewItemBody(fNewItem.get())));
     fNewItem.reset();
     return item;
+}
+
+std::vector<TQsObject*> TQsObjCollectionObjects::CreateItemsConcurrently(const std::vector<TQsObject*>& items) {
+    TOstrandGuard guard;
+    std::vector<TOstrand::TCall> calls;
+    for (TQsObject* item : items)
+        calls.push_back({ApiAddCollectionItem,
+                         QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText()),
+                         NewItemBody(item),
+                         {}});
+    std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+    std::vector<TQsObject*> created(items.size(), nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (answers[i]) created[i] = TakeCreated(*answers[i]);
+    return created;
 }
 
 void TQsObjCollectionObjects::RemoveCollectionItem(TQsObject* aCollectionItem) {

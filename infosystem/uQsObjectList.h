@@ -28,6 +28,15 @@ class TQsObject;
 // A response lacks the member an operation needs.
 CVP_DECLARE_EXCEPTION(EInvalidJSON, Exception);
 
+// Requests of one concurrent write failed after others had been answered: what the server took is
+// applied to the client and listed here, by object GUID, beside what it did not take.
+class EQsPartialWrite : public Exception {
+public:
+    EQsPartialWrite(const std::string& message, std::vector<std::string> written, std::vector<std::string> notWritten)
+        : Exception(message), Written(std::move(written)), NotWritten(std::move(notWritten)) {}
+    std::vector<std::string> Written, NotWritten;
+};
+
 class TQsObjList : public TQsObj {
 public:
     explicit TQsObjList(std::string aName);
@@ -175,6 +184,11 @@ public:
     TQsObjCollection(TQsObject* aQsObject, TQsAtt* aAtt);
 
     bool isCashed() const { return fIsCashed; }
+    // Takes the collection as read and empty: it belongs to an object just created on the server.
+    void SetKnownEmpty();
+    // Refreshes the collections, the first page of each read concurrently (the rest, when there
+    // is more, one after the other); raises `EForceDisconnect` when a read got no answer.
+    static void RefreshAll(const std::vector<TQsObjCollection*>& collections);
     TQsObject* qsObject() const { return fQsObject; }
     TQsAtt* att() const { return fAtt; }
     // The item's link id within the collection on the server; empty when unknown.
@@ -183,10 +197,14 @@ public:
     void QsRefresh() override;
     // Removes the item's link on the server; the item stays in the facade's store.
     virtual void RemoveCollectionItem(TQsObject* aCollectionItem);
-    // One request per item.
+    // One request per item, sent concurrently; the items whose request failed stay, and
+    // `EQsPartialWrite` names them beside the removed ones.
     void RemoveAll();
 
 protected:
+    // Takes the merged answer of a read of the collection.
+    void TakeContent(TQsJson& merged);
+
     bool fIsCashed = false;
     TQsObject* fQsObject;
     TQsAtt* fAtt;
@@ -200,6 +218,22 @@ public:
     // Links the items not held yet in one request; with `replace` first unlinks
     // every item the list lacks (one request each).
     void AddItems(const std::shared_ptr<ITList<TQsObject*>>& itemsList, bool replace);
+
+    // Items for one collection.
+    struct TLinking {
+        TQsObjCollectionLinks* Links;
+        std::vector<TQsObject*> Items;
+    };
+    // At most this many items go in one request.
+    static constexpr std::size_t kItemsPerRequest = 100;
+    // Links the items not held yet, each collection's in requests of at most kItemsPerRequest
+    // items in their order, all the requests sent concurrently. When some fail, the answered
+    // ones are applied and `EQsPartialWrite` lists the items linked and the ones not linked.
+    static void AddItemsConcurrently(const std::vector<TLinking>& linkings);
+
+private:
+    // Takes the answer of a link request.
+    void TakeLinked(const TQsJson& answer);
 };
 
 class TQsObjCollectionObjects : public TQsObjCollection {
@@ -214,9 +248,21 @@ public:
     // Creates the new item on the server from its pending values; null (and nothing
     // sent) when there is no new item or it holds no changes.
     TQsObject* CreateNewItem();
+    // A temporary new item of the item class that the caller owns and fills, for
+    // CreateItemsConcurrently.
+    std::unique_ptr<TQsObject> MakeDetachedItem() const;
+    // Creates the filled detached items on the server, the requests sent concurrently (the
+    // server's order of the items is not kept), and returns the created objects in the items'
+    // order, null for an item whose request failed (the others are taken all the same).
+    std::vector<TQsObject*> CreateItemsConcurrently(const std::vector<TQsObject*>& items);
     void RemoveCollectionItem(TQsObject* aCollectionItem) override;
 
 private:
+    // The request body of a filled new item.
+    static std::string NewItemBody(TQsObject* item);
+    // Takes the answer of a created item; raises `EInvalidJSON` when it lacks the object.
+    TQsObject* TakeCreated(const TQsJson& answer);
+
     std::unique_ptr<TQsObject> fNewItem;
 };
 

@@ -9,6 +9,8 @@
 #include "tests/infosystem/TestDates.h"
 
 #include <algorithm>
+#include <atomic>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -521,6 +523,56 @@ TEST_F(ObjectModelTest, SearchTreeBelowAParent) {
     walk(root, leaves, shared);
     EXPECT_EQ(leaves, list->count());
     EXPECT_GE(shared, 1);
+}
+
+// Links written concurrently, the server killed half-way: every link the client was told of is on
+// the server after its restart, the server holds no link the client did not send, and the error
+// lists both sides.
+TEST_F(ObjectModelTest, ConcurrentLinksWithTheServerKilledHalfWayListWhatWasWritten) {
+    constexpr int kRequests = 40, kEach = 2, kKillAfter = 10;
+    TQsObject* project = Obj("oVEProject");
+    TQsObjCollectionLinks* variants = project->GetLinksCollection("projectVariantsVE");
+    std::set<std::string> before;  // GUIDs: the facade frees its objects when it disconnects
+    for (TQsObject* item : variants->list()) before.insert(item->guidText());
+    std::vector<TQsObjCollectionLinks::TLinking> linkings;
+    for (int r = 0; r < kRequests; ++r) {
+        linkings.push_back({variants, {}});
+        for (int i = 0; i < kEach; ++i)
+            linkings.back().Items.push_back(MakeDocument("Письмо " + std::to_string(r) + "-" + std::to_string(i)));
+    }
+    std::atomic<int> answered{0};
+    ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        if (answer && request.Path.find("refCollections") != std::string::npos && ++answered == kKillAfter)
+            fServer->Kill();
+    });
+    std::set<std::string> written, notWritten;
+    try {
+        TQsObjCollectionLinks::AddItemsConcurrently(linkings);
+        ADD_FAILURE() << "no error";
+    } catch (const EQsPartialWrite& e) {
+        written.insert(e.Written.begin(), e.Written.end());
+        notWritten.insert(e.NotWritten.begin(), e.NotWritten.end());
+        EXPECT_NE(
+            e.Message().find(std::to_string(e.Written.size()) + " объектов из " + std::to_string(kRequests * kEach)),
+            std::string::npos)
+            << e.Message();
+    }
+    ApiObserveRequests({});
+    EXPECT_GE(written.size(), static_cast<std::size_t>(kKillAfter * kEach));
+    EXPECT_FALSE(notWritten.empty());
+    EXPECT_EQ(written.size() + notWritten.size(), static_cast<std::size_t>(kRequests * kEach));
+    for (const std::string& guid : written) EXPECT_TRUE(variants->Contains(Ostrand().GetQsObject(guid))) << guid;
+
+    fServer->Restart();
+    TQsAuth::GetInstance().Disconnect();
+    Connect();
+    std::set<std::string> onServer;
+    for (TQsObject* item : Obj("oVEProject")->GetLinksCollection("projectVariantsVE")->list())
+        onServer.insert(item->guidText());
+    for (const std::string& guid : before) onServer.erase(guid);
+    for (const std::string& guid : written) EXPECT_EQ(onServer.count(guid), 1u) << "an acknowledged link was lost";
+    for (const std::string& guid : onServer)
+        EXPECT_TRUE(written.count(guid) || notWritten.count(guid)) << "a link nobody sent: " << guid;
 }
 
 }  // namespace

@@ -206,6 +206,16 @@ void OstrandStandin::Stop() {
     FPid = -1;
 }
 
+void OstrandStandin::Kill() {
+    if (FPid > 0) {
+        kill(FPid, SIGKILL);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+        FPid = -1;
+    }
+    Stop();
+}
+
 void OstrandStandin::Restart() {
     Stop();
     Start();

@@ -48,6 +48,8 @@ public:
     // Stops the server and starts it again on the same port and database.
     void Restart();
     void Stop();
+    // Ends the server at once (SIGKILL), whatever it is doing.
+    void Kill();
     bool Running() const { return FPid > 0; }
     // The server's process (its /proc entry shows its memory).
     pid_t Pid() const { return FPid; }
