@@ -120,6 +120,15 @@ public:
     void EndUpdateWasteFlows();
     // The TK variant's summary update, outside a waste-flow batch only.
     void RequestSummary();
+    // From now on a new group row gets a local row object, created on the server by
+    // CommitDeferredRows with the others at once.
+    void DeferRowCreation() { FDeferRows = true; }
+    bool DefersRows() const { return FDeferRows; }
+    void KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow, std::unique_ptr<TQsObject> ARowObject);
+    // Creates the deferred row objects on the server, concurrently, puts each in its group row and
+    // ends the deferral. The group rows whose object was not created leave their tables; their
+    // names are in the `EQsPartialWrite` that follows.
+    void CommitDeferredRows();
     // Every row of every table but "Selected"; stops when the callback returns false.
     void EnumRows(const TEnumRowProcedure& AEnum) const;
 
@@ -156,6 +165,13 @@ private:
     int32_t FWasteFlowsUpdateCount = 0;
     std::vector<std::unique_ptr<TFlowTable>> FFlowTables;
     std::string FDefaultCols;
+    struct TDeferredRow {
+        TFlowTable* Table;
+        TFlowGroupRow* GroupRow;
+        std::unique_ptr<TQsObject> RowObject;  // local until created
+    };
+    bool FDeferRows = false;
+    std::vector<TDeferredRow> FDeferredRows;
 };
 
 // The names of the list's objects in list order, each in double quotes when `Quoted`, with the

@@ -47,6 +47,12 @@ TQsObject* TTavFlow::AddRow() { return Rows(FFlow, true).newItem(); }
 
 TQsObject* TTavFlow::CommitRow() { return Rows(FFlow, true).CreateNewItem(); }
 
+std::unique_ptr<TQsObject> TTavFlow::MakeRow() { return Rows(FFlow, true).MakeDetachedItem(); }
+
+std::vector<TQsObject*> TTavFlow::CommitRows(const std::vector<TQsObject*>& ARows) {
+    return Rows(FFlow, true).CreateItemsConcurrently(ARows);
+}
+
 // ---- TTavRoom --------------------------------------------------------------------------------------
 
 TTavRoom::TTavRoom(const std::string& AID) : FRoom(Ostrand().GetQsObject(AID)) {}

@@ -25,6 +25,11 @@ public:
     virtual TQsObject* AddRow() = 0;
     // Creates the filled row object on the server and returns the created object.
     virtual TQsObject* CommitRow() = 0;
+    // A new local row object that the caller owns and fills, for CommitRows.
+    virtual std::unique_ptr<TQsObject> MakeRow() = 0;
+    // Creates the filled row objects on the server at once; the created objects in their order,
+    // null for one whose request failed.
+    virtual std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows) = 0;
 };
 
 class TTavFlowProperties {
@@ -61,6 +66,8 @@ public:
     void DeleteChildren() override;
     TQsObject* AddRow() override;
     TQsObject* CommitRow() override;
+    std::unique_ptr<TQsObject> MakeRow() override;
+    std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows) override;
 
 private:
     TQsObject* FFlow;

@@ -179,7 +179,14 @@ void TFlowFill::InternalExecute() {
         Log::Warning(ctxExecute, rsCanceledByUser);
         return;
     }
-    FillChildren(room);
+    FTKFlow->Tables().DeferRowCreation();
+    try {
+        FillChildren(room);
+    } catch (...) {
+        WriteRows();  // what the walk decided before the error is written all the same
+        throw;
+    }
+    WriteRows();
     if (!FProgress.Cancel) {
         FCurrent = FCount;
         ReportProgress(nullptr);
@@ -233,7 +240,51 @@ void TFlowFill::AddRow(TQsObject* Obj) {
     TQsObject* wasteFlow = GetWasteFlow(Obj);
     TFlowGroupRow* row = table->RowByWasteFlow(wasteFlow, group, true, bUnmounted, OIAEObj);
     if (!row) throw Exception("Не удалось создать строку таблицы для объекта " + ObjectDescription(Obj));
-    row->Obj()->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"))->AddItem(Obj);
+    auto [at, added] = FRowIndex.emplace(row, FRowElements.size());
+    if (added) FRowElements.emplace_back(row, std::vector<TQsObject*>{});
+    FRowElements[at->second].second.push_back(Obj);
+}
+
+void TFlowFill::WriteRows() {
+    std::vector<std::pair<TFlowGroupRow*, std::vector<TQsObject*>>> rows = std::move(FRowElements);
+    FRowElements.clear();
+    FRowIndex.clear();
+    std::vector<std::string> rowsNotWritten;
+    try {
+        FTKFlow->Tables().CommitDeferredRows();
+    } catch (const EQsPartialWrite& e) {
+        rowsNotWritten = e.NotWritten;
+        Log::Error(ctxExecute, e.Message());
+    }
+    std::set<const TFlowGroupRow*> kept;  // a group row whose row object was not created is gone
+    for (const auto& table : FTKFlow->Tables().FlowTables())
+        for (const auto& groupRow : table->GroupRows()) kept.insert(groupRow.get());
+    std::vector<TQsObjCollectionLinks::TLinking> linkings;
+    std::vector<std::string> written, notWritten;
+    for (auto& [groupRow, elements] : rows) {
+        if (kept.count(groupRow)) {
+            linkings.push_back({RowElementsAsHeld(groupRow->Obj()), elements});
+            continue;
+        }
+        for (TQsObject* element : elements) notWritten.push_back(element->guidText());
+    }
+    try {
+        TQsObjCollectionLinks::AddItemsConcurrently(linkings);
+        for (const auto& linking : linkings)
+            for (TQsObject* element : linking.Items) written.push_back(element->guidText());
+    } catch (const EQsPartialWrite& e) {
+        written = e.Written;
+        notWritten.insert(notWritten.end(), e.NotWritten.begin(), e.NotWritten.end());
+    }
+    if (notWritten.empty()) return;
+    for (const std::string& guid : notWritten)
+        Log::Error(ctxExecute, "Не записан в строку таблицы: " + ObjectDescription(Ostrand().GetQsObject(guid)));
+    const std::string message = Format(
+        "Распределение потоков прервано: сервер не ответил. Записаны в строки таблиц %d элементов, не записаны %d "
+        "(перечислены в журнале); не созданы строк таблиц: %d",
+        static_cast<int>(written.size()), static_cast<int>(notWritten.size()), static_cast<int>(rowsNotWritten.size()));
+    Log::Error(ctxExecute, message);
+    throw EQsPartialWrite(message, std::move(written), std::move(notWritten));
 }
 
 TQsObject* TFlowFill::GetWasteFlow(TQsObject* Obj) {
