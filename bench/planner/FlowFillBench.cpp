@@ -13,6 +13,8 @@
 // and the next run, fill or replay, clears as many rows. Both report the requests ("requests"); the fill's
 // own share is 1 - baseline / fill. The stand-in serves on threads of its own, so the CPU time is
 // the client thread's: the fill's code and the client's requests.
+// The argument is the stand-in's added latency per request in milliseconds (0: plain loopback; 20:
+// a network's round trip); BM_FlowFillSeconds reports a fill's wall seconds ("fill_s") at it.
 #include <benchmark/benchmark.h>
 
 #include "bench/planner/BenchStandin.h"
@@ -34,6 +36,7 @@
 #include "standins/ostrand/OstrandStore.h"
 #include "workspace/uCustomRoom.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -251,22 +254,45 @@ TBenchVariant& Variant() {
 
 std::vector<TRecorded> gRefill;  // the requests of the last measured fill
 
+// The stand-in's latency for a case, back to none when the case ends.
+struct TLatency {
+    explicit TLatency(const benchmark::State& state) { Env().Standin.Server->SetLatencyMs(int(state.range(0))); }
+    ~TLatency() { Env().Standin.Server->SetLatencyMs(0); }
+};
+
 void BM_FlowFill10000(benchmark::State& state) {
     Variant();
+    TLatency latency(state);
     for (auto _ : state) gRefill = Variant().Fill();
     state.counters["requests"] = static_cast<double>(gRefill.size());
 }
 
 void BM_FlowFillRequestsAlone(benchmark::State& state) {
     if (gRefill.empty()) gRefill = Variant().Fill();  // run alone
+    TLatency latency(state);
     std::uint64_t sent = 0;
     for (auto _ : state) sent = Replay(gRefill);
     if (sent != gRefill.size()) Fail("the replay sent not as many requests as the fill");
     state.counters["requests"] = static_cast<double>(sent);
 }
 
-BENCHMARK(BM_FlowFill10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_FlowFillRequestsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// One fill's wall seconds, at the latency of the argument.
+void BM_FlowFillSeconds(benchmark::State& state) {
+    Variant();
+    TLatency latency(state);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        gRefill = Variant().Fill();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["fill_s"] = seconds;
+    state.counters["requests"] = static_cast<double>(gRefill.size());
+}
+
+BENCHMARK(BM_FlowFill10000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FlowFillRequestsAlone)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FlowFillSeconds)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
