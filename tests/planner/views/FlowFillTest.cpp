@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,34 @@ TEST_F(FlowFillTest, RadiationRangesPerCategoryAndKind) {
     ASSERT_EQ(env->RadionuclideTypes().Count(), 1);
     EXPECT_TRUE(IsModelObject(env->RadionuclideTypes()[0]->Obj(), "oNuclideBeta"));
     EXPECT_EQ(env->RadionuclideTypes()[0]->Owner, env);
+}
+
+// The server refuses two of the fill's writes of elements into rows (and, as a refused request
+// ends the session, those after them fail too): the fill says which elements it wrote and which
+// not, every distributed element on one side. What the server holds after such a failure is
+// checked by the collection tests, with the server killed.
+class FlowFillRefusedTest : public FlowFillTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = {{"503", "/refCollections", 2}}}; }
+};
+
+TEST_F(FlowFillRefusedTest, AFillCutShortListsTheElementsItWroteAndThoseItDidNot) {
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    std::set<std::string> written, notWritten;
+    try {
+        fFlow->Autofill(properties, nullptr, &summary);
+        FAIL() << "no error";
+    } catch (const EQsPartialWrite& e) {
+        for (const std::string& guid : e.Written) written.insert(Ostrand().GetQsObject(guid)->name());
+        for (const std::string& guid : e.NotWritten) notWritten.insert(Ostrand().GetQsObject(guid)->name());
+        EXPECT_NE(e.Message().find("не записаны " + std::to_string(e.NotWritten.size())), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_GE(notWritten.size(), 2u);
+    EXPECT_EQ(written.size() + notWritten.size(), summary.GetSummary(TFlowfillSummaryType::fstDistributed).size());
+    for (const std::string& name : written) EXPECT_EQ(notWritten.count(name), 0u) << name;
 }
 
 }  // namespace
