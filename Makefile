@@ -37,10 +37,12 @@ sanitize: deps
 	  xvfb-run -a -n $$(shuf -i 100-899 -n 1) -s "-screen 0 1600x1200x24 -noreset" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 900
 
-# Random but reproducible clicks, keys and tree walks in CvP (against the stand-in) or CvCAD (on the
-# demo drawing) for MINUTES under the sanitizers, in the build of `make sanitize` (never CI); prints
-# the seed of every finding. REPLAY=<seed> takes that one run again; SEED=<n> repeats a whole
-# exploration. cmake/explore.py says more.
+# Random but reproducible use of CvP (against the stand-in) or CvCAD (on the demo drawing) for
+# MINUTES under the sanitizers, in the build of `make sanitize` (never CI): menus, buttons, typed
+# commands, tree walks, file dialogs answered in the run's folder; a hang, a crash, a sanitizer
+# report, a Qt warning or an error line of the log is a finding. Prints the seed of every finding
+# and the reach. REPLAY=<seed> takes that one run again; SEED=<n> repeats a whole exploration.
+# cmake/explore.py says more; cmake/explore-allow.txt lists the intended warnings.
 PROGRAM ?= cvp
 MINUTES ?= 20
 STEPS ?= 300

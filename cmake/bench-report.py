@@ -4,7 +4,9 @@
 Each benchmark program runs once with only the cases and baselines of its pairs, repeated
 REPS times in random interleaving (Google Benchmark's own), so that the two sides of a pair
 share the machine's state. A pair's figure is the ratio case / baseline per repetition: the
-median and the range are reported, with the goal and whether it is met.
+median and the range are reported, with the goal and whether it is met. Each row is set beside
+the same row of the page it replaces: a median outside that row's range is marked, naming the
+processor the range was measured on, and a row whose baseline or description changed says so.
 
 Usage: bench-report.py <bench build folder> <output markdown> [repetitions]
            [--min-time seconds] [--started epoch seconds of the build's start] [--pairs pairs.tsv]
@@ -14,6 +16,7 @@ import json
 import os
 import platform
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -159,6 +162,55 @@ def remeasure(build, p, reps, min_time, peers, peer_errors):
     return None if failure else ratios
 
 
+RATIO = re.compile(r"^(\S+) \[(\S+), (\S+)\]$")
+
+
+def read_previous(path):
+    """The page a run replaces: its processor and, by (program, case cell, ordinal of the same case
+    cell in the program), each row's baseline cell, description and range (None when unmeasured)."""
+    previous = {"cpu": None, "rows": {}}
+    try:
+        text = path.read_text(encoding="utf-8")
+    except OSError:
+        return previous
+    program, seen = None, {}
+    for line in text.splitlines():
+        if line.startswith("- ") and " logical cores, " in line and previous["cpu"] is None:
+            previous["cpu"] = line[2:].split(", ")[0]
+        elif line.startswith("## "):
+            program, seen = line[3:].strip(), {}
+        elif program and line.startswith("| `"):
+            cells = [c.strip() for c in line.strip().strip("|").split(" | ")]
+            if len(cells) < 6:
+                continue
+            ordinal = seen[cells[0]] = seen.get(cells[0], -1) + 1
+            m = RATIO.match(cells[2])
+            span = None
+            if m:
+                try:
+                    span = (float(m.group(2)), float(m.group(3)))
+                except ValueError:
+                    span = None
+            previous["rows"][(program, cells[0], ordinal)] = {"baseline": cells[1], "what": cells[5],
+                                                              "range": span}
+    return previous
+
+
+def against_previous(previous, key, base, what, median):
+    """The row's note against the page it replaces."""
+    old = previous["rows"].get(key)
+    if old is None:
+        return "new row"
+    if old["baseline"] != base or old["what"] != what:
+        return "**baseline changed**"
+    if median is None or old["range"] is None:
+        return "-"
+    lo, hi = old["range"]
+    if lo <= median <= hi:
+        return "within"
+    return f"**outside** [{lo:.3g}, {hi:.3g}] of {previous['cpu'] or 'an unknown processor'}"
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("build")
@@ -175,6 +227,7 @@ def main():
     output = Path(args.output)
     reps = args.reps
     pairs = read_pairs(args.pairs)
+    previous = read_previous(output)
     load_before = os.getloadavg()
     commit = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"], capture_output=True,
                             text=True).stdout.strip() or "unknown"
@@ -219,12 +272,18 @@ def main():
         body.append(f"{measured['reps']} repetitions of at least {measured['min_time']:g} s, "
                      f"{measured['seconds']:.0f} s for the program.")
         body.append("")
-        body.append("| case | baseline | ratio | repetitions | goal | what |")
-        body.append("|---|---|---|---|---|---|")
+        body.append("| case | baseline | ratio | repetitions | goal | what | against the last page |")
+        body.append("|---|---|---|---|---|---|---|")
+        seen = {}
         for p in (p for p in pairs if p["program"] == program):
             ratios, base, failure = pair_ratios(p, measured["runs"], peers, peer_errors)
+            clock = " (wall)" if p["clock"] == "real" else ""
+            cell = f"`{p['case']}`{clock}"
+            key = (program, cell, seen.setdefault(cell, -1) + 1)
+            seen[cell] = key[2]
             if failure:
-                body.append(f"| `{p['case']}` | {base} | {failure} | 0 | {p['goal']} | {p['what']} |")
+                note = against_previous(previous, key, base, p["what"], None)
+                body.append(f"| {cell} | {base} | {failure} | 0 | {p['goal']} | {p['what']} | {note} |")
                 missed += 1
                 continue
             if not stable(ratios) and p["goal"] != "-":
@@ -239,9 +298,9 @@ def main():
                 met = goal_met(p["goal"], med)
                 goal = p["goal"] if met is not False else f"{p['goal']} **missed**"
                 missed += met is False
-            clock = " (wall)" if p["clock"] == "real" else ""
-            body.append(f"| `{p['case']}`{clock} | {base} | {med:.3g} [{min(ratios):.3g}, {max(ratios):.3g}] | "
-                         f"{len(ratios)} | {goal} | {p['what']} |")
+            note = against_previous(previous, key, base, p["what"], med)
+            body.append(f"| {cell} | {base} | {med:.3g} [{min(ratios):.3g}, {max(ratios):.3g}] | "
+                         f"{len(ratios)} | {goal} | {p['what']} | {note} |")
         body.append("")
     load_after = os.getloadavg()
     lines = []
@@ -255,6 +314,9 @@ def main():
     lines.append("that the median misses is marked **missed**. A pair whose repetitions spread more than")
     lines.append(f"±{SPREAD:.0%} around their median is measured once more on its own; if it stays so, its goal is")
     lines.append("marked unstable instead of met or missed, and the figure is that of the second measurement.")
+    lines.append("The last column sets each row beside the page this one replaced: within its range, **outside**")
+    lines.append("it (with the range and the processor it was measured on), **baseline changed** where the baseline")
+    lines.append("or the description is no longer the same, or a new row.")
     lines.append("")
     cpu = "unknown"
     try:
@@ -272,6 +334,8 @@ def main():
     lines.append(f"- commit {commit}{' with local changes' if dirty else ''}, "
                  f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(started))}, {took}")
     lines.append(f"- {cpu}, {os.cpu_count()} logical cores, {platform.system()} {platform.release()}")
+    if previous["cpu"]:
+        lines.append(f"- the last page was measured on {previous['cpu']}")
     lines.append(f"- load average (1, 5, 15 min) {load_before[0]:.1f} {load_before[1]:.1f} {load_before[2]:.1f} "
                  f"before, {load_after[0]:.1f} {load_after[1]:.1f} {load_after[2]:.1f} after")
     lines.append("")

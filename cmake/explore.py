@@ -4,22 +4,41 @@
     explore.py <build> cvp|cvcad [--minutes M] [--seed S] [--steps N] [--replay SEED] [--out DIR]
 
 Each run starts the program on an X server of its own (Xvfb) in a folder of its own, CvP against a
-fresh Ostrand stand-in with the demo project (logged in and the project loaded; in a share of the
-runs, --large, the furnished facility with its large project of about a hundred rooms, so that tree
-walks reach far), CvCAD on a copy of the demo drawing, then takes --steps random steps (clicks, double and right clicks, drags, keys,
-typed text, walks of the project tree) drawn from the run's seed, and closes the window. A run
-whose program ends by a signal, with a sanitizer report, with a non-zero exit code, or does not end
-after the close is a finding: its seed, its report and the steps taken are kept under
-<out>/<program>/<seed>/ and printed. Runs follow each other until --minutes are used up; the seeds
-of the runs come from --seed, so a whole exploration repeats too. --replay SEED takes one run with
-that seed. The exit code is 1 when there was a finding.
+fresh Ostrand stand-in, CvCAD on a copy of the demo drawing. The program's probe (ExploreProbe.h,
+switched on by CVP_EXPLORE_PROBE) tells the run its windows, menus, buttons, views, key-in line
+and file dialogs, and what each shown window said; CvCAD also lists its registered commands and
+notes each command's start. CvP's runs start in one of four places, drawn from the seed: the
+demo project, a TK variant's chapter-3 frame of the demo (whose pointer steps then stay in the
+work frame), the furnished facility's larger building, or the demo project after a logout and a
+new login.
+
+The steps, drawn from the run's seed, go where users go: menu titles with one of their items,
+the main window's buttons, registered command names typed into CvCAD's key-in line with points
+given in the views, tree walks in CvP, clicks, drags, keys and typed text; open dialogs take the
+steps while they are modal, tool windows get no precedence. File dialogs are answered with a path
+in the run folder (a save gets a new file, an open the files saved before or the drawing's own
+copy). A step that ends the program restarts it (CvCAD on what it saved last). Between steps the
+main window is pinged (_NET_WM_PING, answered from Qt's event loop); at the end the window is
+closed, the questions of the close answered, until the program ends by its own exit path.
+
+Findings: a program that does not answer the ping within --hang-seconds (its threads' stacks are
+kept), ends by a signal, with a sanitizer report or a non-zero exit code, or does not end after
+its close; Qt warnings on stderr about a null pointer, a destroyed object or a failed connection;
+lines of level ERROR or FATAL in CvP's own log. The regular expressions of cmake/explore-allow.txt
+name the intended ones. A finding's seed, reports, screenshot, steps (each with the windows open
+and the messages shown) are kept under <out>/<program>/<seed>/ and printed; the exploration ends
+with its reach (commands started, windows, menus, frames, file dialogs) and exits 1 when there
+was a finding. --replay SEED takes one run with that seed; --stop-at N stops the program with
+SIGSTOP after step N (the check that a hang is found).
 
 The program's file system is read-only except its run folder (a mount namespace), so that random
 clicks in file dialogs can delete or write nothing outside it.
 """
 import argparse
+import collections
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -27,6 +46,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 SCREEN_W, SCREEN_H = 1600, 1000
 # CvP's project tree: the first row's middle and the rows' height (as tests/e2e uses them)
@@ -34,14 +54,27 @@ TREE_X, TREE_TOP, TREE_ROW = 150, 123, 20
 KEYS = ["Return", "Escape", "Tab", "shift+Tab", "Up", "Down", "Left", "Right", "space", "Delete",
         "BackSpace", "Home", "End", "Prior", "Next", "F2", "F5", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+z",
         "ctrl+s", "alt+f", "alt+Down", "shift+Down", "ctrl+Return", "plus", "minus", "1", "0"]
-# what a tree walk presses after its click; the large project's walks also page through the tree
 WALK_KEYS = ["Down", "Up", "Right", "Left", "Return"]
 PAGE_KEYS = ["Next", "Prior", "End"]
-# the plain demo's project, and the large project of the furnished facility
 PROJECT = "Проект ВЭ ИР-50"
 LARGE_PROJECT = "Проект ВЭ КП-3"
 TEXTS = ["1", "0", "-5", "12.5", "abc", "Тест", "001", "  ", "9999999999", "a/b\\c", "%s%d", "\"'<>&"]
-ENDED = "ended"
+# the demo's way to a TK variant's chapter 3: the rows double-clicked and what each focuses
+DEMO_FLOOR = "Проект ВЭ ИР-50 (демонстрационный)\\Здание 101 (реакторное)\\Отметка 0.000"
+DEMO_ROOM = DEMO_FLOOR + "\\001 Насосная первого контура"
+DEMO_SECTIONS = DEMO_ROOM + "\\Разделы технологического паспорта"
+DEMO_SECTION = DEMO_SECTIONS + "\\Обращение с отходами (потоки РАО)"
+FOCUSED = "TCvPMainform.TreeChangeFocusedNode "
+CHAPTER3 = "TCvPGUIWorkFrameChapter3.OpenQuorvelFile"
+# CvP's start places and their shares of the runs
+STARTS = [("demo", 0.3), ("chapter3", 0.3), ("large", 0.2), ("relogin", 0.2)]
+# Qt's warnings that are findings, and the program log's lines of level error
+QT_WARNING = re.compile(r"null|destroyed|QObject::(dis)?connect|No such (signal|slot)|Cannot (connect|queue)|"
+                        r"invalid nullptr|Unable to connect", re.I)
+LOG_ERROR = re.compile(r"^\d\d\.\d\d\.\d{4} [\d:.]+ (ERROR|FATAL) ")
+# the answers of a close's questions, the first found taken
+CLOSE_ANSWERS = ["Да", "Сохранить", "Yes", "Save", "OK", "Нет", "Не сохранять", "No", "Выход"]
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def log(*parts):
@@ -54,6 +87,24 @@ def xdo(*args, timeout=20):
                               timeout=timeout).stdout.strip()
     except subprocess.TimeoutExpired:
         return ""
+
+
+def click_at(x, y, button=1, repeat=1):
+    xdo("mousemove", "--sync", x, y)
+    if repeat > 1:
+        xdo("click", "--repeat", repeat, "--delay", 80, button)
+    else:
+        xdo("click", button)
+
+
+def inside(rect, rng):
+    x, y, w, h = rect
+    return x + int(rng.random() * w), y + int(rng.random() * h)
+
+
+def middle(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
 
 
 def free_port():
@@ -80,6 +131,15 @@ def start_xvfb():
     return proc, ":" + number.decode().strip()
 
 
+def read_allowed():
+    """The allow-list's regular expressions (a line each, # comments)."""
+    path = os.path.join(HERE, "explore-allow.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [re.compile(l.strip()) for l in f if l.strip() and not l.lstrip().startswith("#")]
+
+
 # Remounts every mount read-only in a private mount namespace, except the run folder and the
 # shared memory and terminals, then starts the program.
 SANDBOX = r"""
@@ -95,23 +155,122 @@ exec "$@"
 """
 
 
+class Snapshot:
+    """The probe's picture of the program's visible windows (ExploreProbe.h)."""
+
+    def __init__(self, text):
+        self.seq = -1
+        self.windows, self.rows = [], collections.defaultdict(list)
+        for line in text.splitlines():
+            f = line.split("\t")
+            if f[0] == "seq" and len(f) > 1:
+                self.seq = int(f[1])
+            elif f[0] == "window" and len(f) >= 6:
+                self.windows.append(dict(id=f[1], cls=f[2], rect=tuple(map(int, f[3].split())), title=f[4],
+                                         kind=f[5]))
+            elif f[0] in ("title", "item", "button", "keyin", "view", "dock", "edit") and len(f) >= 3:
+                row = dict(win=f[1], rect=tuple(map(int, f[2].split())), text=f[3] if len(f) > 3 else "",
+                           enabled=True, sub=False, inner="")
+                if f[0] in ("title", "item", "button") and len(f) > 4:
+                    row["enabled"] = f[4] == "1"
+                if f[0] == "item" and len(f) > 5:
+                    row["sub"] = f[5] == "1"
+                if f[0] == "dock" and len(f) > 4:
+                    row["inner"] = f[4]
+                x, y = middle(row["rect"])
+                if 0 <= x < SCREEN_W and 0 <= y < SCREEN_H:  # a widget moved out of sight is no target
+                    self.rows[f[0]].append(row)
+            elif f[0] in ("filter", "text") and len(f) >= 3:
+                self.rows[f[0]].append(dict(win=f[1], text=f[2]))
+
+    def main(self):
+        return next((w for w in self.windows if w["kind"] == "main"), None)
+
+    def of(self, kind, win=None):
+        """The enabled rows of that kind (of that window)."""
+        return [r for r in self.rows[kind] if (win is None or r["win"] == win["id"]) and r.get("enabled", True)]
+
+    def texts(self, win):
+        return [r["text"] for r in self.rows["text"] if r["win"] == win["id"]]
+
+    def dock(self, name):
+        return next((r for r in self.rows["dock"] if r["text"] == name), None)
+
+    def summary(self):
+        """The windows, the main window first."""
+        shown = sorted(self.windows, key=lambda w: w["kind"] != "main")
+        return "; ".join(f"{w['title'] or w['cls']} [{w['kind']}]" for w in shown)
+
+
+class Reach:
+    """What the runs reached, summed over the exploration."""
+
+    def __init__(self):
+        self.commands, self.windows, self.menus, self.frames = set(), set(), set(), set()
+        self.counts = collections.Counter()
+
+    def add(self, other):
+        for name in ("commands", "windows", "menus", "frames"):
+            getattr(self, name).update(getattr(other, name))
+        self.counts.update(other.counts)
+
+    def report(self, registered):
+        lines = ["reach:"]
+        c = self.counts
+        lines.append(f"  steps {c['steps']}, runs {c['runs']}, restarts after a step ended the program {c['restarts']}")
+        lines.append(f"  commands started: {len(self.commands)}" + (f" of {registered} registered" if registered else "")
+                     + (": " + ", ".join(sorted(self.commands)) if self.commands else ""))
+        lines.append(f"  commands typed into the key-in line: {c['keyins']}, menu items taken: {c['items']}")
+        lines.append(f"  menus seen: {len(self.menus)}: " + ", ".join(sorted(self.menus)))
+        lines.append(f"  windows seen: {len(self.windows)}: " + ", ".join(sorted(self.windows)))
+        lines.append(f"  frames reached: {len(self.frames)}: " + ", ".join(sorted(self.frames)))
+        lines.append(f"  file dialogs answered: saves {c['saves']} (files written {c['written']}), "
+                     f"opens {c['opens']} (of a file saved in the run {c['reopens']})")
+        lines.append(f"  message boxes {c['messages']}, CvP start places: " +
+                     ", ".join(f"{k[6:]} {v}" for k, v in sorted(c.items()) if k.startswith("start ")))
+        return "\n".join(lines)
+
+
+class Hang(Exception):
+    pass
+
+
 class Run:
     """One start of the program, its steps from one seed, and its end."""
 
-    def __init__(self, args, seed, out):
-        self.args, self.seed = args, seed
+    def __init__(self, args, seed, out, allowed):
+        self.args, self.seed, self.allowed = args, seed, allowed
         self.rng = random.Random(seed)
         self.bin = os.path.abspath(os.path.join(args.build, "bin"))
         self.dir = tempfile.mkdtemp(prefix=f"explore-{args.program}-{seed}-")
+        self.files = os.path.join(self.dir, "files")
+        os.makedirs(self.files)
         self.out = out
-        self.steps = []
+        self.steps, self.soft = [], []
         self.proc = self.xvfb = self.server = None
         self.env = None
-        # drawn apart from the steps' generator, so that the steps of a seed stay what they were
+        self.reach = Reach()
+        self.saved, self.reopened = [], set()
+        self.answered = collections.Counter()
+        self.journal_at = self.stderr_at = self.log_at = 0
+        self.stderr_seen = ""
+        # drawn apart from the steps' generator, so that the steps of a seed stay what they are
         facility = os.path.join(self.bin, "ostrand-facility-large")
-        self.large = (args.program == "cvp" and os.path.isfile(os.path.join(facility, "models.json")) and
-                      random.Random(seed * 7919 + 1).random() < args.large)
+        self.start = "cvcad"
+        if args.program == "cvp":
+            r, self.start = random.Random(seed * 7919 + 1).random(), STARTS[-1][0]
+            for name, share in STARTS:
+                if r < share:
+                    self.start = name
+                    break
+                r -= share
+            if args.start:
+                self.start = args.start
+            if self.start == "large" and not os.path.isfile(os.path.join(facility, "models.json")):
+                self.start = "demo"
+        self.large = self.start == "large"
         self.demo = facility if self.large else os.path.join(self.bin, "ostrand-demo")
+        self.drawing = os.path.join(self.dir, "demo.qvdr")
 
     # --- start -------------------------------------------------------------------------------
     def environment(self):
@@ -119,10 +278,12 @@ class Run:
         for sub in ("data", "config", "run", "tmp"):
             os.makedirs(os.path.join(home, sub), exist_ok=True)
         os.chmod(os.path.join(home, "run"), 0o700)
+        self.probe = os.path.join(self.dir, "probe.txt")
         env = dict(os.environ)
         env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
                    TMPDIR=os.path.join(home, "tmp"), DISPLAY=self.display, RUN_DIR=self.dir,
+                   CVP_EXPLORE_PROBE=self.probe,
                    ASAN_OPTIONS="detect_leaks=0:log_path=" + os.path.join(self.dir, "asan"),
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=" + os.path.join(self.dir, "ubsan"))
         return env
@@ -164,13 +325,15 @@ class Run:
         if self.args.program == "cvp":
             argv = [os.path.join(self.bin, "CvP"), "-internallog"]
         else:
-            drawing = os.path.join(self.dir, "demo.qvdr")
-            shutil.copy(os.path.join(self.bin, "demo", "CvCAD-demo.qvdr"), drawing)
-            argv = [os.path.join(self.bin, "CvCAD"), drawing]
+            if not os.path.exists(self.drawing):
+                shutil.copy(os.path.join(self.bin, "demo", "CvCAD-demo.qvdr"), self.drawing)
+            # a restart opens what the run saved last
+            drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.getsize(p) > 0]
+            argv = [os.path.join(self.bin, "CvCAD"), drawings[-1] if drawings else self.drawing]
         self.stderr = os.path.join(self.dir, "stderr.txt")
         self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
                                      env=self.env, cwd=self.dir, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr, "w"))
+                                     stderr=open(self.stderr, "a"))
 
     def wait_window(self, pattern, seconds):
         until = time.time() + seconds
@@ -183,183 +346,509 @@ class Run:
             time.sleep(0.3)
         return ""
 
-    def log_in(self):
-        """CvP: the stand-in's demo user logs in and the run's project is loaded."""
+    def log_in(self, large=False):
+        """CvP: the stand-in's demo user logs in and the project is loaded."""
         login = self.wait_window("Вход в модуль", 300)
         if not login:
             raise RuntimeError("no login dialog")
         xdo("windowfocus", "--sync", login)
-        xdo("type", "--delay", "20", f"http://127.0.0.1:{self.port}")
-        xdo("key", "Tab")
-        xdo("type", "--delay", "20", "demo")
-        xdo("key", "Tab")
-        xdo("type", "--delay", "20", self.password)
+        for n, field in enumerate((f"http://127.0.0.1:{self.port}", "demo", self.password)):
+            if n:
+                xdo("key", "Tab")
+            xdo("key", "ctrl+a")
+            xdo("type", "--delay", "20", field)
         xdo("key", "Return")
         page = self.wait_window("Выбор проекта", 300)
         if not page:
             raise RuntimeError("no project page after the login")
-        project = LARGE_PROJECT if self.large else PROJECT
-        if self.large:
+        project = LARGE_PROJECT if large else PROJECT
+        if large:
             self.choose_project(page, project)
         else:
             xdo("key", "Return")
-        if not self.wait_window(project, 1200 if self.large else 600):
+        if not self.wait_window(project, 1200 if large else 600):
             raise RuntimeError(f"the project {project!r} did not load")
 
     def choose_project(self, page, name):
         """Opens the project of that name from the project page: its list dropped down by a click (its
-        middle, 223 pixels down the page), the name typed to its items, then "Далее" clicked (the
-        keyboard's focus is on "Добавить +" by then)."""
+        middle, 223 pixels down the page), the project's row clicked, then "Далее"."""
         geometry = xdo("getwindowgeometry", "--shell", page)
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
-        xdo("mousemove", "--sync", x + w // 2, y + 223)
-        xdo("click", 1)
-        time.sleep(1)
-        xdo("type", "--delay", "20", name)
-        xdo("key", "Return")
-        time.sleep(1)
-        xdo("mousemove", "--sync", x + int(w * 0.423), y + int(int(values["HEIGHT"]) * 0.908))
-        xdo("click", 1)
+        for _ in range(10):
+            snap = self.snapshot()
+            click_at(x + w // 2, y + 223)
+            opened = self.fresh_snapshot(10, since=snap.seq)
+            row = next((i for i in opened.of("item") if i["text"].startswith(name)), None)
+            if row:
+                click_at(*middle(row["rect"]))
+                break
+            xdo("key", "Escape")
+        else:
+            raise RuntimeError(f"the project {name!r} is not in the project list")
+        snap = self.fresh_snapshot(5, since=opened.seq)
+        ok = next((b for b in snap.of("button") if b["text"] == "Далее"), None)
+        if not ok:
+            raise RuntimeError("no \"Далее\" on the project page")
+        click_at(*middle(ok["rect"]))
+
+    # --- what the program says ------------------------------------------------------------------
+    def snapshot(self):
+        try:
+            with open(self.probe, encoding="utf-8", errors="replace") as f:
+                return Snapshot(f.read())
+        except OSError:
+            return Snapshot("")
+
+    def fresh_snapshot(self, seconds=10, since=None):
+        """The probe's snapshot once it is newer than since (or the current one after seconds)."""
+        until = time.time() + seconds
+        while True:
+            s = self.snapshot()
+            if since is None or s.seq > since or time.time() > until or self.proc.poll() is not None:
+                return s
+            time.sleep(0.1)
+
+    def program_log(self):
+        logs = os.path.join(self.env["HOME"], "CvP", "Logs")
+        try:
+            names = sorted(os.listdir(logs))
+        except OSError:
+            return ""
+        if not names:
+            return ""
+        with open(os.path.join(logs, names[-1]), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_log(self, text, since, seconds):
+        """True once the program's log after offset since holds the text."""
+        until = time.time() + seconds
+        while time.time() < until and self.proc.poll() is None:
+            if text in self.program_log()[since:]:
+                return True
+            time.sleep(0.3)
+        return False
+
+    def allowed_line(self, line):
+        return any(a.search(line) for a in self.allowed)
+
+    def news(self):
+        """What the program said since the last look: the windows shown with their texts and the
+        commands started (the probe's journal), and the warnings and error lines, each a finding
+        unless allowed."""
+        said = []
+        try:
+            with open(self.probe + ".log", encoding="utf-8", errors="replace") as f:
+                f.seek(self.journal_at)
+                new = f.read()
+                self.journal_at = f.tell()
+        except OSError:
+            new = ""
+        for line in new.splitlines():
+            f = line.split("\t")
+            if f[0] == "started" and len(f) > 1:
+                self.reach.commands.add(f[1])
+                said.append("started " + f[1])
+            elif f[0] == "shown" and len(f) >= 4:
+                self.reach.windows.add(f"{f[3] or f[1]} [{f[2]}]")
+                # CvP's messages are dialogs of their own that say a text
+                self.reach.counts["messages"] += f[2] == "message" or (f[2] == "dialog" and len(f) > 4 and bool(f[4]))
+                said.append(f"shown {f[2]} {f[3]!r}" + (f": {f[4]}" if len(f) > 4 and f[4] else ""))
+        try:
+            with open(self.stderr, encoding="utf-8", errors="replace") as f:
+                f.seek(self.stderr_at)
+                err = f.read()
+                self.stderr_at = f.tell()
+        except OSError:
+            err = ""
+        for line in err.splitlines():
+            if QT_WARNING.search(line) and not line.startswith(("==", "    #")) and not self.allowed_line(line):
+                self.soft.append(f"Qt warning after step {len(self.steps)}: {line.strip()}")
+        if self.args.program == "cvp":
+            text = self.program_log()
+            if len(text) < self.log_at:
+                self.log_at = 0
+            for line in text[self.log_at:].splitlines():
+                if LOG_ERROR.match(line) and not self.allowed_line(line):
+                    self.soft.append(f"log error after step {len(self.steps)}: {line.strip()}")
+            self.log_at = len(text)
+        return said
+
+    def frames(self, snap):
+        for d in snap.rows["dock"]:
+            for cls in filter(None, d["inner"].split(",")):
+                self.reach.frames.add(f"{d['text']}: {cls}")
+
+    # --- the hang check ------------------------------------------------------------------------
+    def ping(self, win_id=None, seconds=None):
+        """True when the main window (or that one) answers the ping within the bound; no window or
+        an ended program count as an answer."""
+        if win_id is None:
+            main = self.snapshot().main()
+            if not main:
+                return True
+            win_id = main["id"]
+        seconds = seconds or self.args.hang_seconds
+        try:
+            code = subprocess.run([os.path.join(self.bin, "cvp_ping_window"), win_id, str(int(seconds * 1000))],
+                                  env=self.env, capture_output=True, timeout=seconds + 30).returncode
+        except subprocess.TimeoutExpired:
+            code = 3
+        if code == 3 and self.proc.poll() is None:
+            return False
+        return True
+
+    def alive(self, what):
+        if not self.ping():
+            raise Hang(f"the main window did not answer a ping within {self.args.hang_seconds:g} s {what}")
 
     # --- steps -------------------------------------------------------------------------------
-    def windows(self):
-        """The program's visible windows with their geometry, the main window first."""
-        found = []
-        for wid in xdo("search", "--onlyvisible", "--pid", str(self.program_pid())).split():
-            geometry = xdo("getwindowgeometry", "--shell", wid)
-            values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
-            try:
-                x, y, w, h = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-            except (KeyError, ValueError):
-                continue
-            if w > 20 and h > 20:
-                found.append((wid, x, y, w, h))
-        found.sort(key=lambda g: -g[3] * g[4])
-        return found
+    def answer_file_dialog(self, win, snap):
+        """Types a path of the run folder into the file dialog and accepts it; a dialog that stays
+        after three answers is closed with Escape."""
+        self.answered[win["id"]] += 1
+        if self.answered[win["id"]] > 3:
+            xdo("windowfocus", "--sync", win["id"])
+            xdo("key", "Escape")
+            return f"file dialog {win['title']!r} stayed after three answers: Escape"
+        patterns = []
+        for r in snap.rows["filter"]:
+            if r["win"] == win["id"]:
+                patterns += re.findall(r"\*\.(\w+)", r["text"])
+        if win["kind"] == "save":
+            ext = patterns[0] if patterns else "txt"
+            path = os.path.join(self.files, f"saved-{len(self.saved) + 1}.{ext}")
+            self.saved.append(path)
+            self.reach.counts["saves"] += 1
+            what = f"file dialog {win['title']!r}: save {path}"
+        else:
+            fits = [p for p in reversed(self.saved) if os.path.exists(p) and (not patterns or p.rsplit(".", 1)[-1] in patterns)]
+            if self.args.program == "cvcad" and (not patterns or "qvdr" in patterns):
+                fits.append(self.drawing)
+            if not patterns and not fits:
+                fits = [self.files]  # a folder is asked for
+            if not fits:
+                xdo("key", "Escape")
+                return f"file dialog {win['title']!r}: nothing to open for {patterns}, Escape"
+            path = fits[0]
+            self.reach.counts["opens"] += 1
+            if path in self.saved:
+                self.reach.counts["reopens"] += 1
+                self.reopened.add(path)
+            what = f"file dialog {win['title']!r}: open {path}"
+        # the keyboard goes to the file name (a click in a window the dialog blocks takes it away)
+        edit = snap.of("edit", win)
+        if edit:
+            click_at(*middle(edit[0]["rect"]))
+        else:
+            xdo("windowfocus", "--sync", win["id"])
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 10, path)
+        xdo("key", "Return")
+        return what
 
-    def program_pid(self):
-        # the sandbox's shell execs the program: the child's pid is the program's
-        return self.proc.pid
+    def take_menu_item(self, snap, before=()):
+        """Takes an enabled item of the open menu, going into its submenus; what it took."""
+        taken = []
+        for _ in range(4):
+            # the menu opened last: the one that was not open before
+            menus = [w["id"] for w in snap.windows if w["kind"] == "popup" and w["id"] not in before]
+            items = [i for i in snap.of("item") if i["win"] in menus] or snap.of("item")
+            if not items:
+                break
+            before = {w["id"] for w in snap.windows}
+            item = self.rng.choice(items)
+            taken.append(item["text"])
+            self.reach.menus.add(" → ".join(taken))
+            click_at(*middle(item["rect"]))
+            if not item["sub"]:
+                self.reach.counts["items"] += 1
+                break
+            snap = self.fresh_snapshot(5, since=snap.seq)
+        return " → ".join(taken)
 
-    FILE_DIALOG = ("Сохранить", "Открыть", "Save", "Open", "Выбрать каталог", "Выгрузка в файл")
+    def menu_step(self, snap, main):
+        titles = snap.of("title", main)
+        if not titles:
+            menus = [b for b in snap.of("button", main) if b["text"]]
+            if not menus:
+                return None
+            title = self.rng.choice(menus)
+        else:
+            title = self.rng.choice(titles)
+        self.reach.menus.add(title["text"])
+        click_at(*middle(title["rect"]))
+        opened = self.fresh_snapshot(5, since=snap.seq)
+        if any(w["kind"] == "popup" for w in opened.windows):
+            return f"menu {title['text']!r} → {self.take_menu_item(opened, {w['id'] for w in snap.windows})!r}"
+        return f"button {title['text']!r}"
 
-    def file_dialogs(self):
-        """The visible windows that may be file dialogs (by their captions)."""
-        return [w[0] for w in self.windows()[1:]
-                if any(k in xdo("getwindowname", w[0]) for k in self.FILE_DIALOG)]
+    def keyin_step(self, snap, main):
+        keyin = snap.of("keyin", main)
+        if not keyin or not self.commands:
+            return None
+        name = self.rng.choice(self.commands)
+        click_at(*middle(keyin[0]["rect"]))
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 10, name)
+        xdo("key", "Return")
+        self.reach.counts["keyins"] += 1
+        points = []
+        views = snap.of("view", main)
+        if views:
+            for _ in range(self.rng.randint(1, 3)):
+                self.alive("after the key-in " + repr(name))
+                p = inside(self.rng.choice(views)["rect"], self.rng)
+                click_at(*p)
+                points.append(f"{p[0]} {p[1]}")
+            if self.rng.random() < 0.3:
+                click_at(*inside(self.rng.choice(views)["rect"], self.rng), button=3)
+                points.append("reset")
+        return f"key-in {name!r}" + (f", points {', '.join(points)}" if points else "")
 
-    def file_dialog_open(self):
-        return bool(self.file_dialogs())
-
-    def close_dialogs(self):
-        for wid in self.file_dialogs():
-            subprocess.run([os.path.join(self.bin, "cvp_close_window"), wid], env=self.env,
-                           capture_output=True, timeout=30)
-
-    def step(self, number):
-        r = [self.rng.random() for _ in range(6)]
-        text_choice = self.rng.choice(TEXTS)
-        key_choice = self.rng.choice(KEYS)
-        wins = self.windows()
-        if not wins:
-            return "no window"
-        if len(wins) > 1 and self.file_dialog_open():
-            self.close_dialogs()
-            return "file dialog closed"
-        # dialogs (smaller windows) get most of the steps while they are open
-        win = wins[-1] if len(wins) > 1 and r[0] < 0.75 else wins[int(r[0] * len(wins)) % len(wins)]
-        wid, wx, wy, ww, wh = win
-        px, py = wx + int(r[2] * ww), wy + int(r[3] * wh)
-        kind = r[1]
-        if self.args.program == "cvp" and win is wins[0] and kind < 0.25:
-            row = int(r[2] * 30)
-            y = TREE_TOP + row * TREE_ROW
-            twice = r[3] < 0.4
-            xdo("mousemove", "--sync", TREE_X, y)
-            xdo("click", "--repeat", 2 if twice else 1, "--delay", 80, 1)
-            keys = WALK_KEYS + PAGE_KEYS if self.large else WALK_KEYS
-            walk = [keys[int(v * len(keys)) % len(keys)] for v in r[4:]]
-            for k in walk:
-                xdo("key", k)
-            return f"tree row {row} {'double' if twice else 'single'} then {' '.join(walk)}"
+    def pointer_step(self, rect, kind):
+        x, y = inside(rect, self.rng)
         if kind < 0.55:
-            xdo("mousemove", "--sync", px, py)
-            xdo("click", 1)
-            return f"click {px} {py}"
-        if kind < 0.62:
-            xdo("mousemove", "--sync", px, py)
-            xdo("click", "--repeat", 2, "--delay", 80, 1)
-            return f"double click {px} {py}"
-        if kind < 0.68:
-            xdo("mousemove", "--sync", px, py)
-            xdo("click", 3)
-            return f"right click {px} {py}"
-        if kind < 0.74:
-            tx, ty = wx + int(r[4] * ww), wy + int(r[5] * wh)
-            button = 1 if r[4] < 0.5 else 2
-            xdo("mousemove", "--sync", px, py)
+            click_at(x, y)
+            return f"click {x} {y}"
+        if kind < 0.65:
+            click_at(x, y, repeat=2)
+            return f"double click {x} {y}"
+        if kind < 0.75:
+            click_at(x, y, button=3)
+            return f"right click {x} {y}"
+        if kind < 0.9:
+            tx, ty = inside(rect, self.rng)
+            button = 1 if self.rng.random() < 0.6 else 2
+            xdo("mousemove", "--sync", x, y)
             xdo("mousedown", button)
-            xdo("mousemove", "--sync", (px + tx) // 2, (py + ty) // 2)
+            xdo("mousemove", "--sync", (x + tx) // 2, (y + ty) // 2)
             xdo("mousemove", "--sync", tx, ty)
             xdo("mouseup", button)
-            return f"drag {button} {px} {py} to {tx} {ty}"
-        if kind < 0.77:
-            xdo("mousemove", "--sync", px, py)
-            xdo("click", 4 if r[4] < 0.5 else 5)
-            return f"wheel {px} {py}"
-        if kind < 0.92:
-            if key_choice in ("Delete", "BackSpace") and self.file_dialog_open():
-                return "no key"
-            xdo("key", key_choice)
-            return f"key {key_choice}"
-        xdo("type", "--delay", 20, text_choice)
-        return f"type {text_choice!r}"
+            return f"drag {button} {x} {y} to {tx} {ty}"
+        click_at(x, y, button=4 if self.rng.random() < 0.5 else 5)
+        return f"wheel {x} {y}"
+
+    def key_step(self):
+        if self.rng.random() < 0.7:
+            key = self.rng.choice(KEYS)
+            xdo("key", key)
+            return f"key {key}"
+        text = self.rng.choice(TEXTS)
+        xdo("type", "--delay", 20, text)
+        return f"type {text!r}"
+
+    def tree_step(self):
+        row = self.rng.randrange(30)
+        twice = self.rng.random() < 0.4
+        click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2 if twice else 1)
+        keys = WALK_KEYS + PAGE_KEYS if self.large else WALK_KEYS
+        walk = [self.rng.choice(keys) for _ in range(2)]
+        for k in walk:
+            xdo("key", k)
+        return f"tree row {row} {'double' if twice else 'single'} then {' '.join(walk)}"
+
+    def step(self):
+        snap = self.snapshot()
+        self.frames(snap)
+        main = snap.main()
+        if not snap.windows:
+            return "no window"
+        # a file dialog is answered; an open menu gives an item
+        for w in reversed(snap.windows):
+            if w["kind"] in ("save", "open"):
+                return self.answer_file_dialog(w, snap)
+        if any(w["kind"] == "popup" for w in snap.windows) and snap.of("item"):
+            r = self.rng.random()
+            if r < 0.8:
+                return "menu item " + repr(self.take_menu_item(snap))
+        # a modal dialog or message takes the steps while it is open
+        modal = [w for w in snap.windows if w["kind"] in ("dialog", "message")]
+        r = self.rng.random()
+        if modal:
+            win = modal[-1]
+            buttons = snap.of("button", win)
+            if buttons and r < 0.5:
+                b = self.rng.choice(buttons)
+                click_at(*middle(b["rect"]))
+                return f"button {b['text']!r} of {win['title']!r}"
+            if r < 0.75:
+                return self.key_step()
+            return self.pointer_step(win["rect"], self.rng.random()) + f" in {win['title']!r}"
+        tools = [w for w in snap.windows if w["kind"] in ("tool", "popup")]
+        if tools and (not main or r < 0.15):
+            win = self.rng.choice(tools)
+            buttons = snap.of("button", win)
+            if buttons and self.rng.random() < 0.5:
+                b = self.rng.choice(buttons)
+                click_at(*middle(b["rect"]))
+                return f"button {b['text']!r} of {win['title'] or win['cls']!r}"
+            return self.pointer_step(win["rect"], self.rng.random()) + f" in {win['title'] or win['cls']!r}"
+        if not main:
+            return self.key_step()
+        # the main window: where a deep CvP run points is its work frame
+        area = main["rect"]
+        work = snap.dock("DockPanelWorkArea") if self.start == "chapter3" else None
+        if work:
+            area = work["rect"]
+        r = self.rng.random()
+        if self.args.program == "cvcad" and r < 0.3:
+            done = self.keyin_step(snap, main)
+            if done:
+                return done
+        if r < 0.45 and not work:
+            done = self.menu_step(snap, main)
+            if done:
+                return done
+        if r < 0.6:
+            buttons = [b for b in snap.of("button", main) if not work or self.within(b["rect"], area)]
+            if buttons:
+                b = self.rng.choice(buttons)
+                click_at(*middle(b["rect"]))
+                return f"button {b['text']!r}"
+        if self.args.program == "cvp" and not work and r < 0.75:
+            return self.tree_step()
+        if self.args.program == "cvcad" and r < 0.75:
+            views = snap.of("view", main)
+            if views:
+                return self.pointer_step(self.rng.choice(views)["rect"], self.rng.random()) + " in a view"
+        if r < 0.9:
+            return self.pointer_step(area, self.rng.random())
+        return self.key_step()
+
+    @staticmethod
+    def within(rect, area):
+        x, y = middle(rect)
+        return area[0] <= x < area[0] + area[2] and area[1] <= y < area[1] + area[3]
+
+    # --- CvP's start places --------------------------------------------------------------------
+    def open_row(self, row, focused, fill="TCvPMainform.FillFinish "):
+        """Double-clicks a row of the tree until the log says its node was focused (and its fill
+        ended); a click is lost while the window is disabled for a moment."""
+        for _ in range(4):
+            since = len(self.program_log())
+            self.alive("in the way to chapter 3")
+            click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2)
+            if self.wait_log(FOCUSED + focused + "\n", since, 30) and self.wait_log(fill + focused, since, 60):
+                return
+        raise RuntimeError(f"the tree row {row} ({focused}) did not open")
+
+    def go_to_chapter3(self):
+        for row, focused in ((13, DEMO_FLOOR), (14, DEMO_ROOM), (15, DEMO_SECTIONS), (16, DEMO_SECTION)):
+            self.open_row(row, focused)
+        since = len(self.program_log())
+        click_at(TREE_X, TREE_TOP + 17 * TREE_ROW)
+        if not self.wait_log(CHAPTER3, since, 180):
+            raise RuntimeError("the base variant's chapter 3 did not open")
+
+    def log_out(self):
+        """"☰" → "Отключиться от ЦИМ": the login page comes again."""
+        for _ in range(5):
+            until = time.time() + 30
+            while True:
+                snap = self.snapshot()
+                menu = next((b for b in snap.of("button") if b["text"] == "☰"), None)
+                if menu or time.time() > until:
+                    break
+                time.sleep(0.3)
+            if not menu:
+                raise RuntimeError("no system menu button")
+            click_at(*middle(menu["rect"]))
+            opened = self.fresh_snapshot(5, since=snap.seq)
+            item = next((i for i in opened.of("item") if i["text"] == "Отключиться от ЦИМ"), None)
+            if item:
+                click_at(*middle(item["rect"]))
+                return
+        raise RuntimeError("the system menu did not open")
+
+    def begin(self, first=True):
+        """Starts the program and brings it to the run's start place."""
+        self.start_program()
+        if self.args.program == "cvcad":
+            if not self.wait_window("CvCAD", 300):
+                raise RuntimeError("no CvCAD window")
+            try:
+                with open(self.probe + ".commands", encoding="utf-8", errors="replace") as f:
+                    self.commands = [l.split("\t")[1] for l in f.read().splitlines() if l.startswith("command\t")]
+            except OSError:
+                self.commands = []
+            if not self.commands:
+                raise RuntimeError("CvCAD listed no registered commands")
+            return
+        self.commands = []
+        if not first:
+            self.log_in(self.large)  # the run's own project again
+            return
+        self.reach.counts["start " + self.start] += 1
+        self.log_in(self.large)
+        if self.start == "chapter3":
+            self.go_to_chapter3()
+        elif self.start == "relogin":
+            self.log_out()
+            self.log_in()
 
     # --- the end -----------------------------------------------------------------------------
     def reports(self):
-        found = []
-        for name in sorted(os.listdir(self.dir)):
-            if name.startswith(("asan.", "ubsan.", "server-asan.")):
-                found.append(os.path.join(self.dir, name))
-        return found
+        return [os.path.join(self.dir, n) for n in sorted(os.listdir(self.dir))
+                if n.startswith(("asan.", "ubsan.", "server-asan."))]
 
     def close(self):
-        main = self.windows()
-        if main:
-            subprocess.run([os.path.join(self.bin, "cvp_close_window"), main[0][0]], env=self.env,
-                           capture_output=True, timeout=30)
-        # a question before closing (unsaved changes) is answered as it comes
-        until = time.time() + 180
-        while time.time() < until and self.proc.poll() is None:
-            time.sleep(1)
-            if len(self.windows()) > 0 and time.time() > until - 150:
-                for w in self.windows():
-                    subprocess.run([os.path.join(self.bin, "cvp_close_window"), w[0]], env=self.env,
-                                   capture_output=True, timeout=30)
+        """Closes the main window and answers what the close asks, until the program ends (its exit
+        code) or the close is refused by an answering program (None)."""
+        until, sent = time.time() + 180, 0.0
+        while time.time() < until:
+            snap = self.snapshot()
+            main = snap.main()
+            if any(w["kind"] == "popup" for w in snap.windows):
+                xdo("key", "Escape")
+            asking = [w for w in snap.windows if w["kind"] in ("dialog", "message", "save", "open")]
+            if main and time.time() - sent > 30 and not asking:
+                # nothing asks: the main window (made anew, perhaps) is asked to close
+                subprocess.run([os.path.join(self.bin, "cvp_close_window"), main["id"]], env=self.env,
+                               capture_output=True, timeout=30)
+                sent = time.time()
+            try:
+                return self.proc.wait(2)
+            except subprocess.TimeoutExpired:
+                pass
+            self.alive("while it closes")
+            self.news()
+            snap = self.snapshot()
+            for w in reversed(snap.windows):
+                if w["kind"] in ("save", "open"):
+                    self.steps.append("close: " + self.answer_file_dialog(w, snap))
+                    break
+                if w["kind"] in ("dialog", "message") or "Вход в модуль" in w["title"]:
+                    buttons = {b["text"]: b for b in snap.of("button", w)}
+                    answer = next((a for a in CLOSE_ANSWERS if a in buttons), None)
+                    if answer:
+                        click_at(*middle(buttons[answer]["rect"]))
+                        self.steps.append(f"close: {answer!r} of {w['title']!r} ({'; '.join(snap.texts(w))})")
+                    else:
+                        subprocess.run([os.path.join(self.bin, "cvp_close_window"), w["id"]], env=self.env,
+                                       capture_output=True, timeout=30)
+                        self.steps.append(f"close: {w['title']!r} closed")
+                    break
         return self.proc.poll()
 
-    def on(self):
-        return " (large project)" if self.large else ""
-
     def grab(self):
-        """The screen as it is now, into the run's folder."""
         subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(self.dir, "screen.png")],
                        env=self.env, capture_output=True, timeout=60)
 
     def stacks(self):
-        """The threads' stacks of a program that did not end."""
+        """The threads' stacks of the program as it is now."""
         try:
-            return subprocess.run(["gdb", "-p", str(self.program_pid()), "-batch", "-ex", "thread apply all bt 30"],
-                                  capture_output=True, text=True, timeout=120).stdout
+            return subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 30"],
+                                  capture_output=True, text=True, timeout=180).stdout
         except (OSError, subprocess.TimeoutExpired):
-            return "(no gdb)"
+            return "(no stacks: gdb did not answer)"
 
     def finding(self, what, detail=""):
         keep = os.path.join(self.out, self.args.program, str(self.seed))
         os.makedirs(keep, exist_ok=True)
-        for path in self.reports() + [self.stderr]:
-            shutil.copy(path, keep)
+        for path in self.reports() + [self.stderr, self.probe, self.probe + ".log"]:
+            if os.path.exists(path):
+                shutil.copy(path, keep)
         logs = os.path.join(self.env["HOME"], "CvP", "Logs")
         if os.path.isdir(logs):
             shutil.copytree(logs, os.path.join(keep, "logs"), dirs_exist_ok=True)
@@ -373,80 +862,117 @@ class Run:
         if detail:
             with open(os.path.join(keep, "detail.txt"), "w") as f:
                 f.write(detail)
-        report = ""
-        for path in self.reports():
-            report += open(path, errors="replace").read()
-        if not report:
-            report = open(self.stderr, errors="replace").read()[-6000:]
+        report = "".join(open(p, errors="replace").read() for p in self.reports())
+        if not report and detail:
+            report = detail
         lines = [l for l in report.splitlines() if l.strip()]
-        head = "\n".join(lines[:40])
-        log(f"FINDING seed={self.seed} program={self.args.program}{self.on()}: {what} after {len(self.steps)} steps")
+        log(f"FINDING seed={self.seed} program={self.args.program} ({self.start}): {what} after {len(self.steps)} steps")
         log(f"  kept in {keep}; replay: make explore PROGRAM={self.args.program} REPLAY={self.seed}")
-        if head:
-            log("  " + head.replace("\n", "\n  "))
+        if lines:
+            log("  " + "\n  ".join(lines[:40]))
         return what
+
+    def check_saved(self):
+        """A saved table or report is an Office package; written files are counted."""
+        for path in self.saved:
+            if not os.path.exists(path):
+                continue
+            self.reach.counts["written"] += 1
+            if path.endswith((".xlsx", ".docx")) and not zipfile.is_zipfile(path):
+                self.soft.append(f"{os.path.basename(path)} is no Office package")
+
+    def ended(self, code):
+        """The finding of a program's end by that code, None for a clean exit."""
+        if code < 0 or code >= 128 or self.reports():
+            sig = -code if code < 0 else code - 128
+            return (f"ended with {'signal ' + signal.Signals(sig).name if 0 < sig < 64 else code}"
+                    + (" and a sanitizer report" if self.reports() else ""))
+        if code != 0:
+            return f"ended with exit code {code}"
+        return None
 
     def run(self):
         """None when the run ended cleanly, else the finding's text."""
+        self.reach.counts["runs"] += 1
         try:
             self.xvfb, self.display = start_xvfb()
             os.environ["DISPLAY"] = self.display  # for xdotool
             self.env = self.environment()
             if self.args.program == "cvp":
                 self.start_server()
-            self.start_program()
-            if self.args.program == "cvp":
-                self.log_in()
-            elif not self.wait_window("CvCAD", 300):
-                raise RuntimeError("no CvCAD window")
-            time.sleep(2)
+            self.begin()
+            restarts = 0
             for n in range(self.args.steps):
-                if self.proc.poll() is not None:
-                    break
                 if self.server and self.server.poll() is not None:
                     return self.finding(f"the stand-in ended with {self.server.returncode}")
-                self.steps.append(f"{n}: {self.step(n)}")
+                code = self.proc.poll()
+                if code is not None:
+                    bad = self.ended(code)
+                    if bad:
+                        return self.finding(bad)
+                    if restarts >= 5:
+                        break
+                    restarts += 1
+                    self.reach.counts["restarts"] += 1
+                    self.steps.append(f"{n}: the program ended (exit code 0): started again")
+                    self.begin(first=False)
+                self.alive(f"before step {n}")
+                self.news()
+                before = self.snapshot().summary()
+                what = self.step()
+                self.reach.counts["steps"] += 1
                 time.sleep(self.args.pause)
+                # the answer to a ping comes after the step's input has been handled
+                if self.proc.poll() is None:
+                    self.alive(f"after step {n} ({what})")
+                said = self.news()
+                self.steps.append(f"{n}: {what} | windows: {before}" + "".join(f"\n    {s}" for s in said))
+                if self.args.stop_at is not None and n == self.args.stop_at:
+                    os.kill(self.proc.pid, signal.SIGSTOP)
+                    self.steps.append(f"{n}: the program stopped with SIGSTOP")
             code = self.proc.poll()
             closed = code is not None
             if not closed:
                 code = self.close()
+            said = self.news()
+            if said:
+                self.steps.append("close | " + "\n    ".join(said))
+            self.check_saved()
             if code is None:
-                shown = [xdo("getwindowname", w[0]) for w in self.windows()]
                 self.grab()
-                detail = self.stacks()
-                if shown:
-                    # a window that refuses the close (the login page does) waits for its own way out
-                    log(f"run seed={self.seed}{self.on()}: {len(self.steps)} steps; the close was refused by "
-                        f"{', '.join(repr(n) for n in shown)}; stopped")
-                    self.proc.kill()
-                    return None
-                self.proc.kill()
-                return self.finding("the program did not end after its window was closed, and shows no window",
-                                    detail)
-            if code < 0 or code >= 128 or self.reports():
-                sig = -code if code < 0 else code - 128
-                return self.finding(f"ended with {'signal ' + signal.Signals(sig).name if 0 < sig < 64 else code}"
-                                    + (" and a sanitizer report" if self.reports() else ""))
-            if code != 0:
-                return self.finding(f"ended with exit code {code}")
+                shown = [w["title"] for w in self.snapshot().windows]
+                return self.finding("the program did not end after its close (it answers the ping); shown: "
+                                    + ", ".join(repr(t) for t in shown), self.stacks())
+            bad = self.ended(code)
+            if bad:
+                return self.finding(bad)
+            if self.soft:
+                return self.finding(f"{len(self.soft)} warnings or errors: " + self.soft[0], "\n".join(self.soft))
             runs = os.path.join(self.out, self.args.program, "runs")
             os.makedirs(runs, exist_ok=True)
             with open(os.path.join(runs, f"{self.seed}.txt"), "w") as f:
                 f.write("\n".join(self.steps) + "\n")
-            log(f"run seed={self.seed}{self.on()}: {len(self.steps)} steps, "
+            log(f"run seed={self.seed} ({self.start}): {len(self.steps)} steps, "
                 f"{'ended by a step' if closed else 'closed'}, exit code 0")
             return None
+        except Hang as e:
+            self.grab()
+            stacks = self.stacks()
+            return self.finding(str(e), stacks)
         except RuntimeError as e:
             if self.proc is not None and self.proc.poll() is not None:
-                return self.finding(f"ended before its steps ({e})")
+                return self.finding(f"ended before its steps ({e}): " + str(self.ended(self.proc.returncode)))
             if self.reports():
                 return self.finding(f"sanitizer report before the steps ({e})")
-            log(f"run seed={self.seed}{self.on()}: not started: {e}")
+            if self.proc is not None and not self.ping():
+                return self.finding(f"no answer to a ping before the steps ({e})", self.stacks())
+            log(f"run seed={self.seed} ({self.start}): not started: {e}")
             return None
         finally:
             for p in (self.proc, self.server, self.xvfb):
                 if p is not None and p.poll() is None:
+                    if p is self.proc:
+                        p.kill()  # a stopped program takes no SIGTERM
                     p.terminate()
                     try:
                         p.wait(10)
@@ -464,30 +990,45 @@ def main():
     parser.add_argument("--minutes", type=float, default=20)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--steps", type=int, default=300, help="steps of one run")
-    parser.add_argument("--pause", type=float, default=0.4, help="seconds after each step")
-    parser.add_argument("--large", type=float, default=1 / 3,
-                        help="the share of CvP's runs on the furnished facility's large project")
+    parser.add_argument("--pause", type=float, default=0.2, help="seconds after each step")
+    parser.add_argument("--hang-seconds", type=float, default=60,
+                        help="how long the main window may take to answer a ping")
+    parser.add_argument("--start", choices=[s for s, _ in STARTS], default=None, help="CvP's start place of every run")
     parser.add_argument("--replay", type=int, default=None, help="one run with this seed")
+    parser.add_argument("--stop-at", type=int, default=None, help="stop the program with SIGSTOP after that step")
     parser.add_argument("--out", default=None, help="where findings are kept (<build>/explore)")
     parser.add_argument("--keep", action="store_true", help="keep the runs' folders")
     args = parser.parse_args()
     out = os.path.abspath(args.out or os.path.join(args.build, "explore"))
-    if args.replay is not None:
-        log(f"replaying seed {args.replay} of {args.program}, {args.steps} steps")
-        return 1 if Run(args, args.replay, out).run() else 0
-    seed = args.seed if args.seed is not None else int(time.time()) % 1000000
-    log(f"exploring {args.program} for {args.minutes:g} minutes, seed {seed} "
-        f"(make explore PROGRAM={args.program} SEED={seed} repeats it)")
-    master = random.Random(seed)
-    until = time.time() + args.minutes * 60
+    allowed = read_allowed()
+    reach = Reach()
+    registered = 0
     findings, runs = [], 0
-    while time.time() < until:
-        run_seed = master.randrange(1, 2 ** 31)
-        runs += 1
-        what = Run(args, run_seed, out).run()
+
+    def one(run_seed):
+        nonlocal registered
+        r = Run(args, run_seed, out, allowed)
+        what = r.run()
+        reach.add(r.reach)
+        registered = max(registered, len(getattr(r, "commands", [])))
         if what:
             findings.append((run_seed, what))
-    log(f"{runs} runs of {args.program} in {args.minutes:g} minutes, {len(findings)} findings")
+
+    if args.replay is not None:
+        log(f"replaying seed {args.replay} of {args.program}, {args.steps} steps")
+        one(args.replay)
+    else:
+        seed = args.seed if args.seed is not None else int(time.time()) % 1000000
+        log(f"exploring {args.program} for {args.minutes:g} minutes, seed {seed} "
+            f"(make explore PROGRAM={args.program} SEED={seed} repeats it)")
+        master = random.Random(seed)
+        until = time.time() + args.minutes * 60
+        while time.time() < until:
+            runs += 1
+            one(master.randrange(1, 2 ** 31))
+        log(f"{runs} runs of {args.program} in {args.minutes:g} minutes, {len(findings)} findings")
+    log(reach.report(registered))
+    log(f"findings: {len(findings)}")
     for run_seed, what in findings:
         log(f"  seed {run_seed}: {what}")
     return 1 if findings else 0

@@ -56,7 +56,8 @@ server=("$bin/ostrand-standin" --db "$state/ostrand.db" --config "$state/config.
 rm -f "$state/server.out"
 "${server[@]}" > "$state/server.out" &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+# a server that ended already is no failure of the run: the script's own exit status stands
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 # the first start loads the demo into the new database (the larger building takes some seconds)
 for _ in $(seq 1200); do

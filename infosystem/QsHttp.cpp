@@ -226,20 +226,57 @@ THttpResponse Transfer(const THttpRequest& request) {
         response.Received = false;
         response.Body.clear();
         response.SocketError = static_cast<int32_t>(rc);
-        // libcurl's text of the code, its detail, and the system's reason ("Connection refused").
-        std::string& text = response.ErrorDescription;
-        text = curl_easy_strerror(rc);
+        // libcurl's text of the code, its detail, and the system's reason ("Connection refused"),
+        // after the Russian words for it.
+        std::string text = curl_easy_strerror(rc);
         if (errorBuffer[0] && text != errorBuffer) text += std::string(": ") + errorBuffer;
         long osError = 0;
         if (curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
             const std::string reason = std::strerror(static_cast<int>(osError));
             if (text.find(reason) == std::string::npos) text += " (" + reason + ")";
         }
+        response.ErrorDescription = HttpFailureText(static_cast<int>(rc), static_cast<int>(osError), text);
     }
     return response;
 }
 
 }  // namespace
+
+std::string HttpFailureText(int code, int osError, const std::string& libraryText) {
+    auto has = [&](const char* part) { return libraryText.find(part) != std::string::npos; };
+    const char* said = nullptr;
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST: said = "Имя сервера не найдено"; break;
+        case CURLE_COULDNT_RESOLVE_PROXY: said = "Имя прокси-сервера не найдено"; break;
+        case CURLE_COULDNT_CONNECT:
+            said = osError == ECONNREFUSED || has("Connection refused") ? "Сервер отклонил подключение"
+                   : osError == ETIMEDOUT ? "Истекло время подключения к серверу"
+                   : osError == EHOSTUNREACH || osError == ENETUNREACH ? "Сервер недоступен в сети"
+                                                                       : "Не удалось подключиться к серверу";
+            break;
+        case CURLE_OPERATION_TIMEDOUT: said = "Истекло время ожидания ответа сервера"; break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            if (has("certificate has expired"))
+                said = "Срок действия сертификата сервера истёк";
+            else if (has("certificate is not yet valid"))
+                said = "Срок действия сертификата сервера ещё не начался";
+            else if (has("subject name") || has("does not match target host") || has("no alternative certificate"))
+                said = "Сертификат сервера выдан на другое имя";
+            else if (has("unable to get local issuer certificate") || has("self signed") || has("self-signed") ||
+                     has("unable to verify the first certificate") || has("unable to get issuer certificate"))
+                said = "Сертификат сервера выдан неизвестным центром сертификации";
+            else
+                said = "Сертификат сервера не принят";
+            break;
+        case CURLE_SSL_CONNECT_ERROR: said = "Не удалось установить защищённое соединение с сервером"; break;
+        case CURLE_SSL_CACERT_BADFILE: said = "Файл доверенных сертификатов не читается"; break;
+        case CURLE_GOT_NOTHING: said = "Сервер закрыл соединение, не ответив"; break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR: said = "Соединение с сервером прервано"; break;
+        default: break;
+    }
+    return said ? std::string(said) + " (" + libraryText + ")" : libraryText;
+}
 
 THttpResponse HttpExecute(const THttpRequest& request) {
     THttpResponse response = Transfer(request);

@@ -34,6 +34,12 @@ struct THttpResponse {
     std::string Header(std::string_view name) const;
 };
 
+// Why a transfer failed: for the common failures (refused connection, unknown host, time-out,
+// a certificate of another name, expired or of an unknown authority, ...) the Russian words, then
+// libcurl's own text in parentheses; otherwise that text alone. `code` is libcurl's result code,
+// `osError` the system's errno (0: none).
+std::string HttpFailureText(int code, int osError, const std::string& libraryText);
+
 // Sends the request with "User-Agent: " + QsUserAgent().
 THttpResponse HttpExecute(const THttpRequest& request);
 // "<the program's name>/<the system's version>", e.g. "CvP/0.1".

@@ -11,9 +11,12 @@
 #include "platform/Utf8.h"
 #include "platform/ObserverSlot.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -97,9 +100,101 @@ std::string ApiFailureCause(const THttpResponseErrorInfo& error) {
 
 namespace {
 
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+    return true;
+}
+
+// The character of an entity's name or number ("amp", "#233", "#xE9"); 0 when unknown.
+char32_t EntityChar(std::string_view name) {
+    static const std::pair<std::string_view, char32_t> kNamed[] = {{"amp", U'&'},  {"lt", U'<'},    {"gt", U'>'},
+                                                                   {"quot", U'"'}, {"apos", U'\''}, {"nbsp", U' '}};
+    for (const auto& [n, c] : kNamed)
+        if (name == n) return c;
+    if (name.size() < 2 || name[0] != '#') return 0;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string digits(name.substr(hex ? 2 : 1));
+    if (digits.empty() || digits.size() > 6) return 0;
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+    if (*end != '\0' || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return static_cast<char32_t>(code);
+}
+
+}  // namespace
+
+std::string ApiAnswerShownText(const std::string& text) {
+    constexpr std::size_t kLines = 5, kLineLength = 200;
+    const std::string_view t = text;
+    const std::size_t first = t.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || t[first] != '<') return text;
+    const std::string head = utf8::Lower(t.substr(0, 2048));
+    if (head.find("<html") == std::string::npos && head.find("<!doctype html") == std::string::npos &&
+        head.find("<body") == std::string::npos)
+        return text;
+    // The page's text: tags out (with scripts, styles and comments), a line per block, entities read.
+    std::string plain;
+    for (std::size_t i = 0; i < t.size();) {
+        if (t[i] == '<') {
+            std::string_view close = ">";
+            if (t.compare(i, 4, "<!--") == 0)
+                close = "-->";
+            else if (StartsWithNoCase(t, i, "<script"))
+                close = "</script>";
+            else if (StartsWithNoCase(t, i, "<style"))
+                close = "</style>";
+            std::size_t end = close == ">" ? t.find('>', i) : utf8::Lower(t.substr(i)).find(close);
+            if (end == std::string_view::npos) break;
+            end = close == ">" ? end + 1 : i + end + close.size();
+            // Text-level tags join their neighbours; any other tag ends a line.
+            std::size_t n = i + 1 + (i + 1 < t.size() && t[i + 1] == '/');
+            std::string name;
+            while (n < t.size() && std::isalpha(static_cast<unsigned char>(t[n])))
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(t[n++])));
+            static const std::string_view kInline[] = {"a", "b", "i", "em", "strong", "span", "font", "small", "code"};
+            if (std::find(std::begin(kInline), std::end(kInline), name) == std::end(kInline)) plain += '\n';
+            i = end;
+        } else if (t[i] == '&') {
+            const std::size_t semi = t.find(';', i);
+            const char32_t c =
+                semi != std::string_view::npos && semi - i <= 10 ? EntityChar(t.substr(i + 1, semi - i - 1)) : 0;
+            if (c) {
+                plain += utf8::FromU32(std::u32string(1, c));
+                i = semi + 1;
+            } else {
+                plain += t[i++];
+            }
+        } else {
+            plain += t[i] == '\r' || t[i] == '\t' ? ' ' : t[i];
+            ++i;
+        }
+    }
+    // A few lines, blanks folded, none empty, none twice in a row.
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= plain.size() && lines.size() < kLines) {
+        std::size_t end = plain.find('\n', at);
+        if (end == std::string::npos) end = plain.size();
+        std::string line;
+        for (char c : std::string_view(plain).substr(at, end - at))
+            if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+        line = utf8::Trim(line);
+        if (utf8::Length(line) > kLineLength) line = utf8::FromU32(utf8::ToU32(line).substr(0, kLineLength)) + "…";
+        if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+        at = end + 1;
+    }
+    std::string shown;
+    for (const std::string& line : lines) shown += (shown.empty() ? "" : "\r\n") + line;
+    return shown;
+}
+
+namespace {
+
 std::string StatusMessage(const TQsAnswer& answer, const std::string& method, const std::string& path) {
     return Format("Сервер отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s", answer.Status,
-                  method + " " + path, answer.Text);
+                  method + " " + path, ApiAnswerShownText(answer.Text));
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ CVP_DECLARE_EXCEPTION(EQsNoAnswer, Exception);
 // remote key was not OK: ..."), else "HTTP <status>".
 std::string ApiFailureCause(const THttpResponseErrorInfo& error);
 
+// An answer's text as an error message shows it: an HTML page (a gateway's "502 Bad Gateway") as
+// its text, without tags, in at most five lines; any other text as it stands.
+std::string ApiAnswerShownText(const std::string& text);
+
 using THeaders = std::vector<std::string>;
 using TBody = std::optional<std::string>;
 using TOptHeaders = std::optional<THeaders>;

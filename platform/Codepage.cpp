@@ -4,7 +4,11 @@
 
 #include <iconv.h>
 
+#include "platform/Utf8.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace cvp {
 
@@ -81,6 +85,26 @@ std::string Utf8ToCp1251(std::string_view text) {
     if (IsAscii(text)) return std::string(text);
     thread_local Converter c("CP1251", "UTF-8");
     return c.Run(text, SkipUtf8Char);
+}
+
+}  // namespace cvp
+
+namespace cvp {
+
+std::string Cp1251Unstorable(std::string_view text) {
+    if (IsAscii(text)) return {};
+    std::vector<char32_t> met;
+    std::string out;
+    for (char32_t c : utf8::ToU32(text)) {
+        if (c < 0x80 || std::find(met.begin(), met.end(), c) != met.end()) continue;
+        const std::string ch = utf8::FromCodePoint(c);
+        // a character held converts to one byte other than "?"
+        if (Utf8ToCp1251(ch) != "?") continue;
+        met.push_back(c);
+        if (!out.empty()) out += ", ";
+        out += ch;
+    }
+    return out;
 }
 
 }  // namespace cvp

@@ -38,6 +38,9 @@ public:
     virtual bool IsMainThread() const = 0;
     // Runs what has been posted so far (on the main thread; elsewhere it does nothing).
     virtual void ProcessMessages() = 0;
+    // Runs only the calls posted through this dispatcher (no input, no deferred deletions), for a
+    // wait that must answer them from anywhere, a destructor included. By default ProcessMessages.
+    virtual void ProcessPosted() { ProcessMessages(); }
 
     void PostMessage(const std::weak_ptr<TMessageReceiver>& to, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
     void Synchronize(const std::function<void()>& call);

@@ -185,6 +185,8 @@ bool TProcessWatch::WaitExit(const TWaitEvent& cancel) const {
 // ---- file manager ----------------------------------------------------------------------------
 
 bool ShowInFileManager(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return false;
     TSpawnOptions opts;
     opts.SearchPath = true;
     opts.NewProcessGroup = true;

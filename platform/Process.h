@@ -69,7 +69,8 @@ private:
 
 // Opens a file-manager window on the file's folder with the file selected: the session bus's
 // org.freedesktop.FileManager1.ShowItems through `dbus-send`, or else `xdg-open` of the folder.
-// Both are found in PATH and started without a shell. True when one of them reported success.
+// Both are found in PATH and started without a shell. True when one of them reported success;
+// false, and nothing started, for a file that does not exist.
 bool ShowInFileManager(const std::filesystem::path& file);
 
 }  // namespace cvp

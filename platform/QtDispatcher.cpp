@@ -35,4 +35,9 @@ void TQtDispatcher::ProcessMessages() {
     if (IsMainThread()) QCoreApplication::processEvents();
 }
 
+void TQtDispatcher::ProcessPosted() {
+    // The posted calls are queued meta-calls of the application object.
+    if (IsMainThread()) QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
+
 }  // namespace cvp

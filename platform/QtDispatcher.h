@@ -16,6 +16,7 @@ public:
     void Post(std::function<void()> call) override;
     bool IsMainThread() const override;
     void ProcessMessages() override;
+    void ProcessPosted() override;
 
     std::function<void(std::exception_ptr)> OnException;
 };

@@ -39,7 +39,7 @@ bool SegmentCrossesTriangle(const TVector3D& p1, const TVector3D& p2, const TVec
     n = Direction(n);
     const TVector3D dir = p2 - p1;
     const double d = Vec3DDot(n, dir);
-    if (std::fabs(d) < 1e-9) return false;
+    if (std::fabs(d) < RoundingSlack) return false;
     const double t = Vec3DDot(n, a - p1) / d;
     if (t < 0 || t > 1) return false;
     const TVector3D P = p1 + Vec3DScale(dir, t);

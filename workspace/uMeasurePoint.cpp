@@ -281,7 +281,7 @@ void TMeasurePoint::ShowAnchorLines(bool aShow, int aIdx) {
         const TVector3D delta{p.x - origin.x, p.y - origin.y, p.z - origin.z};
         const TVector3F dir = Vec3DNormalizeTo3F(delta);
         TVector3F side{1, 0, 0};
-        if (std::fabs(dir.x) > 1e-7f || std::fabs(dir.y) > 1e-7f)
+        if (std::fabs(dir.x) > LengthTolerance || std::fabs(dir.y) > LengthTolerance)
             side = Vec3DNormalizeTo3F(Vec3DCross(TVector3D{dir.x, dir.y, dir.z}, TVector3D{0, 0, -1}));
         auto dimension = TPLDimension::CreateLinear2(style, &FOwner->StylesManager(), AnchorLabel(Vec3DLength(delta)),
                                                      origin, p, 0.001, dir, side);

@@ -37,7 +37,7 @@ namespace {
 
 // The unit vector in single precision; zero for a vector of no length.
 TVector3F UnitF(const TVector3D& v) {
-    if (!(Len(v) > 1e-7)) return {0, 0, 0};
+    if (!(Len(v) > LengthTolerance)) return {0, 0, 0};
     return Vec3DNormalizeTo3F(v);
 }
 

@@ -1,6 +1,6 @@
-// The report of a large room (a table of 10 000 rows and two pictures) written through the report
-// document, against libzip alone writing the same parts (the finished document.xml and pictures)
-// into a zip.
+// The report of a room (a table of 2 500 to 40 000 rows and two pictures) written through the
+// report document, against libzip alone writing the same parts (the finished document.xml and
+// pictures) into a zip.
 #include "planner/model/CvP.Util.ReportInterface.h"
 #include "planner/reports/CvP.Util.WordReport.h"
 #include "planner/reports/docx/DocxPackage.h"
@@ -16,14 +16,13 @@
 namespace cvp {
 namespace {
 
-constexpr int kRows = 10000;
-
 class TRowsTable : public IReportTable {
 public:
+    explicit TRowsTable(int rows) : FRows(rows) {}
     std::string TableName() override { return "Трубопроводы"; }
-    int32_t RowCount() override { return kRows; }
+    int32_t RowCount() override { return FRows; }
     TQsVariant Col(const std::string& col, int32_t row) override {
-        if (row < 0 || row >= kRows) return {};
+        if (row < 0 || row >= FRows) return {};
         if (col == "№ п/п") return std::to_string(row + 1);
         if (col == "Наименование") return "Трубопровод Ду100 участок " + std::to_string(row + 1);
         if (col == "Масса суммарная, кг") return std::to_string(12 + row % 50) + ",5";
@@ -31,6 +30,9 @@ public:
         return {};
     }
     TReportTableType GetType() override { return rttMandatory; }
+
+private:
+    int FRows;
 };
 
 struct TFixture {
@@ -44,7 +46,7 @@ struct TFixture {
             WriteJpeg(Dir / name, img, 90);
         }
     }
-    void Write(const std::filesystem::path& out) {
+    void Write(const std::filesystem::path& out, int rows) {
         std::filesystem::copy_file(Template, out, std::filesystem::copy_options::overwrite_existing);
         TWordReport report;
         report.Document().Open(out);
@@ -54,7 +56,7 @@ struct TFixture {
         report.InsertImageInRange(Dir / "model.jpg", b1, e1, "##IMAGE_1.2##", false);
         report.DeleteLabel(b1, false);
         report.DeleteLabel(e1, false);
-        TRowsTable table;
+        TRowsTable table(rows);
         report.FillTable(b3, e3, table);
         report.DeleteLabel(b3, false);
         report.DeleteLabel(e3, false);
@@ -71,17 +73,23 @@ TFixture& Fixture() {
     return f;
 }
 
+void ReportSizes(benchmark::internal::Benchmark* b) {
+    for (int rows : {2500, 10000, 40000}) b->Arg(rows);
+}
+
 void BM_ReportWrite(benchmark::State& state) {
     TFixture& f = Fixture();
-    for (auto _ : state) f.Write(f.Dir / "report.docx");
-    state.SetItemsProcessed(state.iterations() * kRows);
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) f.Write(f.Dir / "report.docx", rows);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ReportWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWrite)->Apply(ReportSizes)->Unit(benchmark::kMillisecond);
 
 // The same parts, taken from a written report, zipped by libzip alone.
 void BM_LibzipSameParts(benchmark::State& state) {
     TFixture& f = Fixture();
-    f.Write(f.Dir / "report.docx");
+    const int rows = static_cast<int>(state.range(0));
+    f.Write(f.Dir / "report.docx", rows);
     TDocxPackage pkg;
     pkg.LoadFile(f.Dir / "report.docx");
     std::vector<std::pair<std::string, std::string>> parts;
@@ -97,9 +105,9 @@ void BM_LibzipSameParts(benchmark::State& state) {
         }
         zip_close(za);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_LibzipSameParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibzipSameParts)->Apply(ReportSizes)->Unit(benchmark::kMillisecond);
 
 // Unfilled table blocks cleared (a heading, a table and the two markers each, with a paragraph
 // of text between blocks); the figure of 20 000 blocks against 2 000 is ten in linear time.

@@ -1,5 +1,7 @@
 #include "engine/annotation/PLCallOut.h"
 
+#include "engine/annotation/StyleHolder.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLBSpline.h"
 #include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLCurve.h"
@@ -212,16 +214,8 @@ void TPLCallOut::UpdateRange() {
 
 void TPLCallOut::SetParams(const std::shared_ptr<TCalloutStyle>& style, const TVector3F& X_Axe, const TVector3F& Y_Axe,
                            const std::string& label_text) {
-    if (style && style != FStyle) {
-        // The style's own rebuild waits for the new axes and text.
-        const bool named = !style->Name().empty();
-        if (named)
-            FStyle = style;
-        else if (FStyle && FStyle->Name().empty())
-            FStyle->SetSettings(style->Settings());
-        else
-            FStyle = std::make_shared<TCalloutStyle>(std::string(), style->Settings());
-    }
+    // The style's own rebuild waits for the new axes and text.
+    if (style && style != FStyle) AssignElementStyle(FStyle, style);
     FX_Axe = X_Axe;
     FY_Axe = Y_Axe;
     FZ_Axe = Vec3FCross(X_Axe, Y_Axe);
@@ -232,30 +226,17 @@ void TPLCallOut::SetParams(const std::shared_ptr<TCalloutStyle>& style, const TV
 
 void TPLCallOut::SetStyle(const std::shared_ptr<TCalloutStyle>& Value) {
     if (!Value) return;
-    if (!Value->Name().empty()) {
-        FStyle = Value;
-    } else if (FStyle && FStyle->Name().empty()) {
-        if (FStyle != Value) FStyle->SetSettings(Value->Settings());
-    } else {
-        FStyle = std::make_shared<TCalloutStyle>(std::string(), Value->Settings());
-    }
+    AssignElementStyle(FStyle, Value);
     Rebuild();
 }
 
 void TPLCallOut::DetachStyle() {
-    if (!FStyle || FStyle->Name().empty()) return;
-    FStyle = FStyle->CopyStyle();
-    FStyle->SetStyleName(std::string());
+    if (!DetachElementStyle(FStyle)) return;
     SName.clear();
     FModified = true;
 }
 
-void TPLCallOut::UseDocumentStyles(TStylesManager& sm) {
-    if (!FStyle || FStyle->Name().empty()) return;
-    const std::string name = FStyle->Name();
-    if (!sm.CalloutStyles.GetStyle(name)) sm.CalloutStyles.Add(*FStyle, aaOverwrite);
-    if (auto own = sm.CalloutStyles.GetStyle(name)) FStyle = std::move(own);
-}
+void TPLCallOut::UseDocumentStyles(TStylesManager& sm) { UseDocumentStyle(FStyle, sm.CalloutStyles); }
 
 void TPLCallOut::SetText(const std::string& Value) {
     if (Value == FLabelText) return;
@@ -653,20 +634,10 @@ int TPLCallOut::ReadFromStream(TStream& Stream, int version) {
         ReadByte(Stream);
     }
     NeedInRecord(Stream, 1, "the callout style");
-    const std::int64_t styleAt = Stream.Position();
-    const std::uint8_t L = ReadByte(Stream);
-    Stream.SetPosition(styleAt);
-    if (L > 0) {
-        NeedInRecord(Stream, 1 + L, "the style name");
-        SName = ReadShortText(Stream);
+    if (ReadElementStyle(Stream, version, SName, FStyle, "the callout style",
+                         [&](std::int64_t bytes, const char* what) { NeedInRecord(Stream, bytes, what); })) {
         FStyle.reset();
         if (TStylesManager* m = Manager()) FStyle = m->GetCalloutStyleInstance(SName);
-    } else {
-        auto own = std::make_shared<TCalloutStyle>();
-        own->ReadFromStream(Stream, version);
-        NeedInRecord(Stream, 0, "the callout style");
-        SName.clear();
-        FStyle = std::move(own);
     }
     if (IsOld(version)) {
         FLeadersNumber = 1;
@@ -691,7 +662,7 @@ int TPLCallOut::ReadFromStream(TStream& Stream, int version) {
 // --- copies -------------------------------------------------------------------------------------
 
 void TPLCallOut::CopyFieldsTo(TPLCallOut& c) const {
-    c.FStyle = FStyle && FStyle->Name().empty() ? FStyle->CopyStyle() : FStyle;
+    c.FStyle = CopiedElementStyle(FStyle);
     c.FX_Axe = FX_Axe;
     c.FY_Axe = FY_Axe;
     c.FZ_Axe = FZ_Axe;
@@ -826,15 +797,7 @@ void TPLCallOut::ProjectToXYPlane(bool OwnerCall) {
         FX_Axe.z = 0;
         FX_Axe = Vec3FNormalize(FX_Axe);
         FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-        if (FStyle) {
-            if (!FStyle->Name().empty()) {
-                FStyle = FStyle->CopyStyle();
-                FStyle->SetStyleName(std::string());
-            }
-            TCallOutSettings s = FStyle->Settings();
-            s.TextStyle.clear();
-            FStyle->SetSettings(s);
-        }
+        DropElementTextStyle(FStyle);
         if (FLabel) FLabel_X_Axe = FLabel->X_Axe();
         FLabel_Y_Axe = Vec3FCross(FZ_Axe, FLabel_X_Axe);
         UpdateRange();
@@ -889,6 +852,15 @@ void TPLCallOut::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, b
         for (TPLElement* e :
              {static_cast<TPLElement*>(l->FLeaderLine), static_cast<TPLElement*>(l->FInlineLeader), l->FTerminator})
             if (e) e->DrawConstruction(rs, VO, Hilite, false);
+}
+
+void TPLCallOut::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Текст", Text());
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.Geometry.Add("Точка вставки", FrameCenter());
+    p.Geometry.Add("Ось X", X_Axe());
+    p.Geometry.Add("Ось Y", Y_Axe());
+    p.Geometry.Add("Ось Z", Z_Axe());
 }
 
 }  // namespace cvp

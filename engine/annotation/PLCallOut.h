@@ -117,6 +117,8 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Callout"; }
+    TPLCallOut* AsCallout() override { return this; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     friend class TPLLeader;

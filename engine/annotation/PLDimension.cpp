@@ -2,6 +2,8 @@
 
 #include "engine/annotation/FormatLanguage.h"
 #include "engine/annotation/PLCallOut.h"
+#include "engine/annotation/StyleHolder.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
@@ -40,8 +42,6 @@ TVector3D Foot(const TVector3D& p, const TVector3D& a, const TVector3D& b, doubl
     t = l2 > 0 ? Vec3DDot(p - a, ab) / l2 : 0;
     return Along(a, ab, t);
 }
-
-bool SamePoint(const TVector3D& a, const TVector3D& b) { return Vec3DEqualTol(a, b, LengthTolerance); }
 
 std::string Trimmed(const std::string& s) { return utf8::Trim(s); }
 
@@ -145,7 +145,7 @@ void TPLDimension::SetRound(TDimensionType kind, std::shared_ptr<TDimensionStyle
     FZ_Axe = Z;
     radius_1 = r1;
     radius_2 = r2;
-    Rebuild(true, kind == dtDiameter || !SamePoint(dir, centre));
+    Rebuild(true, kind == dtDiameter || !Vec3DEqualTol(dir, centre));
 }
 
 std::unique_ptr<TPLDimension> TPLDimension::CreateAngular(
@@ -199,33 +199,17 @@ void TPLDimension::SetStartP(const TVector3D& p) {
 
 void TPLDimension::SetStyle(const std::shared_ptr<TDimensionStyle>& Value) {
     if (!Value) return;
-    const bool newNamed = !Value->Name().empty();
-    if (newNamed) {
-        FStyle = Value;
-    } else if (FStyle && FStyle->Name().empty()) {
-        FStyle->SetSettings(Value->Settings());
-    } else {
-        TDimensionSettings s = Value->Settings();
-        s.StyleName.clear();
-        FStyle = std::make_shared<TDimensionStyle>(std::string(), s);
-    }
+    AssignElementStyle(FStyle, Value);
     Rebuild(true, true);
 }
 
 void TPLDimension::DetachStyle() {
-    if (!FStyle || FStyle->Name().empty()) return;
-    FStyle = FStyle->CopyStyle();
-    FStyle->SetName(std::string());
+    if (!DetachElementStyle(FStyle)) return;
     SName.clear();
     FModified = true;
 }
 
-void TPLDimension::UseDocumentStyles(TStylesManager& sm) {
-    if (!FStyle || FStyle->Name().empty()) return;
-    const std::string name = FStyle->Name();
-    if (!sm.DimensionStyles.GetStyle(name)) sm.DimensionStyles.Add(*FStyle, aaOverwrite);
-    if (auto own = sm.DimensionStyles.GetStyle(name)) FStyle = std::move(own);
-}
+void TPLDimension::UseDocumentStyles(TStylesManager& sm) { UseDocumentStyle(FStyle, sm.DimensionStyles); }
 
 void TPLDimension::SetLabelText(const std::string& Value) {
     const TPLText* shown = LabelTextObj();
@@ -303,7 +287,7 @@ void TPLDimension::Rebuild(bool recalc_axes, bool is_finished) {
         if (radius_1 < LengthTolerance) return;
         if (FDimensionType == dtDiameter) {
             TermNumber = 2;
-            if (Finished && SamePoint(LabelPoint, ExtPoint)) Finished = false;
+            if (Finished && Vec3DEqualTol(LabelPoint, ExtPoint)) Finished = false;
         } else {
             TermNumber = 1;
         }
@@ -712,8 +696,8 @@ void TPLDimension::RebuildAngular() {
     const double u = LengthUnit();
     dim_v = StartPoint - CenterPoint;
     if (Vec3DLength(dim_v) < LengthTolerance) return;
-    if (Finished && SamePoint(ExtPoint, StartPoint)) Finished = false;
-    if (SamePoint(EndPoint, StartPoint) || SamePoint(EndPoint, CenterPoint)) return;
+    if (Finished && Vec3DEqualTol(ExtPoint, StartPoint)) Finished = false;
+    if (Vec3DEqualTol(EndPoint, StartPoint) || Vec3DEqualTol(EndPoint, CenterPoint)) return;
     ext_v1 = Unit(StartPoint - CenterPoint);
     ext_v2 = Unit(EndPoint - CenterPoint);
     const TVector3D nz = Unit(Proj(D(FZ_Axe), Vec3DCross(ext_v1, ext_v2)));
@@ -928,7 +912,7 @@ void TPLDimension::PlaceLabel(const TVector3D& pos) {
         hw = W / 2, hh = FontHeight / 2;
     }
     // A callout whose leader has a length is only moved so that the leader starts at pos.
-    const bool offsets = !callout || SamePoint(lead->StartPoint(), lead->EndPoint());
+    const bool offsets = !callout || Vec3DEqualTol(lead->StartPoint(), lead->EndPoint());
     const TVector3D lx = D(FLabel_X_Axe), ly = D(FLabel_Y_Axe);
     const double tx = Vec3DDot(lx, Proj(ext_v1, lx)), ty = Vec3DDot(ly, Proj(ext_v1, ly));
     if (!offsets) {
@@ -1364,20 +1348,9 @@ int TPLDimension::ReadFromStream(TStream& Stream, int version) {
                                 std::to_string(1 + DimLinesNumber + ExtLinesNumber + TermNumber));
     FAlignment = static_cast<TDimensionAlignment>(al);
     FTextPlacement = static_cast<TTextPlacement>(tp);
-    const std::int64_t styleAt = Stream.Position();
-    const std::uint8_t L = ReadByte(Stream);
-    Stream.SetPosition(styleAt);
-    if (L > 0) {
-        NeedInRecord(Stream, 1 + L, "the style name");
-        SName = ReadShortText(Stream);
+    if (ReadElementStyle(Stream, version, SName, FStyle, "the dimension style",
+                         [&](std::int64_t bytes, const char* what) { NeedInRecord(Stream, bytes, what); }))
         if (TStylesManager* m = Manager()) FStyle = m->GetDimensionStyleInstance(SName);
-    } else {
-        auto own = std::make_shared<TDimensionStyle>();
-        own->ReadFromStream(Stream, version);
-        NeedInRecord(Stream, 0, "the dimension style");
-        SName.clear();
-        FStyle = std::move(own);
-    }
     NeedInRecord(Stream, 1, "the label flag");
     FCustomLbl = ReadBool(Stream);
     return FinishRead(Stream);
@@ -1416,7 +1389,7 @@ std::unique_ptr<TPLElement> TPLDimension::CopyElement() const {
     std::unique_ptr<TPLElement> base = TPLDimension::CopyElement2();
     auto* d = dynamic_cast<TPLDimension*>(base.get());
     if (!d) return base;
-    if (FStyle) d->FStyle = FStyle->Name().empty() ? FStyle->CopyStyle() : FStyle;
+    if (FStyle) d->FStyle = CopiedElementStyle(FStyle);
     d->UpdateSubElementCounts();
     d->DimLinesNumber = DimLinesNumber;
     d->ExtLinesNumber = ExtLinesNumber;
@@ -1545,15 +1518,7 @@ void TPLDimension::ProjectToXYPlane(bool OwnerCall) {
         FX_Axe.z = 0;
         FX_Axe = Vec3FNormalize(FX_Axe);
         FY_Axe = Vec3FCross(FZ_Axe, FX_Axe);
-        if (FStyle) {
-            if (!FStyle->Name().empty()) {
-                FStyle = FStyle->CopyStyle();
-                FStyle->SetName(std::string());
-            }
-            TDimensionSettings s = FStyle->Settings();
-            s.TextStyle.clear();
-            FStyle->SetSettings(s);
-        }
+        DropElementTextStyle(FStyle);
         FAlignment = daArbitrary;
         if (FLabelObj) {
             FLabel_X_Axe = LabelXAxis(*FLabelObj);
@@ -1597,6 +1562,26 @@ void TPLDimension::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO,
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     if (CheckVisibility && !Range3DInFrustum(FElementHeader.Range, dist, VO.Frustum)) return;
     for (auto& e : FElements) e->DrawConstruction(rs, VO, Hilite, false);
+}
+
+namespace {
+std::string DimensionKind(TDimensionType t) {
+    switch (t) {
+        case dtLinear:
+        case dtLinearSegment: return "Линейный";
+        case dtRadial: return "Радиус";
+        case dtDiameter: return "Диаметр";
+        case dtAngular:
+        case dtAngleBetween: return "Угловой";
+    }
+    return {};
+}
+}  // namespace
+
+void TPLDimension::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Тип размера", DimensionKind(DimType()));
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.General.Add("Пользовательский текст", LabelText());
 }
 
 }  // namespace cvp

@@ -162,6 +162,8 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Dimension"; }
+    TPLDimension* AsDimension() override { return this; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     TStylesManager* Manager() const { return FSM ? FSM->NamedStyles() : nullptr; }

@@ -1,6 +1,7 @@
 #include "engine/annotation/PLText.h"
 
 #include "engine/elements/ElementFactory.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -651,6 +652,18 @@ std::unique_ptr<TPLElement> TPLText::CopyElement2() const {
     CopyFrameTo(*t);
     t->FElementHeader.Range = FElementHeader.Range;
     return base;
+}
+
+void TPLText::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Строка", GetText());
+    p.General.Add("Имя стиля", TextStyle() ? TextStyle()->Name() : std::string());
+    p.General.Add("Количество строк", RowsNumber());
+    p.General.Add("Ширина текста", TextWidth());
+    p.General.Add("Высота текста", AllStringsHeight());
+    p.General.Add("Угол поворота", Angle());
+    p.Geometry.Add("Точка вставки", Origin());
+    p.Geometry.Add("Нормаль текста", Normal());
+    p.Geometry.Add("Ось X", X_Axe());
 }
 
 }  // namespace cvp

@@ -132,6 +132,8 @@ public:
     void ProjectToXYPlane(bool OwnerCall) override;
     void UpdateColor() override;
     const char* KindWord() const override { return "Text"; }
+    TPLText* AsText() override { return this; }
+    void FillKindProperties(TKindProperties& p) const override;
 
     TVector3D OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const override;
     TVector3D OwnAxeToModel(const TVector3D& v) const override;

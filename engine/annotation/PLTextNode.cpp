@@ -1,5 +1,6 @@
 #include "engine/annotation/PLTextNode.h"
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -399,6 +400,11 @@ std::unique_ptr<TPLElement> TPLTextNode::CopyElement() const {
     std::unique_ptr<TPLElement> base = CopyElement2();
     base->GenerateGraphics();
     return base;
+}
+
+void TPLTextNode::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Номер узла", Number());
+    Text().FillKindProperties(p);
 }
 
 }  // namespace cvp

@@ -72,6 +72,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "TextNode"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     // The number text takes the label's frame and style and shows the number.

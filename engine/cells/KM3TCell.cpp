@@ -6,6 +6,7 @@
 #include "engine/cells/CellRecordUtils.h"
 #include "engine/cells/PLPort.h"
 #include "engine/elements/ElementTree.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -621,6 +622,42 @@ int TKM3TCell::WriteToStream(TStream& Stream, int version) {
 int TKM3TCell::ReadFromStream(TStream& Stream, int version) {
     ReadPlantRecord(Stream, version);
     return FinishRead(Stream);
+}
+
+namespace {
+// The attribute's value as text, with its key in brackets when it has one.
+std::string AttributeText(const TKM3TAttribute& a) {
+    std::string text = VarToStr(a.Value());
+    if (!a.Key().IsNull()) text += " (" + VarToStr(a.Key()) + ")";
+    return text;
+}
+}  // namespace
+
+void TKM3TCell::FillKindProperties(TKindProperties& p) const {
+    TPLCell::FillKindProperties(p);
+    p.Extended.Add("ID класса", ClassId);
+    p.Extended.Add("ID категории", CategoryId);
+    p.Extended.Add("ID модели", ModelID);
+    p.Extended.Add("Функция элемента", FeatureType);
+    p.Extended.Add("Созданный по скрипту", NonScript);
+    p.Extended.Add("Зеркалирован", Mirrored);
+    p.Extended.Add("Количество портов", PortsCount());
+    // Attributes before the first separator are the category's, those after it the class's.
+    bool classPart = false;
+    const TKM3TAttrList& attrs = Attributes();
+    for (int i = 0; i < attrs.Count(); ++i) {
+        const TKM3TAttribute* a = attrs.GetAttribute(i);
+        if (!a) continue;
+        const std::string name = a->Name();
+        if (!classPart && name.rfind("---------", 0) == 0) {
+            classPart = true;
+            continue;
+        }
+        (classPart ? p.ClassAttributes : p.CategoryAttributes).Add(name, AttributeText(*a));
+    }
+    const TKM3TAttrList& params = Params();
+    for (int i = 0; i < params.Count(); ++i)
+        if (const TKM3TAttribute* a = params.GetAttribute(i)) p.Parameters.Add(a->Name(), VarToStr(a->Value()));
 }
 
 }  // namespace cvp

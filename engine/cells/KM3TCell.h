@@ -91,6 +91,7 @@ public:
     std::vector<std::unique_ptr<TPLElement>> Clear() override;
     void ClearObjects() override;
     const char* KindWord() const override { return "KM3TCell"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     void CopyPlantFieldsTo(TKM3TCell& c) const;

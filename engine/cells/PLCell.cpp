@@ -9,6 +9,7 @@
 #include "engine/cells/KW3TCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/elements/ElementTree.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -508,6 +509,15 @@ std::unique_ptr<TPLElement> TPLCell::CopyElement2() const {
         c->FElementHeader.Range = FElementHeader.Range;
     }
     return copy;
+}
+
+void TPLCell::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Имя блока", CellName());
+    p.General.Add("Описание блока", CellDesc());
+    p.Geometry.Add("Точка вставки", GlobalOrigin());
+    p.Geometry.Add("Ось X", AxeX());
+    p.Geometry.Add("Ось Y", AxeY());
+    p.Geometry.Add("Ось Z", AxeZ());
 }
 
 }  // namespace cvp

@@ -92,6 +92,7 @@ public:
     bool IsCellForMeasures() const override { return true; }
     void CellRangeToOwner(TRange3D& rng) const override;
     const char* KindWord() const override { return "Cell"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // The cell's fields into a copy of the same kind.

@@ -6,6 +6,7 @@
 
 #include "engine/cells/CellRecordUtils.h"
 #include "engine/cells/PLCell.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -395,6 +396,29 @@ int TPLPort::ReadFromStream(TStream& Stream, int version) {
     }
     FElementHeader.Range = FGeometry->GetRange();
     return FinishRead(Stream);
+}
+
+namespace {
+std::string PortKind(TPLPortType t) {
+    switch (t) {
+        case ptPoint: return "Точка";
+        case ptVector: return "Вектор";
+        case ptTurn: return "Поворот";
+        case ptBranch: return "Ответвление";
+        case ptAxial: return "На оси";
+    }
+    return {};
+}
+}  // namespace
+
+void TPLPort::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Имя", Name());
+    p.Extended.Add("Тип порта", PortKind(PortType));
+    p.Extended.Add("Соединительный", IsConnector);
+    p.Extended.Add("Схема порта", PortScheme);
+    p.Geometry.Add("Точка вставки", Origin());
+    p.Geometry.Add("Направление", Direction());
+    p.Geometry.Add("Доп. направление", AuxDirection());
 }
 
 }  // namespace cvp

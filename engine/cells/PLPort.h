@@ -81,6 +81,7 @@ public:
     }
     void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Port"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     // Y := Z x (0, 0, 1) (or (0, 1, 0) when Z is vertical), normalised; X := Y x Z.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/cells/CellRecordUtils.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -967,6 +968,18 @@ std::unique_ptr<TPLElement> TPLTable::CopyElement() const {
     t->FCompleted = true;
     t->UpdateRange();
     return t;
+}
+
+void TPLTable::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Название", Name());
+    p.General.Add("Имя стиля", Style() ? Style()->Name() : std::string());
+    p.General.Add("Количество строк", RowsNumber());
+    p.General.Add("Количество столбцов", ColumnsNumber());
+    p.General.Add("Высота", Height());
+    p.General.Add("Ширина", Width());
+    p.Geometry.Add("Точка вставки", Origin());
+    p.Geometry.Add("Нормаль", Normal());
+    p.Geometry.Add("Ось X", X_Axe());
 }
 
 }  // namespace cvp

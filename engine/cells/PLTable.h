@@ -181,6 +181,7 @@ public:
     void SetStyles(TElementStyles* sman) override;
     void ProjectToXYPlane(bool OwnerCall) override;
     const char* KindWord() const override { return "Table"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
     TStylesManager* Manager() const { return FSM ? FSM->NamedStyles() : nullptr; }
 

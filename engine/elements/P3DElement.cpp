@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PComplexLinearElement.h"
 #include "engine/elements/PLComplexShape.h"
 #include "engine/elements/PLinearElement.h"
@@ -337,5 +338,9 @@ TVector3D TakePoint(TStream& s) {
     v.z = ReadValue<double>(s);
     return v;
 }
+
+void TP3DElement::FillKindProperties(TKindProperties& p) const { p.General.Add("Площадь", Area()); }
+
+void TP3DComplexElement::FillKindProperties(TKindProperties& p) const { p.General.Add("Площадь", Area()); }
 
 }  // namespace cvp

@@ -33,6 +33,7 @@ public:
     virtual TVector3F Y_Axe() const;
     virtual TVector3F Z_Axe() const;
     virtual bool Solid() const;
+    bool IsSolidBody() const override { return Solid(); }
     // Sets the geometry's origin (no comparison) and notifies with the element as sender.
     virtual void SetOrigin(const TVector3D& Value);
     // A different flag goes to the geometry and marks the element modified; no notification.
@@ -52,6 +53,8 @@ public:
     void Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // How the kind draws: curved by default.
@@ -69,6 +72,7 @@ class TP3DComplexElement : public TPLComplexElement {
 public:
     TP3DComplexElement();
     ~TP3DComplexElement() override;
+    bool IsSolidComplex() const override { return true; }
 
     TP_3DGeometry* Solid3D() const { return static_cast<TP_3DGeometry*>(FGeometry.get()); }
 
@@ -79,6 +83,7 @@ public:
     TVector3F Z_Axe() const;
     void SetOrigin(const TVector3D& Value);
     virtual bool Solid() const;
+    bool IsSolidBody() const override { return Solid(); }
     // The geometry takes the flag (and rebuilds on a change); the element is marked modified
     // and notifies with itself as sender, so that the change reaches the file.
     virtual void SetSolid(bool Value);
@@ -124,6 +129,8 @@ public:
     std::unique_ptr<TPLElement> CopyElement() const override;
     // The same from the second copy form, without rebuilding the copy's geometry.
     std::unique_ptr<TPLElement> CopyElement2() const override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // Sets copy (an element of the same kind) to every value of this one's geometry.

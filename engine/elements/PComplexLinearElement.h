@@ -14,6 +14,8 @@
 
 namespace cvp {
 
+class TPLComplexShape;
+
 // A rounded or chamfered corner between two linear parts of a complex linear element.
 class TPVertexElement {
 public:
@@ -52,12 +54,15 @@ public:
     TP_ComplexLinearGeometry* ComplexGeometry() const {
         return static_cast<TP_ComplexLinearGeometry*>(FGeometry.get());
     }
+    TPComplexLinearElement* AsComplexLinear() override { return this; }
     virtual TVector3D StartPoint() const { return ComplexGeometry()->GetStartPoint(); }
     virtual TVector3D EndPoint() const { return ComplexGeometry()->GetEndPoint(); }
     virtual double ELength() const { return ComplexGeometry()->GetLength(); }
     virtual bool isLinear() const { return false; }
     virtual bool isClosed() const { return false; }
     virtual bool isSelfIntersect() const { return false; }
+    // The element as a complex shape (a region of sub-elements); null for a chain.
+    virtual TPLComplexShape* AsComplexShape() { return nullptr; }
     // The geometry's plane is always written; the result is its Planar flag.
     virtual bool isPlanar(TVector3F& Normal, double& D) const;
 

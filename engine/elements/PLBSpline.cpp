@@ -1,5 +1,6 @@
 #include "engine/elements/PLBSpline.h"
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
 
@@ -233,6 +234,22 @@ void TPLBSpline::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool 
 
 void TPLBSpline::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
     DrawRegionConstruction(rs, VO, Hilite, CheckVisibility, true);
+}
+
+void TPLBSpline::FillKindProperties(TKindProperties& p) const {
+    TPRegionElement::FillKindProperties(p);
+    AddFillRows(p, Fill(), FillColor());
+    p.Geometry.Add("Замкнутая", Closure());
+    p.Geometry.Add("Степень", Order() - 1);
+    const bool interpolated = Interpolation();
+    const int count = interpolated ? IPCount() : Count();
+    TKindRow& points = p.Geometry.Add(interpolated ? "Точки интерполяции" : "Контрольные точки", count);
+    for (int i = 0; i < count; ++i)
+        points.Add("Точка [" + std::to_string(i) + "]", interpolated ? GetPoint(i) : GetCPoint(i));
+    const TSingleArray& knots = KnotVector();
+    TKindRow& fragments = p.Geometry.Add("Фрагменты", knots.size());
+    for (std::size_t i = 0; i < knots.size(); ++i) fragments.Add("Фрагмент [" + std::to_string(i) + "]", knots[i]);
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

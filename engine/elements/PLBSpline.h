@@ -57,6 +57,7 @@ public:
     bool isSelfIntersect() const override { return Curve()->SelfIntersect(); }
     bool isPlanar(TVector3F& Normal, double& D) const override;
     const char* KindWord() const override { return "Spline"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static bool HasInterpolationField(int version) { return version == 0 || version >= 14; }

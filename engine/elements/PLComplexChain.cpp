@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
@@ -159,5 +160,7 @@ void TPLComplexChain::DrawConstruction(const TRenderSettings& rs, TViewOptions& 
     if (!PrepareDraw(rs, VO, Hilite, rs.HiliteColor, CheckVisibility)) return;
     FGeometry->Draw(true, false, true, tlr, true);
 }
+
+void TPLComplexChain::FillKindProperties(TKindProperties& p) const { AddLengthRow(p, ELength()); }
 
 }  // namespace cvp

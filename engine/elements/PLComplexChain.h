@@ -26,6 +26,7 @@ public:
     void DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool isSelected, bool CheckVisibility) override;
     void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Chain"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static bool HasCorners(int version) { return version == 0 || version >= 8; }

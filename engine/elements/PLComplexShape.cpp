@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
@@ -379,6 +380,12 @@ void TPLComplexShape::DrawConstruction(const TRenderSettings& rs, TViewOptions& 
     if (!PrepareDraw(rs, VO, Hilite, rs.HiliteColor, CheckVisibility)) return;
     if (!(FPattern && FPattern->AssociativeBoundary())) FGeometry->Draw(false, false, true, tlr, true);
     if (FPattern) FPattern->Draw(false, false, true, tlr, true);
+}
+
+void TPLComplexShape::FillKindProperties(TKindProperties& p) const {
+    p.General.Add("Площадь", Area());
+    AddFillRows(p, Fill(), FillColor());
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

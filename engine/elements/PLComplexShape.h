@@ -53,6 +53,8 @@ public:
     void SetStyles(TElementStyles* sman) override;
     bool isClosed() const override { return true; }
     const char* KindWord() const override { return "Region"; }
+    TPLComplexShape* AsComplexShape() override { return this; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static bool IsCurrent(int version) { return version == 0 || version >= 6; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -221,6 +223,30 @@ void TPLConicElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     vertex("Радиусы", Vec3DMidPoint(R1, R2), M, X, Y, Z, 2);
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", M, M, X, Y, Z, this, 0));
     AddRotationGrips(hl, M, X, Y, Z);
+}
+
+void TPLConicElement::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()},
+                           {"Радиус 2", Radius2()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()},
+                           {"Угол сечения нижнего основания", BaseCutAngle()},
+                           {"Угол сечения верхнего основания", TopCutAngle()}});
+}
+
+TSolidParameters TPLConicElement::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"конуса",
+            {"Радиус1", "Радиус2", "Высота", "Смещение X", "Смещение Y"},
+            {Radius1(), Radius2(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], 0, 0, s);
+            }};
 }
 
 }  // namespace cvp

@@ -60,6 +60,8 @@ public:
     int GetSize(int version) const override;
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Conic"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

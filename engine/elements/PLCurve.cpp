@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -11,6 +12,7 @@ namespace cvp {
 namespace {
 
 constexpr double Deg = Pi / 180.0;
+constexpr double DegPerRad = 180 / M_PI;
 
 void WriteExt(TStream& s, double v) {
     const auto b = DoubleToExtended(v);
@@ -146,6 +148,11 @@ void TPLCurve::SetParams(const TVector3D& c, const TVector3F& n, const TVector3F
                          double a2, bool cl) {
     Conic()->SetData(c, n, x, r1, r2, a1 * Deg, a2 * Deg, cl, FFill != TFillType::None, true);
     OnChange(this);
+}
+
+void TPLCurve::TakeArc(const TPG_ConicCurve& s) {
+    SetParams(s.Center(), s.Normal(), s.X_Axe(), s.Radius1(), s.Radius2(), s.StartAngle() * DegPerRad,
+              s.EndAngle() * DegPerRad, s.Closed());
 }
 
 // --- record ---------------------------------------------------------------------------
@@ -342,6 +349,23 @@ void TPLCurve::DrawStandard(const TRenderSettings& rs, TViewOptions& VO, bool is
 
 void TPLCurve::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
     DrawRegionConstruction(rs, VO, Hilite, CheckVisibility, true);
+}
+
+void TPLCurve::FillKindProperties(TKindProperties& p) const {
+    TPRegionElement::FillKindProperties(p);
+    const bool closed = Conic()->Closed();
+    p.Type = closed ? (IsCircle() ? "Круг" : "Эллипс") : "Дуга";
+    AddFillRows(p, Fill(), FillColor());
+    p.Geometry.Add("Замкнутая", closed);
+    p.Geometry.Add("Радиус 1", Radius1());
+    p.Geometry.Add("Радиус 2", Conic()->Radius2());
+    p.Geometry.Add("Начальный угол", StartAngle());
+    p.Geometry.Add("Конечный угол", EndAngle());
+    p.Geometry.Add("Центр", Center());
+    p.Geometry.Add("Нормаль", Normal());
+    p.Geometry.Add("Ось X", X_Axe());
+    p.Geometry.Add("Ось Y", Y_Axe());
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

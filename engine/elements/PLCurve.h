@@ -70,6 +70,10 @@ public:
     bool isPlanar(TVector3F& Normal, double& D) const override;
     bool AttachPattern(std::unique_ptr<TPG_HatchObject> pattern, bool inv_norm) override;
     const char* KindWord() const override { return "Curve"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Arc; }
+    TPG_ConicCurve* ArcCurve() override { return Conic(); }
+    void TakeArc(const TPG_ConicCurve& shape) override;
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     static std::unique_ptr<TPLCurve> Made(std::unique_ptr<TPG_ConicCurve> g);

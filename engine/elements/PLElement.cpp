@@ -9,6 +9,7 @@
 
 #include "engine/elements/ElementFactory.h"
 #include "engine/elements/PLHandle.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
@@ -609,5 +610,7 @@ double MeshTolerance(const TRenderSettings& rs, const TViewOptions& VO, double d
 }
 
 void GLColor(const TVector4F& c) { CurrentGL().Color4f(c.x, c.y, c.z, c.w); }
+
+TSolidParameters TPLElement::SolidParameters() { return {}; }
 
 }  // namespace cvp

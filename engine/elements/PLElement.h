@@ -107,6 +107,14 @@ struct TSolidDrawing {
 
 enum class TSolidDrawOp { Draw, Standard, Construction };
 
+struct TKindProperties;
+struct TSolidParameters;
+class TPComplexLinearElement;
+class TPLinearElement;
+class TPLCallOut;
+class TPLDimension;
+class TPLText;
+
 class TPLElement : public TGeometryOwner, public TPooledObject {
 public:
     TPLElement();
@@ -217,6 +225,18 @@ public:
     virtual TMatrix4x4D OwnRealMatrix(const TMatrix4x4D& m) const { return m; }
     // True for complex elements (owners of sub-elements).
     virtual bool IsComplex() const { return false; }
+    // The element as a linear kind (line, line string, shape, curve, spline) and as a complex
+    // linear kind (chain, complex shape); null for any other kind.
+    virtual TPLinearElement* AsLinear() { return nullptr; }
+    const TPLinearElement* AsLinear() const { return const_cast<TPLElement*>(this)->AsLinear(); }
+    virtual TPComplexLinearElement* AsComplexLinear() { return nullptr; }
+    const TPComplexLinearElement* AsComplexLinear() const { return const_cast<TPLElement*>(this)->AsComplexLinear(); }
+    // The element as an annotation kind (text, dimension, callout); null for any other kind.
+    virtual TPLText* AsText() { return nullptr; }
+    virtual TPLDimension* AsDimension() { return nullptr; }
+    virtual TPLCallOut* AsCallout() { return nullptr; }
+    // True for a solid made of a profile of sub-elements (extruded, revolved).
+    virtual bool IsSolidComplex() const { return false; }
 
     TVector3F RecalcAxe3F(const TVector3F& v) const override;
     TVector3D RecalcAxe3D(const TVector3D& v) const override;
@@ -230,6 +250,12 @@ public:
 
     // The word of the kind's size message ("Line" for "Line - size error!").
     virtual const char* KindWord() const { return "Element"; }
+    // The kind's own rows of the element properties panel; none by default.
+    virtual void FillKindProperties(TKindProperties& /*p*/) const {}
+    // The sizes the solid editing panel changes (SolidParameters.h); none by default.
+    virtual TSolidParameters SolidParameters();
+    // Whether a solid kind is a body (not only its surface); false for every other kind.
+    virtual bool IsSolidBody() const { return false; }
 
 protected:
     // The first pass of a view's drawing (PassNumber 0): the frustum test (with CheckVisibility;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -159,6 +161,25 @@ void TPLExtrudedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl)
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Y, Z, X, this, 1));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, Z, X, Y, this, 2));
     hl.push_back(std::make_unique<TPLHandle>(ht3DRotate, hsAxe3D, "Поворот", "", O, O, X, Y, Z, this, 3));
+}
+
+void TPLExtrudedElement::FillKindProperties(TKindProperties& p) const {
+    TP3DComplexElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Расстояние", Distance()}, {"Смещение по Х", DeltaX()}, {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLExtrudedElement::SolidParameters() {
+    return {"элемента вытягивания",
+            {"Дистанция", "Смещение X", "Смещение Y"},
+            {Distance(), DeltaX(), DeltaY()},
+            {},
+            [this](const std::vector<double>& p, bool s) {
+                SetDistance(p[0]);
+                SetDeltaX(p[1]);
+                SetDeltaY(p[2]);
+                SetSolid(s);
+            }};
 }
 
 }  // namespace cvp

@@ -47,6 +47,8 @@ public:
     // A different flag rebuilds the solid and marks the element modified.
     void SetSolid(bool Value) override;
     const char* KindWord() const override { return "Extrude"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override { return {true, false, false}; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLApi.h"
@@ -151,6 +152,14 @@ void TPLLine::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected,
 void TPLLine::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool /*CheckVisibility*/) {
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     DrawCurveGeometry(*this, rs, VO, Hilite, rs.HiliteColor, false, true, false, true);
+}
+
+void TPLPoint::FillKindProperties(TKindProperties& p) const { p.Geometry.Add("Координаты", Vertex()); }
+
+void TPLLine::FillKindProperties(TKindProperties& p) const {
+    p.Geometry.Add("Начало", StartPoint());
+    p.Geometry.Add("Конец", EndPoint());
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

@@ -30,6 +30,7 @@ public:
     }
     void DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) override;
     const char* KindWord() const override { return "Point"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     void DrawPoint(const TRenderSettings& rs, const TViewOptions& VO, bool highlight, const TVector4F& hc,
@@ -63,6 +64,8 @@ public:
     // A new line from start + direction * rest_part (a distance) to the end; this line stays.
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     const char* KindWord() const override { return "Line"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Ends; }
+    void FillKindProperties(TKindProperties& p) const override;
 };
 
 }  // namespace cvp

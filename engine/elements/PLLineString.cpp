@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -154,6 +155,11 @@ void TPLLineString::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO
                                      bool /*CheckVisibility*/) {
     if ((FElementHeader.Aspect & rs.Aspects) == 0) return;
     DrawCurveGeometry(*this, rs, VO, Hilite, rs.HiliteColor, false, true, false, true);
+}
+
+void TPLLineString::FillKindProperties(TKindProperties& p) const {
+    AddVertexRows(p, PolylineGeometry()->VertsCount());
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

@@ -36,6 +36,12 @@ public:
     // rest_part is a fraction of the length; null when nothing is left after it.
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     const char* KindWord() const override { return "Polyline"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Polyline; }
+    void InsertVertexAt(int index, const TVector3D& p, bool atEnd) override {
+        atEnd ? AddVertex(p) : InsertVertex(index, p);
+    }
+    void RemoveVertexAt(int index) override { RemoveVertex(index); }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     std::unique_ptr<TPLElement> Copy(bool rebuild) const;

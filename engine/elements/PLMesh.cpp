@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -154,5 +155,22 @@ TVector3D TPLMesh::OwnPointToModel(const TVector3D& v, const TP_Geometry* /*g*/)
 }
 
 TVector3D TPLMesh::OwnAxeToModel(const TVector3D& v) const { return MatTransformVector(Mesh()->MeshMatrix(), v); }
+
+// The mesh counts: of the one mesh, or summed over all of them.
+void TPLMesh::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    const int count = MeshCount();
+    p.Geometry.Add("Число сеток", count);
+    if (count == 0) return;
+    long long vertices = 0, polygons = 0;
+    for (int i = 0; i < count; ++i)
+        if (const TPG_MeshData* d = Mesh()->GetMeshData(i)) {
+            vertices += d->FVC;
+            if (d->PCount > 0) polygons += std::lround(static_cast<double>(d->FIC) / d->PCount);
+        }
+    p.Geometry.Add("Количество вершин", vertices);
+    p.Geometry.Add("Количество полигонов", polygons);
+}
 
 }  // namespace cvp

@@ -51,6 +51,7 @@ public:
     TVector3D OwnPointToModel(const TVector3D& v, const TP_Geometry* g) const override;
     TVector3D OwnAxeToModel(const TVector3D& v) const override;
     const char* KindWord() const override { return "Mesh"; }
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     TSolidDrawing Drawing() const override {

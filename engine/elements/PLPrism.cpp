@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -224,6 +226,33 @@ void TPLPrism::Mirror(const TVector3D& point, const TVector3D& direction, bool O
     TPLElement::Mirror(point, direction, OwnerCall);
     FDY = Extrusion()->DeltaY();
     FAngle = -FAngle;
+}
+
+void TPLPrism::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.Add("Окружность", Inscribed() ? "Вписанная" : "Описанная");
+    p.Geometry.Add("Радиус окружности", Radius());
+    p.Geometry.Add("Количество граней", EdgeCount());
+    p.Geometry.Add("Высота", Height());
+    p.Geometry.Add("Угол поворота", Angle());
+    p.Geometry.Add("Смещение по Х", DeltaX());
+    p.Geometry.Add("Смещение по Y", DeltaY());
+}
+
+TSolidParameters TPLPrism::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    const bool inscribed = Inscribed();
+    return {"призмы",
+            {"Высота", "Радиус", "Угол", "Смещение X", "Смещение Y", "Кол-во вершин"},
+            {Height(), Radius(), Angle(), DeltaX(), DeltaY(), double(EdgeCount())},
+            {},
+            [this, o, z, x, inscribed](const std::vector<double>& p, bool s) {
+                // The nearest whole number, a half to the even one.
+                const auto edges = static_cast<std::uint16_t>(std::nearbyint(p[5]));
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], edges, s, inscribed);
+            }};
 }
 
 }  // namespace cvp

@@ -54,6 +54,8 @@ public:
     void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall) override;
     void ClearGeometry() override;
     const char* KindWord() const override { return "Prism"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override {

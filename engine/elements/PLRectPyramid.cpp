@@ -1,5 +1,8 @@
 #include "engine/elements/PLRectPyramid.h"
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
+
 namespace cvp {
 
 namespace {
@@ -98,6 +101,30 @@ void TPLRectPyramid::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
     const TPG_Box& g = *Box();
     c->Box()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.TopLength(), g.TopWidth(),
                       g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
+}
+
+void TPLRectPyramid::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина нижнего основания", BaseLength()},
+                           {"Ширина нижнего основания", BaseWidth()},
+                           {"Длина верхнего основания", TopLength()},
+                           {"Ширина верхнего основания", TopWidth()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLRectPyramid::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"пирамиды",
+            {"Длина1", "Ширина1", "Длина2", "Ширина2", "Высота", "Смещение X", "Смещение Y"},
+            {BaseLength(), BaseWidth(), TopLength(), TopWidth(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], s);
+            }};
 }
 
 }  // namespace cvp

@@ -40,6 +40,8 @@ public:
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
     const char* KindWord() const override { return "RectPyramid"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override { return {false, true, false}; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -184,6 +186,22 @@ void TPLRectell::Mirror(const TVector3D& point, const TVector3D& direction, bool
     g.SetData(o, g.Z_Axe(), g.X_Axe(), FA, g.Solid(), false);
     UpdateProfile();
     if (!OwnerCall) OnChange(nullptr);
+}
+
+void TPLRectell::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()}, {"Радиус 2", Radius2()}, {"Высота", Height()}, {"Угол", Angle()}});
+}
+
+TSolidParameters TPLRectell::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"кольца",
+            {"Радиус1", "Радиус2", "Высота", "Угол"},
+            {Radius1(), Radius2(), Height(), Angle()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) { SetParams(o, z, x, p[0], p[1], p[2], p[3], s); }};
 }
 
 }  // namespace cvp

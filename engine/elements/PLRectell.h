@@ -49,6 +49,8 @@ public:
     void Mirror(const TVector3D& point, const TVector3D& direction, bool OwnerCall) override;
     void ClearGeometry() override;
     const char* KindWord() const override { return "Rectell"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 private:
     void UpdateProfile();

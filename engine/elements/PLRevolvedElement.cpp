@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
@@ -122,6 +124,19 @@ void TPLRevolvedElement::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl)
     hl.push_back(
         std::make_unique<TPLHandle>(ht3DElementVertex, hsSquare2D, "Угол вращения", "", E, foot, X, Y, Z, this, 5));
     GetSubElement(0)->GetHandles(hl);
+}
+
+void TPLRevolvedElement::FillKindProperties(TKindProperties& p) const {
+    TP3DComplexElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Угол вращения", Angle()}});
+}
+
+TSolidParameters TPLRevolvedElement::SolidParameters() {
+    return {"элемента вращения", {"Угол"}, {Angle()}, {}, [this](const std::vector<double>& p, bool s) {
+                SetAngle(p[0]);
+                SetSolid(s);
+            }};
 }
 
 }  // namespace cvp

@@ -38,6 +38,8 @@ public:
     // alone without a profile.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Revolve"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     void ClearProfile() override { Revolution()->ClearProfile(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/StreamUtils.h"
@@ -191,6 +192,14 @@ void TPLShape::Draw(const TRenderSettings& rs, TViewOptions& VO, bool isSelected
 
 void TPLShape::DrawConstruction(const TRenderSettings& rs, TViewOptions& VO, bool Hilite, bool CheckVisibility) {
     DrawRegionConstruction(rs, VO, Hilite, CheckVisibility, false);
+}
+
+void TPLShape::FillKindProperties(TKindProperties& p) const {
+    TPRegionElement::FillKindProperties(p);
+    AddFillRows(p, Fill(), FillColor());
+    const auto* g = dynamic_cast<const TP_LinearGeometry*>(Geometry());
+    AddVertexRows(p, g ? g->VertsCount() : 0);
+    AddLengthRow(p, ELength());
 }
 
 }  // namespace cvp

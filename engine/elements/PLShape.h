@@ -49,6 +49,12 @@ public:
     std::unique_ptr<TPLElement> SplitElement(double rest_part) override;
     bool AttachPattern(std::unique_ptr<TPG_HatchObject> pattern, bool inv_norm) override;
     const char* KindWord() const override { return "Shape"; }
+    TVertexEditing VertexEditing() const override { return TVertexEditing::Polygon; }
+    void InsertVertexAt(int index, const TVector3D& p, bool atEnd) override {
+        atEnd ? AddVertex(p) : InsertVertex(index, p);
+    }
+    void RemoveVertexAt(int index) override { RemoveVertex(index); }
+    void FillKindProperties(TKindProperties& p) const override;
 
 private:
     void SetVertices(TVertexList verts, bool rebuild);

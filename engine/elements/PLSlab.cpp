@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "platform/gl/GLApi.h"
 
@@ -192,6 +194,24 @@ void TClipBox::Draw(const TRenderSettings& rs, TViewOptions& VO, bool /*isSelect
     gl.LineStipple(2, 0xEEEE);
     FGeometry->Draw(true, false, false, 1.0, false);
     gl.Disable(GL_LINE_STIPPLE);
+}
+
+void TPLSlab::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина", Length()}, {"Ширина", Width()}, {"Высота", Height()}});
+}
+
+TSolidParameters TPLSlab::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"параллелепипеда",
+            {"Длина", "Ширина", "Высота", "Смещение X", "Смещение Y"},
+            {Length(), Width(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[0], p[1], p[2], p[3], p[4], s);
+            }};
 }
 
 }  // namespace cvp

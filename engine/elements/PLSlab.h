@@ -50,6 +50,8 @@ public:
     // Eight corners, the centre and three rotation grips; none for an invalid box.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Slab"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override { return {false, false, true}; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -174,6 +176,27 @@ void TPLSphere::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
     const TVector3D C = Center();
     hl.push_back(std::make_unique<TPLHandle>(htOrigin, hsCircle2D, "Центр", "", C, C, X, Y, Z, this, 0));
     AddRotationGrips(hl, C, X, Y, Z);
+}
+
+void TPLSphere::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()},
+                           {"Радиус 2", Radius2()},
+                           {"Радиус 3", Radius3()},
+                           {"Широта 1", Latitude1()},
+                           {"Широта 2", Latitude2()}});
+}
+
+TSolidParameters TPLSphere::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {
+        "сферы",
+        {"Радиус1", "Радиус2", "Радиус3", "Широта1", "Широта2"},
+        {Radius1(), Radius2(), Radius3(), Latitude1(), Latitude2()},
+        {false, false, false, true, true},
+        [this, o, z, x](const std::vector<double>& p, bool s) { SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], s); }};
 }
 
 }  // namespace cvp

@@ -46,6 +46,8 @@ public:
     int GetSize(int version) const override;
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Sphere"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 namespace cvp {
@@ -170,6 +172,22 @@ void TPLTorus::GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) {
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Xe, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
         vertex("Радиус 2", Vec3DAdd(E, Vec3DScale(Z, r2)), E, Xe, Z, Vec3DNegate(Ye), 1);
     }
+}
+
+void TPLTorus::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Радиус 1", Radius1()}, {"Радиус 2", Radius2()}, {"Угол", Angle()}});
+}
+
+TSolidParameters TPLTorus::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"тора",
+            {"Радиус1", "Радиус2", "Угол"},
+            {Radius1(), Radius2(), Angle()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) { SetParams(o, z, x, p[0], p[1], p[2], s); }};
 }
 
 }  // namespace cvp

@@ -49,6 +49,8 @@ public:
     // Centre, rotations, start and tube grips; an open elbow adds those of its end.
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     const char* KindWord() const override { return "Torus"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     void CopyShapeTo(TP3DElement& copy, bool rebuild) const override;

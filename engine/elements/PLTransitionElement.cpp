@@ -1,5 +1,8 @@
 #include "engine/elements/PLTransitionElement.h"
 
+#include "engine/elements/KindProperties.h"
+#include "engine/elements/SolidParameters.h"
+
 namespace cvp {
 
 namespace {
@@ -76,6 +79,30 @@ void TPLTransitionElement::CopyShapeTo(TP3DElement& copy, bool rebuild) const {
     const TPG_TransitionElement& g = *Transition();
     c->Transition()->SetData(g.Origin(), g.Z_Axe(), g.X_Axe(), g.BaseLength(), g.BaseWidth(), g.Diameter1(),
                              g.Diameter2(), g.Height(), g.DeltaX(), g.DeltaY(), g.Solid(), rebuild);
+}
+
+void TPLTransitionElement::FillKindProperties(TKindProperties& p) const {
+    TP3DElement::FillKindProperties(p);
+    AddSolidPlacement(p, *this);
+    p.Geometry.AddNumbers({{"Длина нижнего основания", BaseLength()},
+                           {"Ширина нижнего основания", BaseWidth()},
+                           {"Диаметр 1 верхнего основания", Diameter1()},
+                           {"Диаметр 2 верхнего основания", Diameter2()},
+                           {"Высота", Height()},
+                           {"Смещение по Х", DeltaX()},
+                           {"Смещение по Y", DeltaY()}});
+}
+
+TSolidParameters TPLTransitionElement::SolidParameters() {
+    const TVector3D o = Origin();
+    const TVector3F z = Z_Axe(), x = X_Axe();
+    return {"переходного элемента",
+            {"Длина", "Ширина", "Диаметр1", "Диаметр2", "Высота", "Смещение X", "Смещение Y"},
+            {BaseLength(), BaseWidth(), Diameter1(), Diameter2(), Height(), DeltaX(), DeltaY()},
+            {},
+            [this, o, z, x](const std::vector<double>& p, bool s) {
+                SetParams(o, z, x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], s);
+            }};
 }
 
 }  // namespace cvp

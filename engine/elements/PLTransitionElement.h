@@ -44,6 +44,8 @@ public:
     int ReadFromStream(TStream& Stream, int version) override;
     int GetSize(int version) const override;
     const char* KindWord() const override { return "TransitionElement"; }
+    void FillKindProperties(TKindProperties& p) const override;
+    TSolidParameters SolidParameters() override;
 
 protected:
     TSolidDrawing Drawing() const override {

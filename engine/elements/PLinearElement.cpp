@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/foundation/RangeUtils.h"
 #include "engine/foundation/VectorArithmetic.h"
@@ -253,5 +254,12 @@ void TPRegionElement::DrawRegionConstruction(const TRenderSettings& rs, TViewOpt
     if (!(FPattern && FPattern->AssociativeBoundary())) FGeometry->Draw(false, false, true, tlr, true);
     if (FPattern) FPattern->Draw(false, false, true, tlr, true);
 }
+
+void TPLinearElement::AddVertexRows(TKindProperties& p, int count) const {
+    TKindRow& v = p.Geometry.Add("Вершины", count);
+    for (int i = 0; i < count; ++i) v.Add("Вершина [" + std::to_string(i) + "]", GetVertex(i));
+}
+
+void TPRegionElement::FillKindProperties(TKindProperties& p) const { p.General.Add("Площадь", Area()); }
 
 }  // namespace cvp

@@ -14,6 +14,12 @@
 
 namespace cvp {
 
+class TPG_ConicCurve;
+
+// How Modify 2D and the vertex commands edit a linear kind's vertices: a line's two ends, a line
+// string's open list, a shape's closed list, a curve's arc; none for a kind with grips of its own.
+enum class TVertexEditing : std::uint8_t { None, Ends, Polyline, Polygon, Arc };
+
 class TPLinearElement : public TPLElement {
 public:
     TP_LinearGeometry* LinearGeometry() const { return static_cast<TP_LinearGeometry*>(FGeometry.get()); }
@@ -41,6 +47,21 @@ public:
 
     void GetHandles(std::vector<std::unique_ptr<TPLHandle>>& hl) override;
     bool IsLinearElement() const override { return true; }
+    TPLinearElement* AsLinear() override { return this; }
+
+    virtual TVertexEditing VertexEditing() const { return TVertexEditing::None; }
+    // A vertex put in before index, or appended when atEnd, and a vertex taken out; nothing for a
+    // kind whose vertices are not a list.
+    virtual void InsertVertexAt(int /*index*/, const TVector3D& /*p*/, bool /*atEnd*/) {}
+    virtual void RemoveVertexAt(int /*index*/) {}
+    // The conic curve of a kind edited as an arc (VertexEditing() is Arc); null for any other kind.
+    virtual TPG_ConicCurve* ArcCurve() { return nullptr; }
+    // The centre, axes, radii, sweep and closure of shape taken over (the kind keeps its fill).
+    virtual void TakeArc(const TPG_ConicCurve& /*shape*/) {}
+
+protected:
+    // The row "Вершины" (the count) with each of the first count vertices under it.
+    void AddVertexRows(TKindProperties& p, int count) const;
 };
 
 class TPRegionElement : public TPLinearElement {
@@ -70,6 +91,8 @@ public:
     void UpdateColor() override;
     void SetGraphicAttributes(const TAppGraphicAttributes& ga) override;
     void SetStyles(TElementStyles* sman) override;
+    // The area, on the general page.
+    void FillKindProperties(TKindProperties& p) const override;
 
 protected:
     // How a kind's drawing differs: whether the first pass keeps visibility and handles

@@ -1,9 +1,12 @@
 #include "engine/foundation/ColorTableFile.h"
 
+#include "engine/foundation/RussianCount.h"
 #include "platform/AtomicFile.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 namespace cvp {
 
@@ -17,6 +20,20 @@ constexpr float Hues[16][3] = {{1, 0, 0}, {1, 0.314f, 0}, {1, 0.628f, 0}, {1, 1,
                                {0, 0, 1}, {0.314f, 0, 1}, {0.628f, 0, 1}, {1, 0, 1}};
 
 constexpr double HueGrey = 0.628;
+
+// Why the system refused a file or folder, in the user's words.
+std::string RefusalReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "нет прав доступа";
+        case ENOENT: return "путь не существует";
+        case ENOTDIR: return "часть пути не является папкой";
+        case EROFS: return "диск только для чтения";
+        case ENOSPC: return "на диске нет места";
+        case EISDIR: return "это папка, а не файл";
+        default: return "системная ошибка " + std::to_string(error);
+    }
+}
 
 }  // namespace
 
@@ -41,7 +58,8 @@ void ReadColorTable(TStream& Stream, TColorTable& CT) {
     std::array<std::uint8_t, ColorTableDataSize> data{};
     const std::size_t got = Stream.Read(data.data(), data.size());
     if (got != data.size())
-        throw EReadError("colour table data is " + std::to_string(got) + " bytes, shorter than 768");
+        throw EReadError("данные таблицы цветов занимают " + RussianCount(static_cast<std::int64_t>(got), BytesNoun) +
+                         " вместо " + std::to_string(ColorTableDataSize));
     for (int e = 0; e < 256; ++e) {
         const int k = DataSlot(e);
         CT[e] = {static_cast<float>(data[3 * k] / 255.0), static_cast<float>(data[3 * k + 1] / 255.0),
@@ -52,6 +70,13 @@ void ReadColorTable(TStream& Stream, TColorTable& CT) {
 bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool CreateIfMissing) {
     std::error_code ec;
     if (!FileName.empty() && std::filesystem::exists(FileName, ec)) {
+        if (!std::filesystem::is_regular_file(FileName, ec))
+            throw EFOpenError(
+                std::string(std::filesystem::is_directory(FileName, ec) ? "это папка" : "это не обычный файл") +
+                ", а не файл таблицы цветов");
+        std::FILE* probe = std::fopen(FileName.c_str(), "rb");
+        if (!probe) throw EFOpenError("файл не открывается: " + RefusalReason(errno));
+        std::fclose(probe);
         TFileStream f(FileName, TFileStream::fmOpenRead);
         ReadColorTable(f, CT);
         return true;
@@ -62,7 +87,8 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
     const std::filesystem::path folder = FileName.parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directory(folder, ec);
-        if (ec) throw EFCreateError("Cannot create folder \"" + folder.string() + "\". " + ec.message());
+        if (ec)
+            throw EFCreateError("не удаётся создать папку \"" + folder.string() + "\": " + RefusalReason(ec.value()));
     }
     // Replaced whole, so a failed write leaves no torn file.
     TMemoryStream bytes;
@@ -71,7 +97,7 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
         WriteFileAtomically(
             FileName, std::string_view(reinterpret_cast<const char*>(bytes.Bytes().data()), bytes.Bytes().size()));
     } catch (const EAtomicFileError&) {
-        throw EFCreateError("Cannot create file \"" + FileName.string() + "\"");
+        throw EFCreateError("не удаётся записать файл \"" + FileName.string() + "\"");
     }
     return false;
 }

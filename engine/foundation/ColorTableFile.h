@@ -28,8 +28,9 @@ void ReadColorTable(TStream& Stream, TColorTable& CT);
 
 // True when CT was read from the existing file FileName. Otherwise, with CreateIfMissing, CT
 // becomes the default palette and, when FileName is not empty, the file is written (its folder
-// created when missing; the folder's parent must exist); false. Errors of opening, reading or
-// creating reach the caller (`EStreamError` and its kinds).
+// created when missing; the folder's parent must exist); false. Errors of opening (a folder or a
+// file without read rights), reading or creating reach the caller (`EStreamError` and its kinds),
+// their texts the reason in Russian, to follow the caller's own sentence.
 bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool CreateIfMissing);
 
 // Sixteen hues, fourteen rows moving them toward the grey 0.628, and sixteen greys; alpha 0.

@@ -800,6 +800,12 @@ struct TAppGraphicAttributes {
 };
 using PAppGraphicAttributes = TAppGraphicAttributes*;
 
+// The paper widths in millimetres of line widths 1 to 16 where none are set: the pen series of
+// drawings (0.18 to 2 mm) for 1 to 8, then half a millimetre more a step, so that thin lines print
+// thin and each heavier line heavier.
+constexpr std::array<float, 16> DefaultLineWidthsMapping{0.18f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f,
+                                                         2.5f,  3.0f,  3.5f,  4.0f, 4.5f, 5.0f, 5.5f, 6.0f};
+
 struct TRenderSettings {
     std::int32_t Lod = 0;
     float GeometryTolerance = 0;
@@ -807,8 +813,8 @@ struct TRenderSettings {
     TVector4F SelectionColor, HiliteColor, GridColor;
     TDrawType DrawType = dtViewing;
     std::uint16_t Aspects = 0;
-    // The drawn width of each line-width index.
-    std::array<float, 16> LineWidthsMapping{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The paper width in millimetres of each line width 1 to 16.
+    std::array<float, 16> LineWidthsMapping = DefaultLineWidthsMapping;
     PLineStylesCollection LineStyles = nullptr;  // not owned
 };
 using PRenderSettings = TRenderSettings*;

@@ -63,7 +63,8 @@ TVector3F Vec3FProjection(const TVector3F& D, const TVector3F& V);
 // --- comparisons (strict: a difference equal to Tol fails) ------------------
 
 bool Vec2DEqualTol(const TVector2D& A, const TVector2D& B, double Tol);
-bool Vec3DEqualTol(const TVector3D& A, const TVector3D& B, double Tol);
+// Every coordinate of A and B differs by less than Tol.
+bool Vec3DEqualTol(const TVector3D& A, const TVector3D& B, double Tol = LengthTolerance);
 bool Vec3FEqualTol(const TVector3F& A, const TVector3F& B, double Tol);
 bool Vec4FEqualTol(const TVector4F& A, const TVector4F& B, double Tol);
 bool Vec3DIsZeroTol(const TVector3D& V, double Tol);

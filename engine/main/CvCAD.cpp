@@ -1,6 +1,7 @@
 // CvCAD: the CAD engine's drawing application. Arguments: the drawing files to open.
 #include "engine/main/CvCADProgram.h"
 #include "infrastructure/EmptyPasteGuard.h"
+#include "infrastructure/ExploreProbe.h"
 #include "infrastructure/QtTranslations.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("CvCAD");
     cvp::LoadQtTranslations();
     cvp::InstallEmptyPasteGuard();
+    cvp::InstallExploreProbe();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
     cvp::TCvCADProgram program(files);

@@ -2,6 +2,7 @@
 
 #include "engine/app/application/DrawingReadAhead.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "engine/forms/main/FormMain.h"
@@ -15,11 +16,33 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace cvp {
 
 namespace {
 const char* const AppRegistryKey = "\\Software\\Tavrel\\RuZovovez";
+
+// For `make explore` (CVP_EXPLORE_PROBE, see ExploreProbe.h): the registered commands, a line
+// each ("command <name> <category>"), into <probe>.commands; each command's start appended to
+// <probe>.log as "started <name>".
+void ListCommandsForTheProbe(TCommandManager& cm) {
+    const char* probe = std::getenv("CVP_EXPLORE_PROBE");
+    if (!probe || !*probe) return;
+    const std::string journal = std::string(probe) + ".log";
+    std::ofstream out(std::string(probe) + ".commands", std::ios::trunc);
+    for (std::size_t i = 0; i < cm.CommandsCount(); ++i) {
+        TCommandDef* cd = cm.CommandDefAt(i);
+        if (!cd || !cd->CP) continue;
+        out << "command\t" << cd->Name << '\t' << cd->Category << '\n';
+        cd->CP = [cp = cd->CP, journal](const TStringArray& params, TCommandDef& def) {
+            std::ofstream(journal, std::ios::app) << "started\t" << def.Name << '\n';
+            cp(params, def);
+        };
+    }
 }
+}  // namespace
 
 TCvCADProgram::TCvCADProgram(std::vector<std::string> files, std::filesystem::path settingsFolder)
     : FFiles(std::move(files)), FSettingsFolder(std::move(settingsFolder)) {}
@@ -67,6 +90,7 @@ bool TCvCADProgram::Start(std::string& error) {
     FForm->SetApplication(std::move(app));
     FForm->PrepareForm();
     TCADApplication& a = *FForm->App();
+    ListCommandsForTheProbe(a.CommandManager());
     // The views draw the opened drawing once, fitted: without this every view would draw the
     // drawing after its opening and again after its fit. The rest of the window draws as it shows.
     // Then each view draws it in a turn of its own, the window answering input between.
@@ -81,9 +105,7 @@ bool TCvCADProgram::Start(std::string& error) {
     a.StartApplication(FFiles.empty() ? std::vector<std::string>{} : std::vector<std::string>{FFiles.front()});
     a.SetReadAhead(nullptr);
     for (std::size_t i = 1; i < FFiles.size(); ++i) a.OpenFile(FFiles[i], false, false, true);
-    if (!FFiles.empty())
-        for (IView* v : a.ViewsInUse())
-            if (v->IsVisible()) a.FitView(v->ViewId());
+    if (!FFiles.empty()) a.FitViewsInUse();
     try {
         settings.Commit();
     } catch (const std::exception& e) {

@@ -59,6 +59,27 @@ bool WriteDemoDrawing(const std::string& path, std::int32_t elements) {
 
 namespace {
 
+// The equipment kinds of the demo, the cells of its cell library.
+constexpr const char* kEquipment[] = {"Насос", "Ёмкость", "Теплообменник"};
+
+// The parts of an equipment symbol about its origin: a circle of 600 with a pump's triangle, a
+// tank's cross or a heat exchanger's box.
+std::vector<std::unique_ptr<TPLElement>> SymbolParts(const std::string& kind) {
+    std::vector<std::unique_ptr<TPLElement>> parts;
+    const double r = 600;
+    parts.push_back(TPLCurve::Circle({0, 0, 0}, {0, 0, 1}, r));
+    if (kind == "Насос") {
+        parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r * 0.7, r * 0.7, 0));
+        parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r * 0.7, -r * 0.7, 0));
+    } else if (kind == "Ёмкость") {
+        parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r, 0, 0));
+        parts.push_back(std::make_unique<TPLLine>(0, -r, 0, 0, r, 0));
+    } else {
+        parts.push_back(TPLShape::Rectangle({-2 * r, -r * 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4 * r, r, TFillType::None));
+    }
+    return parts;
+}
+
 // The rooms of the demo building's floor mark 0.000 (building 101 of the Ostrand demo and its
 // neighbours), in millimetres: number, name, width along X; rooms 7200 deep either side of a
 // corridor of 2400.
@@ -79,17 +100,20 @@ constexpr TPlanRoom kPlanRooms[] = {
     {"007", "Мастерская дезактивации", 6600, 1, nullptr},
     {"008", "Хранилище твёрдых отходов", 9960, 1, nullptr},
 };
-constexpr double kWall = 300, kDepth = 7200, kCorridor = 2400, kDoor = 1200, kStorey = 4200;
+constexpr double kWall = 300, kDepth = 7200, kCorridor = 2400, kDoor = 1200, kStorey = 4200, kHatchSpacing = 250;
+// Text heights that read at the plan's fitted zoom on a 1600 x 1200 screen (about 18 px a metre in
+// a quarter of it): room numbers, the corridor's name, names, areas, dimensions and the table.
+constexpr double kNumberHeight = 700, kCorridorHeight = 600, kLabelHeight = 500;
 
 class TPlanWriter {
 public:
     explicit TPlanWriter(TPLFile& file) : F(file) {
-        // named styles at the plan's scale (millimetres): labels 250 high, dimensions sized by them
+        // named styles at the plan's scale (millimetres): labels kLabelHeight high, dimensions sized by them
         TStylesManager& sm = F.StylesManager();
         TFontSettings fs = TTxtStyle::DefaultSettings();
         fs.StyleName = "План";
-        fs.SymbolHeight = 250;
-        fs.SymbolWidth = 200;
+        fs.SymbolHeight = kLabelHeight;
+        fs.SymbolWidth = kLabelHeight * 0.8;
         sm.TextStyles.AddObject(std::make_shared<TTxtStyle>("План", fs));
         TDimensionSettings ds = TDimensionStyle::DefaultSettings();
         ds.StyleName = "Размеры плана";
@@ -125,7 +149,7 @@ public:
         int number = 0;
         for (const auto& [room, box] : placed) Room(*room, box, ++number);
         Walls(corridor, -1);
-        Text("Коридор", {length / 2, (corridor[1] + corridor[3]) / 2, 0}, 300);
+        Text("Коридор", {length / 2, (corridor[1] + corridor[3]) / 2, 0}, kCorridorHeight);
         for (const auto& [room, box] : placed) Walls(box, room->Row == 0 ? 1 : 0);
         Dimensions(placed, length);
         Table(placed, length);
@@ -147,11 +171,28 @@ private:
         auto t = TPLText::Create3(s, "DejaVu Sans", height * 0.8, height, at);
         Add(std::move(t), level, 0);
     }
-    // A hatched wall piece between two corners.
+    // A label that runs wider than the room at kLabelHeight, in two lines broken at the space
+    // nearest its middle.
+    static std::string Fitted(const std::string& label, double room) {
+        std::size_t letters = 0;
+        for (unsigned char c : label) letters += (c & 0xC0) != 0x80;
+        if (letters * kLabelHeight * 0.6 <= room) return label;
+        std::size_t best = std::string::npos;
+        for (std::size_t i = label.find(' '); i != std::string::npos; i = label.find(' ', i + 1))
+            if (best == std::string::npos ||
+                std::abs(double(i) - label.size() / 2.0) < std::abs(double(best) - label.size() / 2.0))
+                best = i;
+        return best == std::string::npos ? label : label.substr(0, best) + "\r\n" + label.substr(best + 1);
+    }
+    // A hatched wall piece between two corners. The hatch lies on the section at the wall's top, so
+    // that the wall's body under it does not hide it in a plan view; its lines stand apart at the
+    // plan's fitted zoom.
     void WallPiece(double x0, double y0, double x1, double y1) {
         if (x1 - x0 < 1 || y1 - y0 < 1) return;
-        auto s = TPLShape::Rectangle({x0, y0, 0}, {1, 0, 0}, {0, 1, 0}, x1 - x0, y1 - y0, TFillType::None);
-        s->AttachPattern(TPG_HatchObject::CreateHatch(std::numbers::pi / 4, 120, {x0, y0, 0}, {1, 0, 0}, false), false);
+        const double z = kStorey + 1;
+        auto s = TPLShape::Rectangle({x0, y0, z}, {1, 0, 0}, {0, 1, 0}, x1 - x0, y1 - y0, TFillType::None);
+        s->AttachPattern(
+            TPG_HatchObject::CreateHatch(std::numbers::pi / 4, kHatchSpacing, {x0, y0, z}, {1, 0, 0}, false), false);
         Add(std::move(s), "Стены", 0);
         // the wall in 3D, the storey's height, beside the plan's hatches
         Add(TPLSlab::Slab({x0, y0, 0}, {1, 0, 0}, {0, 0, 1}, x1 - x0, y1 - y0, kStorey, true), "3D", 8);
@@ -186,11 +227,12 @@ private:
         // the floor's outline and the room's texts: number and name, area below
         Add(TPLShape::Rectangle({b[0], b[1], 0}, {1, 0, 0}, {0, 1, 0}, b[2] - b[0], b[3] - b[1], TFillType::Outline),
             "Тексты", 9);
-        Text(std::string(r.No), {cx - 600, cy + 500, 0}, 450);
-        Text(r.Name, {b[0] + 300, cy, 0}, 250);
+        Text(std::string(r.No), {cx - 900, cy + 1400, 0}, kNumberHeight);
+        Text(Fitted(r.Name, b[2] - b[0] - 600), {b[0] + 300, cy, 0}, kLabelHeight);
+        // "м2": a drawing's texts are Windows-1251, which has no "²"
         char area[32];
-        std::snprintf(area, sizeof area, "%.1f м²", (b[2] - b[0]) * (b[3] - b[1]) / 1e6);
-        Text(area, {cx - 600, cy - 600, 0}, 250);
+        std::snprintf(area, sizeof area, "%.1f м2", (b[2] - b[0]) * (b[3] - b[1]) / 1e6);
+        Text(area, {cx - 600, cy - 600, 0}, kLabelHeight);
         auto node = std::make_unique<TPLTextNode>(number, r.No, TVector3D{b[0] + 500, b[3] - 500, 0},
                                                   F.StylesManager().GetTextStyle("План"));
         Add(std::move(node), "Тексты", 5);
@@ -199,19 +241,7 @@ private:
     // An equipment symbol as a cell of its own.
     void Symbol(const std::string& kind, double x, double y, int number) {
         // the symbol's parts about the cell's origin, which the cell places at (x, y)
-        std::vector<std::unique_ptr<TPLElement>> parts;
-        const double r = 600;
-        parts.push_back(TPLCurve::Circle({0, 0, 0}, {0, 0, 1}, r));
-        if (kind == "Насос") {
-            parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r * 0.7, r * 0.7, 0));
-            parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r * 0.7, -r * 0.7, 0));
-        } else if (kind == "Ёмкость") {
-            parts.push_back(std::make_unique<TPLLine>(-r, 0, 0, r, 0, 0));
-            parts.push_back(std::make_unique<TPLLine>(0, -r, 0, 0, r, 0));
-        } else {
-            parts.push_back(
-                TPLShape::Rectangle({-2 * r, -r * 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4 * r, r, TFillType::None));
-        }
+        std::vector<std::unique_ptr<TPLElement>> parts = SymbolParts(kind);
         auto cell = std::make_unique<TPLCell>(kind + " " + std::to_string(number), TVector3D{x, y, 0}, parts);
         Add(std::move(cell), "Оборудование", 2);
         // its body in 3D beside the symbol, so that the plan shows both
@@ -239,12 +269,12 @@ private:
                                             XAxis3F, 3, static_cast<int>(rooms.size()) + 1, 1, 3000.0,
                                             sm.GetTableStyle("Экспликация"), cctHeaderRow, cctDataRow, cctDataRow, &sm);
         t->SetColumnWidth(0, 1200);
-        t->SetColumnWidth(1, 6500);
-        t->SetColumnWidth(2, 2200);
-        for (int r = 0; r <= static_cast<int>(rooms.size()); ++r) t->SetRowHeight(r, 600);
+        t->SetColumnWidth(1, 9500);
+        t->SetColumnWidth(2, 3200);
+        for (int r = 0; r <= static_cast<int>(rooms.size()); ++r) t->SetRowHeight(r, kLabelHeight + 300);
         t->SetCellValue(0, 0, TVariant(std::string("№")));
         t->SetCellValue(0, 1, TVariant(std::string("Наименование")));
-        t->SetCellValue(0, 2, TVariant(std::string("Площадь, м²")));
+        t->SetCellValue(0, 2, TVariant(std::string("Площадь, м2")));
         int row = 0;
         for (const auto& [room, b] : rooms) {
             ++row;
@@ -279,6 +309,18 @@ private:
 };
 
 }  // namespace
+
+bool WriteDemoCellLibrary(const std::string& path) {
+    RegisterCellElementKinds(true);
+    TPLFile library(ftCellLibrary);
+    int made = 0;
+    for (const char* kind : kEquipment) {
+        std::vector<std::unique_ptr<TPLElement>> parts = SymbolParts(kind);
+        std::unique_ptr<TPLElement> cell = std::make_unique<TPLCell>(kind, TVector3D{0, 0, 0}, parts);
+        if (library.RegisterElement(cell) > 0) ++made;
+    }
+    return made == static_cast<int>(std::size(kEquipment)) && library.SaveToFile(path);
+}
 
 bool WriteDemoFloorPlan(const std::string& path) {
     RegisterAnnotationElementKinds(true);

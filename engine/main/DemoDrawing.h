@@ -18,4 +18,9 @@ bool WriteDemoDrawing(const std::string& path, std::int32_t elements);
 // cannot be written.
 bool WriteDemoFloorPlan(const std::string& path);
 
+// The cell library the build ships beside the program (workspace/CvCAD-demo.qvcl): the floor plan's
+// equipment symbols "Насос", "Ёмкость" and "Теплообменник" as cells, for "Place Cell". False when
+// it cannot be written.
+bool WriteDemoCellLibrary(const std::string& path);
+
 }  // namespace cvp

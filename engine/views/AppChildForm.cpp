@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -144,20 +145,37 @@ void TAppChildForm::showEvent(QShowEvent* event) {
                 first = first.boundedTo(s->availableGeometry().size());
             resize(first.expandedTo(size()));
         }
-        PlaceCentred();
+        PlaceOnScreen();
     }
 }
 
-void TAppChildForm::PlaceCentred() {
-    QRect area;
-    if (QWidget* owner = FParentForm ? FParentForm->window() : nullptr; owner && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        area = s->availableGeometry();
-    if (area.isEmpty()) return;
+QRect WithinArea(QRect frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+QRect ScreenArea(const QWidget& w) {
+    QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+void TAppChildForm::PlaceOnScreen() {
+    QWidget* owner = FParentForm ? FParentForm->window() : nullptr;
+    const QRect screenArea = ScreenArea(owner && owner->isVisible() ? *owner : *this);
+    const QRect centre = owner && owner->isVisible() ? owner->frameGeometry() : screenArea;
+    if (centre.isEmpty()) return;
     QRect r = frameGeometry();
-    r.moveCenter(area.center());
-    move(r.topLeft());
+    r.moveCenter(centre.center());
+    MoveFrameTo(WithinArea(r, screenArea));
+}
+
+void TAppChildForm::MoveFrameTo(const QRect& frame) {
+    const QSize border = frameGeometry().size() - size();
+    if (frame.size() != frameGeometry().size()) resize(frame.size() - border);
+    move(frame.topLeft());
 }
 
 // --- TUserPanel ----------------------------------------------------------------------------------

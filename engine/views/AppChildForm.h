@@ -1,7 +1,7 @@
 #pragma once
 // The base of the engine's tool windows: style windows, managers, settings windows and the panels
 // of commands. A tool window floats above the main window (its owner), has no maximise button,
-// opens centred on the main window and, when closed, only hides: it keeps its state and is found
+// opens centred on the main window within the screen and, when closed, only hides: it keeps its state and is found
 // again by the next lookup.
 //
 // Deriving a window:
@@ -23,6 +23,7 @@
 #include "engine/app/seams/ToolWindows.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -60,12 +61,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Centred on the main window (on the screen without one), moved and if need be shrunk into
+    // the screen's available area: where every tool window opens the first time.
+    void PlaceOnScreen();
+    // The window's frame to that rectangle.
+    void MoveFrameTo(const QRect& frame);
 
 private:
     QPointer<QWidget> FParentForm;  // not owned
     bool FPlaced = false;
-    void PlaceCentred();
 };
+
+// The frame moved into the area, and made smaller first where it is larger than the area.
+QRect WithinArea(QRect frame, const QRect& area);
+// The available area of the widget's screen (the primary one before it has a screen).
+QRect ScreenArea(const QWidget& w);
 
 // A control inside a tool window that a docking panel can show (by its object name).
 class TUserPanel : public QWidget, public TUserForm {

@@ -5,6 +5,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/elements/PLElement.h"
@@ -274,22 +275,22 @@ void TElementsContentManager::ApplyAppGAttributesToSelected(bool level, bool col
     if (ids.empty()) return;
     // Recorded whole: the level and the aspect live in the element header, and undo then brings
     // back the element exactly as it was.
-    const TElementOperationType record = otFullModElement;
-    const std::int32_t op = f->StartUndoRedoOperation("Изменение графических атрибутов");
+    TChangeScope change(*f, "Изменение графических атрибутов");
     for (std::int32_t id : ids) {
         TPLElement* e = f->GetElement(id);
         if (!e) continue;
-        const std::int32_t obj = f->SaveUndoRedoBeforeOperation(op, record, id);
-        if (level) e->SetLevel(ga.Level);
-        if (color) e->SetColor(ga.Color);
-        if (transparancy) e->SetAlphaValue(1 - ga.Transparency);
-        if (line_weight) e->SetLineWidth(ga.LineWidth);
-        if (line_style) e->SetLineStyle(ga.LineStyle);
-        if (aspect) e->SetAspect(ga.Aspect);
-        e->SetIsModified(true);
-        f->SaveUndoRedoAfterOperation(op, obj, f->SaveElement(*e, true));
+        change.Modify(id, otFullModElement, [&] {
+            if (level) e->SetLevel(ga.Level);
+            if (color) e->SetColor(ga.Color);
+            if (transparancy) e->SetAlphaValue(1 - ga.Transparency);
+            if (line_weight) e->SetLineWidth(ga.LineWidth);
+            if (line_style) e->SetLineStyle(ga.LineStyle);
+            if (aspect) e->SetAspect(ga.Aspect);
+            e->SetIsModified(true);
+            f->SaveElement(*e, true);
+        });
     }
-    f->FinishUndoRedoOperation(op);
+    change.Commit();
     FApp.Listener().ApplyGraphicsAttributesEvent(level, color, transparancy, line_weight, line_style, aspect);
     FApp.CommandManager().DrawAll();
 }

@@ -16,6 +16,9 @@
 namespace cvp {
 namespace {
 
+// Points of a vector page in a millimetre.
+constexpr double PointsPerMm = 72 / 25.4;
+
 // Background channels not above this count as black.
 constexpr double BlackChannel = AngleTolerance;
 
@@ -326,6 +329,10 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
     } else {
         VolumeWindow(clone, l, b, w, h);
     }
+    // The paper widths of the line widths are millimetres on a page of points: the page's own points
+    // per unit give them, whatever the window drawn holds beside the area pscale was taken of.
+    if (clone.FViewOptions.PixPerUnit > LengthTolerance)
+        clone.FViewOptions.LineWidthScaleFactor = static_cast<float>(PointsPerMm / clone.FViewOptions.PixPerUnit);
     // The drawn part: the view rectangle within the page.
     TPixelRect rect{std::max(vrect.Left, drect.Left), std::max(vrect.Top, drect.Top),
                     std::min(vrect.Right, drect.Right), std::min(vrect.Bottom, drect.Bottom)};

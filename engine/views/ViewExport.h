@@ -58,7 +58,10 @@ public:
                                 const TRange3D& rng, bool Transparent, bool fitrng);
     // A vector page of the view; false (nothing written) when the page cannot be made. The title
     // and the producer go into the file's header as the format writes texts (a PDF string, UTF-16
-    // for more than ASCII; XML text in SVG; 7-bit text or a PostScript string in PS and EPS).
+    // for more than ASCII; XML text in SVG; 7-bit text or a PostScript string in PS and EPS). drect
+    // and vrect are in points; a line width prints as wide as its paper width in millimetres, from
+    // the page's points per unit (pscale, the caller's paper millimetres per unit, stands in only
+    // where the page gives none).
     bool CreateGriphicsFile(const std::string& title, const std::string& producer, const std::string& filename,
                             std::uint16_t file_format, const TFence& fence, const TPixelRect& drect,
                             const TPixelRect& vrect, double pscale, bool UseFence, bool UseBackGround,

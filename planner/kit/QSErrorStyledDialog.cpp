@@ -5,13 +5,17 @@
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,6 +40,32 @@ QString TimeOfDayText(double dateTime) {
     return QLocale::system().toString(QTime(p.Hour, p.Minute, p.Second), QLocale::LongFormat);
 }
 
+// The first column's texts wrapped in its width, the rows as high as they need (the tree view asks
+// for a row's height without a width); the other columns on one line.
+class TWrappedRowDelegate : public QStyledItemDelegate {
+public:
+    explicit TWrappedRowDelegate(QTreeView* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() != 0) return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem sized = option;
+        // The style wraps only in a valid rectangle.
+        sized.rect = QRect(0, 0, FTree->header()->sectionSize(index.column()), std::max(1, option.rect.height()));
+        sized.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shown = option;
+        if (index.column() == 0)
+            shown.features |= QStyleOptionViewItem::WrapText;
+        else
+            shown.features &= ~QStyleOptionViewItem::WrapText;
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
+
+private:
+    QTreeView* FTree;
+};
+
 }  // namespace
 
 TQSErrorStyledDialogForm::TTickSource TQSErrorStyledDialogForm::SetTickSource(TTickSource source) {
@@ -59,7 +89,14 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
     FErrorList->setRootIsDecorated(false);
     FErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FErrorList->setSortingEnabled(false);
-    FErrorList->setTextElideMode(Qt::ElideRight);
+    // A row shows its whole text: long reasons wrap and the row grows.
+    FErrorList->setWordWrap(true);
+    FErrorList->setUniformRowHeights(false);
+    FErrorList->setTextElideMode(Qt::ElideNone);
+    FErrorList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    FErrorList->setItemDelegate(new TWrappedRowDelegate(FErrorList));
+    connect(FErrorList->header(), &QHeaderView::sectionResized, FErrorList,
+            [list = FErrorList] { list->doItemsLayout(); });
     FErrorList->header()->setStretchLastSection(false);
     FErrorList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     FErrorList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -81,6 +118,8 @@ void TQSErrorStyledDialogForm::InitCustomControls() {
         row->setText(0, ToQString(text));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));
+        row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);
+        row->setTextAlignment(1, Qt::AlignLeft | Qt::AlignTop);
     }
     FRepeatTimer->start();
 }
@@ -97,14 +136,35 @@ void TQSErrorStyledDialogForm::RepeatTimerTimer() {
     HandlerButtonClick(0);
 }
 
+int TQSErrorStyledDialogForm::RowsHeight(int width) const {
+    // As the view lays its rows out: the time column as wide as its texts, the first one the rest,
+    // each row as high as its wrapped text with the item's margins.
+    const QFontMetrics fm(FErrorList->font());
+    const int margin = FErrorList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FErrorList) + 1;
+    int time = 0;
+    for (int i = 0; i < FErrorList->topLevelItemCount(); ++i)
+        time = std::max(time, fm.horizontalAdvance(FErrorList->topLevelItem(i)->text(1)) + 2 * margin);
+    const int text = std::max(1, width - 2 * FErrorList->frameWidth() - time - 2 * margin);
+    int height = 2 * FErrorList->frameWidth();
+    for (int i = 0; i < FErrorList->topLevelItemCount(); ++i) {
+        const QRect r =
+            fm.boundingRect(QRect(0, 0, text, 1 << 20), Qt::TextWordWrap, FErrorList->topLevelItem(i)->text(0));
+        height += std::max(r.height(), fm.height()) + 2 * margin + 2;
+    }
+    return height;
+}
+
 void TQSErrorStyledDialogForm::PlaceCustomControls() {
     const auto& s = FQsErrorFormSettings;
+    const int width = ClientWidth() - 2 * s.ListBoxOuterIndent;
+    // At least the design height; higher for long reasons, up to the limit, then the list scrolls.
+    FListHeight = std::clamp(RowsHeight(width), s.ListBoxHeight, std::max(s.ListBoxHeight, s.ListBoxMaxHeight));
     FErrorList->setGeometry(s.ListBoxOuterIndent, GetIconBlockHeight() + GetTextBlockHeight() + s.ListBoxTopIndent,
-                            ClientWidth() - 2 * s.ListBoxOuterIndent, s.ListBoxHeight);
+                            width, FListHeight);
 }
 
 int TQSErrorStyledDialogForm::GetRequiredHeight() const {
-    return GetFixedBlocksHeight() + FQsErrorFormSettings.ListBoxHeight + FQsErrorFormSettings.ListBoxTopIndent +
+    return GetFixedBlocksHeight() + FListHeight + FQsErrorFormSettings.ListBoxTopIndent +
            FQsErrorFormSettings.ListBoxBottomIndent;
 }
 

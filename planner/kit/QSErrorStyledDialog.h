@@ -17,7 +17,8 @@ struct TStyledDialogQSErrorFormSettings {
     int ListBoxTopIndent = 20;
     int ListBoxBottomIndent = 30;
     int ListBoxOuterIndent = 30;
-    int ListBoxHeight = 150;
+    int ListBoxHeight = 150;     // the list's least height
+    int ListBoxMaxHeight = 400;  // the list grows up to it to show long reasons whole
     void SetDefaultValues() { *this = TStyledDialogQSErrorFormSettings{}; }
 };
 
@@ -45,7 +46,10 @@ protected:
     int GetRequiredHeight() const override;
 
 private:
+    // The rows' height with their texts wrapped in a list of the width.
+    int RowsHeight(int width) const;
     TStyledDialogQSErrorFormSettings FQsErrorFormSettings;
+    int FListHeight = 0;
     const TErrorData& FErrorData;
     uint64_t FStartTick = 0;
     std::string FRetryButtonCaption;

@@ -34,7 +34,6 @@
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
 #include "workspace/FacilityElementClasses.h"
 #include "workspace/uCustomRoom.h"
 #include "infrastructure/QtText.h"
@@ -42,6 +41,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QInputEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -156,7 +157,8 @@ void TCvPMainform::FormCreate() {
     treeLayout->addWidget(FTree, 1);
     DockPanelTree->setWidget(treeHost);
     addDockWidget(Qt::LeftDockWidgetArea, DockPanelTree);
-    resizeDocks({DockPanelTree}, {340}, Qt::Horizontal);
+    resizeDocks({DockPanelTree}, {FTreeWidth}, Qt::Horizontal);
+    DockPanelTree->installEventFilter(this);
 
     ShowWorkFrame(ntUnknown);
 
@@ -224,6 +226,7 @@ void TCvPMainform::FormCreate() {
 void TCvPMainform::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
+    FChecks.CancelAndWait();  // a check shows its outcome through this window
     MessageBus().Unsubscribe(this);
     CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
     WaitForTreeFills();
@@ -274,11 +277,49 @@ void TCvPMainform::FormClose() {
 }
 
 bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) &&
+        !isEnabled() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        // A press is offered to the widget and then to its parents: logged once.
+        const auto stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (std::exchange(FRefusedStamp, stamp) != stamp)
+            Log::Debug("TCvPMainform.InputRefused", watched->metaObject()->className());
+    }
+    // The tree's width the user chose: its panel resized while the window kept its size (a drag
+    // of the separator), not squeezed by a smaller window.
+    if (watched == DockPanelTree && event->type() == QEvent::Resize && size() == FLastSize && !FRestoringTree &&
+        DockPanelTree->isVisible())
+        FTreeWidth = DockPanelTree->width();
     // The engine's routing of keys and presses (to its focus sink) is not the planner's: the
     // tree, the path and the frames keep their keys.
     if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
         return QMainWindow::eventFilter(watched, event);
     return TMainform::eventFilter(watched, event);
+}
+
+void TCvPMainform::changeEvent(QEvent* event) {
+    TMainform::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Log::Debug("TCvPMainform.EnabledChange", isEnabled() ? "enabled" : "disabled");
+}
+
+void TCvPMainform::resizeEvent(QResizeEvent* event) {
+    TMainform::resizeEvent(event);
+    FLastSize = size();
+    RestoreTreeWidth();
+}
+
+void TCvPMainform::RestoreTreeWidth() {
+    // A window made small squeezes the tree; made larger again, the tree grows back to the width
+    // the user chose, as far as the work area's least width leaves room.
+    if (!DockPanelTree || !DockPanelTree->isVisible() || DockPanelTree->isFloating()) return;
+    const QWidget* work = centralWidget();
+    const int room = width() - (work ? work->minimumSizeHint().width() : 0) - 8;
+    const int target = std::min(FTreeWidth, room);
+    if (DockPanelTree->width() >= target) return;
+    FRestoringTree = true;
+    resizeDocks({DockPanelTree}, {target}, Qt::Horizontal);
+    FRestoringTree = false;
 }
 
 // ---- messages -------------------------------------------------------------------------------------
@@ -409,7 +450,7 @@ void TCvPMainform::FillFinish() {
     FTree->TreeWaitStop();
     // The first fill after a reload that brings the tree back: the user's node is looked for.
     if (!FRelocate.empty() && FTree->Tree->topLevelItemCount() > 0)
-        FTree->Locate(std::exchange(FRelocate, std::string()));
+        FTree->Locate(std::exchange(FRelocate, std::string()), true);
 }
 
 // ---- project checks -------------------------------------------------------------------------------
@@ -425,8 +466,7 @@ TValidateProjectErrTableResult TCvPMainform::ShowErrorTable(TValidateProjectErro
     return TValidateProjectErrTableFrm::Execute(&table);
 }
 
-TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
-    std::weak_ptr<TMessageReceiver> alive = FReceiver;
+TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project, TTaskToken* token) {
     try {
         TValidateProjectErrorTable table;
         for (;;) {
@@ -435,9 +475,11 @@ TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
             if (Validate(project, table, TValidateProjectMode::vpmFast) != TValidateOutcome::voDone) return coRejected;
             if (table.List().empty()) return coAccepted;
             TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
-            Dispatcher().Synchronize([&] {
-                if (!alive.expired()) answer = ShowErrorTable(table);
-            });
+            const auto show = [&] { answer = ShowErrorTable(table); };
+            if (token)
+                token->Synchronize(show);
+            else
+                Dispatcher().Synchronize(show);
             if (answer != TValidateProjectErrTableResult::vpetrRepeat) return coRejected;
         }
     } catch (const std::exception& e) {
@@ -448,15 +490,15 @@ TCheckOutcome TCvPMainform::CheckChosenProject(TQsObject* project) {
 
 void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
     std::weak_ptr<TMessageReceiver> to = FReceiver;
-    ThreadPool().Post([this, to, project, mode] {
-        const int outcome = CheckChosenProject(project);
+    FChecks.Run([this, to, project, mode](TTaskToken& token) {
+        const int outcome = CheckChosenProject(project, &token);
         Dispatcher().PostMessage(to, MainMessage::AfterCheck, reinterpret_cast<intptr_t>(project),
                                  (static_cast<intptr_t>(mode) << 16) | outcome);
     });
 }
 
 void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mode) {
-    if (!project) return;
+    if (!project || !TQsAuth::GetInstance().Connected()) return;
     if (outcome == coAccepted) {
         MessageBus().Send(TEventChangeProject{project});
         Dispatcher().PostMessage(FReceiver, MainMessage::LoadProject);
@@ -468,8 +510,9 @@ void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mod
 }
 
 void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
+    // Without a connected project there is nothing to check (its objects went with the disconnection).
     TQsObject* project = FTree->ProjectObj();
-    if (!project) return;
+    if (!project || !TQsAuth::GetInstance().Connected()) return;
     try {
         for (;;) {
             const int32_t code = CheckProjectAttributes(project);
@@ -482,8 +525,7 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
         ShowErrorMessage(Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what()));
         return;
     }
-    std::weak_ptr<TMessageReceiver> to = FReceiver;
-    ThreadPool().Post([this, to, project, mode] {
+    FChecks.Run([this, project, mode](TTaskToken& token) {
         try {
             TValidateProjectErrorTable table;
             for (;;) {
@@ -491,23 +533,21 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
                 if (Validate(project, table, mode) != TValidateOutcome::voDone) return;
                 if (!table.List().empty()) {
                     TValidateProjectErrTableResult answer = TValidateProjectErrTableResult::vpetrCancel;
-                    Dispatcher().Synchronize([&] {
-                        if (!to.expired()) answer = ShowErrorTable(table);
-                    });
+                    token.Synchronize([&] { answer = ShowErrorTable(table); });
                     if (answer == TValidateProjectErrTableResult::vpetrRepeat) continue;
                     return;
                 }
-                Dispatcher().Synchronize([&] {
+                token.Synchronize([&] {
                     StyledMessageOk("Уведомление",
                                     Format("Обновление проекта \"%s\" успешно завершено", project->name()), sditOK,
                                     sdatTalvir);
+                    Dispatcher().PostMessage(FReceiver, MainMessage::ResetTree);
                 });
-                Dispatcher().PostMessage(to, MainMessage::ResetTree);
                 return;
             }
         } catch (const std::exception& e) {
             const std::string text = Format("Произошла ошибка во время проверки проекта.\r\n%s", e.what());
-            Dispatcher().Synchronize([&] { ShowErrorMessage(text); });
+            token.Synchronize([&] { ShowErrorMessage(text); });
         }
     });
 }
@@ -626,7 +666,8 @@ void TCvPMainform::btnTreeDeleteClick() {
 void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
-    // The disconnection frees the project's objects: the model goes before them.
+    // The disconnection frees the project's objects: the checks that use them and the model go before them.
+    FChecks.CancelAndWait();
     FRelocate.clear();
     ReleaseProject();
     FTree->PrepareInterface();

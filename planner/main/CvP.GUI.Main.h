@@ -6,6 +6,7 @@
 // fill tasks and its own check tasks, see MainMessage) and by the tree's bus messages.
 #include "planner/main/CvP.GUI.ProjectTree.h"
 #include "planner/model/gui/CvP.App.ProjectValidator.h"
+#include "platform/TaskGuard.h"
 
 namespace cvp {
 enum class TValidateProjectErrTableResult;
@@ -14,6 +15,7 @@ enum class TValidateProjectErrTableResult;
 #include "engine/forms/main/FormMain.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -73,8 +75,9 @@ public:
 
     // --- project ---
     // The check after the choice of a project (on a pool thread): the fast validation, repeated while
-    // the user asks so in the error table; its outcome for 2041.
-    TCheckOutcome CheckChosenProject(TQsObject* project);
+    // the user asks so in the error table; its outcome for 2041. The error table is shown through
+    // the token of the check's task (on the UI thread at once without one).
+    TCheckOutcome CheckChosenProject(TQsObject* project, TTaskToken* token = nullptr);
     void StartCheckProject(TValidateProjectMode mode);
     void Disconnect();
     void ChangeProject();
@@ -124,7 +127,12 @@ protected:
     bool FormCloseQuery() override;
     // The engine's close, its settings written in one save.
     void FormClose() override;
+    // Presses and keys that reach the window while it is disabled are lost: each is logged
+    // ("TCvPMainform.InputRefused"), as each change of its enabled state is
+    // ("TCvPMainform.EnabledChange enabled|disabled").
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -189,6 +197,13 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
+    unsigned long long FRefusedStamp = 0;  // the time of the last press logged as refused
+    // The project tree's width the user chose (its panel's drags), given back when the window grows.
+    int FTreeWidth = 340;
+    QSize FLastSize;
+    bool FRestoringTree = false;
+    void RestoreTreeWidth();
+    TTaskGuard FChecks;  // last: the project checks, which show their outcome here
 };
 
 }  // namespace cvp

@@ -1,5 +1,6 @@
 #include "planner/main/CvP.GUI.ProjectTree.h"
 
+#include "infosystem/uQsCustomTypes.h"
 #include "infosystem/uQsObject.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
@@ -17,7 +18,6 @@
 #include "planner/views/CvP.GUI.MainResources.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
 #include "infrastructure/QtText.h"
 
 #include <QColorDialog>
@@ -46,24 +46,6 @@ constexpr QRgb kFocused = 0xFF565870;     // red 86, green 88, blue 112
 
 bool OwnsObject(TProjectNodeType kind) {
     return kind == ntSectionsTK || kind == ntSectionsTKDemountElem || kind == ntSectionTK;
-}
-
-const char* FillName(TProjectNodeType kind) {
-    switch (kind) {
-        case ntWasteStreamSolutions: return "TProjectTreeFrame.TreeFill_WasteList";
-        case ntProcessSolutions: return "TProjectTreeFrame.TreeFill_ProcessList";
-        case ntDemolitionSolutions: return "TProjectTreeFrame.TreeFill_DemolitionList";
-        case ntSummaryDecisions: return "TProjectTreeFrame.TreeFill_SummaryList";
-        case ntBuilding: return "TProjectTreeFrame.TreeFill_Building";
-        case ntBuildingSolution: return "TProjectTreeFrame.TreeFill_BuildingSolution";
-        case ntTTSSolutions: return "TProjectTreeFrame.TreeFill_TTSSolution";
-        case ntFloorMark: return "TProjectTreeFrame.TreeFill_FloorMark";
-        case ntRoom: return "TProjectTreeFrame.TreeFill_Room";
-        case ntSectionsTK: return "TProjectTreeFrame.TreeFill_SectionsTK";
-        case ntSectionsTKDemountElem: return "TProjectTreeFrame.TreeFill_SectionsTKDemountElem";
-        case ntSectionTK: return "TProjectTreeFrame.TreeFill_SectionTK";
-        default: return nullptr;
-    }
 }
 
 // The GUID of the object an attribute (by data-scheme key) links, empty when none.
@@ -102,7 +84,6 @@ private:
 }  // namespace
 
 struct TProjectTreeFrame::TFillShared {
-    std::atomic<bool> Alive{true};
     std::atomic<bool> Busy{false};
     std::atomic<int> Running{0};
     std::unordered_set<const QTreeWidgetItem*> Nodes;  // nodes with data; UI thread only
@@ -130,7 +111,10 @@ bool TTreePath::Next(TProjectTreeFrame& tree, QTreeWidgetItem* node) {
         }
     if (!match) return false;
     const TProjectNodeData* data = TProjectTreeFrame::NodeData(match);
-    if (data && data->NodeType == ntFlowStream) return more;
+    if (data && data->NodeType == ntFlowStream) {
+        if (FReopenVariant && !more) tree.FocusNode(match);
+        return more;
+    }
     tree.FocusNode(match);
     if (match->isExpanded()) return more && Next(tree, match);
     tree.ExpandNode(match);
@@ -202,13 +186,14 @@ TProjectTreeFrame::TProjectTreeFrame(QWidget* parent)
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { ViewFocusedNodeChanged(current); });
 
     Listen<TEventChangeProject>(&TProjectTreeFrame::ChangeProjectName);
+    Listen<TQsAuthDisconnectNotify>(&TProjectTreeFrame::QsDisconnect);
     Listen<TProjectTreeRefresh>(&TProjectTreeFrame::ResponseProjectTreeRefresh);
     PrepareInterface();
 }
 
 TProjectTreeFrame::~TProjectTreeFrame() {
     UnsubscribeAll();
-    FShared->Alive = false;
+    FFills.CancelAndWait();
     // The data of every node goes with the frame.
     while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
 }
@@ -401,6 +386,7 @@ void TProjectTreeFrame::resizeEvent(QResizeEvent* event) {
     TSearchTreeFrame::resizeEvent(event);
     CenterEmpty();
     Tree_CorrectWidth(95);
+    if (event->oldSize().width() != width()) Log::Debug("TProjectTreeFrame.Resize", std::to_string(width()));
 }
 
 // ---- fills ----------------------------------------------------------------------------------------
@@ -419,7 +405,8 @@ TProjectTreeFrame::TErrorDialogResult TProjectTreeFrame::HandleFillErrors(TValid
 
 void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool deleteAll,
                                 std::function<std::function<void()>(TValidateProjectErrorTable*)> load, bool validate) {
-    Log::Debug(name, NodeText(node));
+    const std::string path = GetTreePathByNode(node, '\\');
+    Log::Debug(name, path);
     if (deleteAll)
         DeleteChildren(node);
     else
@@ -428,7 +415,7 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
     auto shared = FShared;
     auto main = FMainReceiver;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, load = std::move(load), validate, name] {
+    FFills.Run([this, shared, main, node, load = std::move(load), validate, name, path](TTaskToken& token) {
         shared->Busy = true;
         try {
             TValidateProjectErrorTable table;
@@ -439,16 +426,15 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
                 add = load(validate ? &table : nullptr);
                 if (!validate || table.List().empty()) break;
                 TErrorDialogResult decision = TErrorDialogResult::edrCancel;
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive) return;
+                token.Synchronize([&] {
                     TreeWaitSetMode(TTreeWaitMode::twmWait);
                     decision = HandleFillErrors(table);
                     TreeWaitSetMode(TTreeWaitMode::twmLoad);
                 });
                 if (decision == TErrorDialogResult::edrRepeat) continue;
                 cancelled = true;
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive || !NodeAlive(node) || HasPlaceholder(node)) return;
+                token.Synchronize([&] {
+                    if (!NodeAlive(node) || HasPlaceholder(node)) return;
                     auto* placeholder = new QTreeWidgetItem(node, QStringList{QString::fromLatin1(kPlaceholder)});
                     SetTreeItemImageIndex(*placeholder, -1);
                     node->setExpanded(false);
@@ -456,8 +442,8 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
                 break;
             }
             if (!cancelled)
-                Dispatcher().Synchronize([&] {
-                    if (!shared->Alive || !NodeAlive(node)) return;
+                token.Synchronize([&] {
+                    if (!NodeAlive(node)) return;
                     add();
                     node->setExpanded(true);
                     Tree_CorrectWidth(95);
@@ -467,6 +453,7 @@ void TProjectTreeFrame::RunFill(QTreeWidgetItem* node, const char* name, bool de
             Dispatcher().PostMessage(main, MainMessage::Error, 1);
         }
         shared->Busy = false;
+        Log::Debug("TProjectTreeFrame.FillEnd", path);
         Dispatcher().PostMessage(main, MainMessage::FillFinish);
         --shared->Running;
     });
@@ -495,165 +482,187 @@ void TProjectTreeFrame::ExpandNode(QTreeWidgetItem* node) {
         node->setExpanded(true);  // the tree's expanded event runs the fill
 }
 
+// Each kind of node that has a fill: the name its log records carry and the fill.
+struct TProjectTreeFrame::TFillKind {
+    const char* Name;
+    void (TProjectTreeFrame::*Fill)(QTreeWidgetItem* node);
+};
+
+const std::map<TProjectNodeType, TProjectTreeFrame::TFillKind>& TProjectTreeFrame::FillKinds() {
+    using F = TProjectTreeFrame;
+    static const std::map<TProjectNodeType, TFillKind> kinds = {
+        {ntWasteStreamSolutions, {"TProjectTreeFrame.TreeFill_WasteList", &F::TreeFill_Solutions}},
+        {ntProcessSolutions, {"TProjectTreeFrame.TreeFill_ProcessList", &F::TreeFill_Solutions}},
+        {ntDemolitionSolutions, {"TProjectTreeFrame.TreeFill_DemolitionList", &F::TreeFill_Solutions}},
+        {ntSummaryDecisions, {"TProjectTreeFrame.TreeFill_SummaryList", &F::TreeFill_Solutions}},
+        {ntBuilding, {"TProjectTreeFrame.TreeFill_Building", &F::TreeFill_Building}},
+        {ntBuildingSolution, {"TProjectTreeFrame.TreeFill_BuildingSolution", &F::TreeFill_BuildingSolution}},
+        {ntTTSSolutions, {"TProjectTreeFrame.TreeFill_TTSSolution", &F::TreeFill_TTSSolutions}},
+        {ntFloorMark, {"TProjectTreeFrame.TreeFill_FloorMark", &F::TreeFill_FloorMark}},
+        {ntRoom, {"TProjectTreeFrame.TreeFill_Room", &F::TreeFill_Room}},
+        {ntSectionsTK, {"TProjectTreeFrame.TreeFill_SectionsTK", &F::TreeFill_SectionsTK}},
+        {ntSectionsTKDemountElem,
+         {"TProjectTreeFrame.TreeFill_SectionsTKDemountElem", &F::TreeFill_SectionsTKDemountElem}},
+        {ntSectionTK, {"TProjectTreeFrame.TreeFill_SectionTK", &F::TreeFill_SectionTK}},
+    };
+    return kinds;
+}
+
+const char* TProjectTreeFrame::FillName(TProjectNodeType kind) {
+    const auto& kinds = FillKinds();
+    const auto found = kinds.find(kind);
+    return found == kinds.end() ? nullptr : found->second.Name;
+}
+
 void TProjectTreeFrame::TreeFill_Node(QTreeWidgetItem* node) {
     const TProjectNodeData* data = NodeData(node);
     if (!data) return;
-    const TProjectNodeType kind = data->NodeType;
-    const char* name = FillName(kind);
-    if (!name) return;
-    TCvPProject* project = FProject;
-    TCvPObject* obj = data->Obj;
-    const std::string nodeText = NodeText(node);
+    const auto& kinds = FillKinds();
+    if (const auto found = kinds.find(data->NodeType); found != kinds.end()) (this->*found->second.Fill)(node);
+}
 
-    auto variantsOf = [this, node, name](auto getter, TProjectNodeType childKind) {
-        RunFill(
-            node, name, false,
-            [this, node, getter, childKind](TValidateProjectErrorTable*) -> std::function<void()> {
-                TCvPGeneralSolution* solution = getter();
-                std::vector<TCvPGeneralSolutionVariant*> variants;
-                if (solution)
-                    for (const auto& v : solution->Variants()) variants.push_back(v.get());
-                return [this, node, variants, childKind] {
-                    for (auto* v : variants) AddTreeNode(node, v->Name(), childKind, false, v);
-                };
-            },
-            false);
+void TProjectTreeFrame::TreeFill_Solutions(QTreeWidgetItem* node) {
+    // The project's list of solutions of the node's kind, and the kind of its variants' nodes.
+    struct TList {
+        TCvPGeneralSolution* (*Of)(TCvPProject&);
+        TProjectNodeType VariantKind;
     };
+    static const std::map<TProjectNodeType, TList> lists = {
+        {ntWasteStreamSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.WasteStreamList(); }, ntWasteStreamOption}},
+        {ntProcessSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.TechnologicalProjectList(); }, ntProcessOption}},
+        {ntDemolitionSolutions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.DismantlingEquipmentList(); },
+          ntDemolitionSolutionsOption}},
+        {ntSummaryDecisions,
+         {[](TCvPProject& p) -> TCvPGeneralSolution* { return p.SummaryIndicatorsList(); }, ntSummaryDecisionsOption}},
+    };
+    const TProjectNodeType kind = NodeData(node)->NodeType;
+    const TList list = lists.at(kind);
+    TCvPProject* project = FProject;
+    RunFill(
+        node, FillName(kind), false,
+        [this, node, project, list](TValidateProjectErrorTable*) -> std::function<void()> {
+            TCvPGeneralSolution* solution = project ? list.Of(*project) : nullptr;
+            std::vector<TCvPGeneralSolutionVariant*> variants;
+            if (solution)
+                for (const auto& v : solution->Variants()) variants.push_back(v.get());
+            return [this, node, variants, kind = list.VariantKind] {
+                for (auto* v : variants) AddTreeNode(node, v->Name(), kind, false, v);
+            };
+        },
+        false);
+}
 
-    switch (kind) {
-        case ntWasteStreamSolutions:
-            variantsOf([project]() -> TCvPGeneralSolution* { return project ? project->WasteStreamList() : nullptr; },
-                       ntWasteStreamOption);
-            break;
-        case ntProcessSolutions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->TechnologicalProjectList() : nullptr; },
-                ntProcessOption);
-            break;
-        case ntDemolitionSolutions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->DismantlingEquipmentList() : nullptr; },
-                ntDemolitionSolutionsOption);
-            break;
-        case ntSummaryDecisions:
-            variantsOf(
-                [project]() -> TCvPGeneralSolution* { return project ? project->SummaryIndicatorsList() : nullptr; },
-                ntSummaryDecisionsOption);
-            break;
-        case ntBuilding: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
-                    struct TFloor {
-                        TCvPFloor* Floor;
-                        bool HasRooms;
-                    };
-                    std::vector<TFloor> floors;
-                    std::vector<TCvPBuilding*> parts;
-                    if (building) {
-                        for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
-                        for (const auto& b : building->Buildings()) parts.push_back(b.get());
-                    }
-                    return [this, node, floors, parts, nodeText] {
-                        AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
-                        for (const auto& f : floors)
-                            AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
-                        for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
-                        if (FViewMode == vmTK) ApplyTKFilter();
-                    };
-                },
-                false);
-            break;
-        }
-        case ntBuildingSolution: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                    TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
-                    const bool hasVariants = tts && tts->Variants().Count() > 0;
-                    return [this, node, tts, hasVariants] {
-                        if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
-                    };
-                },
-                false);
-            break;
-        }
-        case ntTTSSolutions: {
-            TCvPBuilding* building = GetBuildingObjByNode(node);
-            RunFill(
-                node, name, false,
-                [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
-                    std::vector<TCvPBuildingSolutionVariant*> variants;
-                    if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
-                        for (const auto& v : tts->Variants()) variants.push_back(v.get());
-                    return [this, node, variants] {
-                        for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
-                    };
-                },
-                false);
-            break;
-        }
-        case ntFloorMark: {
-            auto* floor = dynamic_cast<TCvPFloor*>(obj);
-            RunFill(
-                node, name, false,
-                [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
-                    std::vector<TCvPRoom*> rooms;
-                    if (floor)
-                        for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
-                    return [this, node, rooms] {
-                        for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
-                        if (FViewMode == vmTK) ApplyTKFilter();
-                    };
-                },
-                false);
-            break;
-        }
-        case ntRoom: {
-            auto* room = dynamic_cast<TCvPRoom*>(obj);
-            RunFill(
-                node, name, true,
-                [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
-                    TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
-                    TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
-                    const bool hasMaps = room && room->TMList().Count() > 0;
-                    return [this, node, common, variants, hasMaps] {
-                        auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
-                            auto wrapper = std::make_unique<TCvPObject>(folder);
-                            if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
-                        };
-                        add("Разделы технологического паспорта", ntSectionsTK, true, common);
-                        add("Технологический паспорт", ntSectionTK, hasMaps, variants);
-                    };
-                },
-                true);
-            break;
-        }
-        case ntSectionsTK: {
-            TCvPRoom* room = GetRoomObjByNode(node);
-            TQsObject* folder = obj ? obj->Obj() : nullptr;
-            RunFill(
-                node, name, true,
-                [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
-                    TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
-                    TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
-                    const bool hasTK = room && room->TKFlows().Count() > 0;
-                    const std::string stageName = stage ? stage->name() : std::string();
-                    return [this, node, tkFolder, hasTK, stageName] {
-                        auto wrapper = std::make_unique<TCvPObject>(tkFolder);
-                        if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get()))
-                            wrapper.release();
-                    };
-                },
-                true);
-            break;
-        }
-        case ntSectionsTKDemountElem: TreeFill_SectionsTKDemountElem(node); break;
-        case ntSectionTK: TreeFill_SectionTK(node); break;
-        default: break;
-    }
+void TProjectTreeFrame::TreeFill_Building(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    const std::string nodeText = NodeText(node);
+    RunFill(
+        node, FillName(ntBuilding), false,
+        [this, node, building, nodeText](TValidateProjectErrorTable*) -> std::function<void()> {
+            struct TFloor {
+                TCvPFloor* Floor;
+                bool HasRooms;
+            };
+            std::vector<TFloor> floors;
+            std::vector<TCvPBuilding*> parts;
+            if (building) {
+                for (const auto& f : building->Floors()) floors.push_back({f.get(), f->Rooms().Count() > 0});
+                for (const auto& b : building->Buildings()) parts.push_back(b.get());
+            }
+            return [this, node, floors, parts, nodeText] {
+                AddTreeNode(node, Format("Решения здания \"%s\"", nodeText), ntBuildingSolution, true, nullptr);
+                for (const auto& f : floors) AddTreeNode(node, f.Floor->Name(), ntFloorMark, f.HasRooms, f.Floor);
+                for (auto* b : parts) AddTreeNode(node, b->Name(), ntBuilding, true, b);
+                if (FViewMode == vmTK) ApplyTKFilter();
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_BuildingSolution(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    RunFill(
+        node, FillName(ntBuildingSolution), false,
+        [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+            TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr;
+            const bool hasVariants = tts && tts->Variants().Count() > 0;
+            return [this, node, tts, hasVariants] {
+                if (tts) AddTreeNode(node, "Решения ТТС", ntTTSSolutions, hasVariants, tts);
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_TTSSolutions(QTreeWidgetItem* node) {
+    TCvPBuilding* building = GetBuildingObjByNode(node);
+    RunFill(
+        node, FillName(ntTTSSolutions), false,
+        [this, node, building](TValidateProjectErrorTable*) -> std::function<void()> {
+            std::vector<TCvPBuildingSolutionVariant*> variants;
+            if (TCvPTransportTechnologicalScheme* tts = building ? building->TTSList() : nullptr)
+                for (const auto& v : tts->Variants()) variants.push_back(v.get());
+            return [this, node, variants] {
+                for (auto* v : variants) AddTreeNode(node, v->Name(), ntTTSOption, false, v);
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_FloorMark(QTreeWidgetItem* node) {
+    auto* floor = dynamic_cast<TCvPFloor*>(NodeObject(node));
+    RunFill(
+        node, FillName(ntFloorMark), false,
+        [this, node, floor](TValidateProjectErrorTable*) -> std::function<void()> {
+            std::vector<TCvPRoom*> rooms;
+            if (floor)
+                for (const auto& r : floor->Rooms()) rooms.push_back(r.get());
+            return [this, node, rooms] {
+                for (auto* r : rooms) AddTreeNode(node, r->Name(), ntRoom, true, r);
+                if (FViewMode == vmTK) ApplyTKFilter();
+            };
+        },
+        false);
+}
+
+void TProjectTreeFrame::TreeFill_Room(QTreeWidgetItem* node) {
+    auto* room = dynamic_cast<TCvPRoom*>(NodeObject(node));
+    RunFill(
+        node, FillName(ntRoom), true,
+        [this, node, room](TValidateProjectErrorTable* table) -> std::function<void()> {
+            TQsObject* common = room ? GetOrCreateTKCommonFolder(room->Obj(), *table) : nullptr;
+            TQsObject* variants = room ? GetOrCreateTKVariantsFolder(room->Obj(), *table) : nullptr;
+            const bool hasMaps = room && room->TMList().Count() > 0;
+            return [this, node, common, variants, hasMaps] {
+                auto add = [&](const char* text, TProjectNodeType k, bool children, TQsObject* folder) {
+                    auto wrapper = std::make_unique<TCvPObject>(folder);
+                    if (AddTreeNode(node, text, k, children, wrapper.get())) wrapper.release();
+                };
+                add("Разделы технологического паспорта", ntSectionsTK, true, common);
+                add("Технологический паспорт", ntSectionTK, hasMaps, variants);
+            };
+        },
+        true);
+}
+
+void TProjectTreeFrame::TreeFill_SectionsTK(QTreeWidgetItem* node) {
+    TCvPRoom* room = GetRoomObjByNode(node);
+    TCvPObject* obj = NodeObject(node);
+    TQsObject* folder = obj ? obj->Obj() : nullptr;
+    RunFill(
+        node, FillName(ntSectionsTK), true,
+        [this, node, room, folder](TValidateProjectErrorTable* table) -> std::function<void()> {
+            TQsObject* stage = ModelObject("oVEHandbookTKStagePWasteStream");
+            TQsObject* tkFolder = stage && folder ? GetOrCreateTKFolder(folder, stage, *table) : nullptr;
+            const bool hasTK = room && room->TKFlows().Count() > 0;
+            const std::string stageName = stage ? stage->name() : std::string();
+            return [this, node, tkFolder, hasTK, stageName] {
+                auto wrapper = std::make_unique<TCvPObject>(tkFolder);
+                if (AddTreeNode(node, stageName, ntSectionsTKDemountElem, hasTK, wrapper.get())) wrapper.release();
+            };
+        },
+        true);
 }
 
 void TProjectTreeFrame::TreeFill_SectionsTKDemountElem(QTreeWidgetItem* node) {
@@ -745,7 +754,8 @@ void TProjectTreeFrame::AddBuildingNode(QTreeWidgetItem* parent, TCvPBuilding* b
 }
 
 void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mode) {
-    Log::Debug("TProjectTreeFrame.TreeFill_Root", NodeText(node));
+    const std::string path = GetTreePathByNode(node, '\\');
+    Log::Debug("TProjectTreeFrame.TreeFill_Root", path);
     FLocate.reset();
     if (node == RootNode())
         while (Tree->topLevelItemCount() > 0) DeleteNode(Tree->topLevelItem(0));
@@ -755,19 +765,15 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
     auto main = FMainReceiver;
     TCvPProject* project = FProject;
     ++shared->Running;
-    ThreadPool().Post([this, shared, main, node, mode, project] {
+    FFills.Run([this, shared, main, node, mode, project, path](TTaskToken& token) {
         shared->Busy = true;
         bool failed = false;
         try {
             // The loading page comes up while the project is read: the reading does not wait for it.
             if (mode == tumLoadProject)
-                Dispatcher().Post([shared] {
-                    if (shared->Alive) PasswordDialogShowLoading(2);
-                });
+                token.Post([] { PasswordDialogShowLoading(2); });
             else
-                Dispatcher().Synchronize([&] {
-                    if (shared->Alive) TreeWaitStart();
-                });
+                token.Synchronize([&] { TreeWaitStart(); });
             if (!project) throw Exception("Проект не загружен");
             // Everything the nodes show is read here, off the UI thread; an object's parents once.
             const TQsParentsReuse parents;
@@ -781,8 +787,8 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
                 for (const auto& p : b->Buildings()) preload(p.get());
             };
             for (const auto& b : project->Buildings()) preload(b.get());
-            Dispatcher().Synchronize([&] {
-                if (!shared->Alive || !NodeAlive(node)) return;
+            token.Synchronize([&] {
+                if (!NodeAlive(node)) return;
                 QTreeWidgetItem* root = AddTreeNode(node, project->Name(), ntRoot, false, project);
                 if (!root) return;
                 QTreeWidgetItem* general =
@@ -811,6 +817,7 @@ void TProjectTreeFrame::TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mod
         }
         if (failed) Dispatcher().PostMessage(main, MainMessage::Error, mode == tumLoadProject ? 2 : 1);
         shared->Busy = false;
+        Log::Debug("TProjectTreeFrame.FillEnd", path);
         Dispatcher().PostMessage(main,
                                  mode == tumLoadProject ? MainMessage::LoadProjectFinish : MainMessage::FillFinish);
         --shared->Running;
@@ -888,8 +895,8 @@ void TProjectTreeFrame::ViewFocusedNodeChanged(QTreeWidgetItem* node) {
     MessageBus().Send(TEventTreeChangeFocusedNode{node});
 }
 
-void TProjectTreeFrame::Locate(const std::string& path) {
-    FLocate = std::make_unique<TTreePath>(path);
+void TProjectTreeFrame::Locate(const std::string& path, bool reopenVariant) {
+    FLocate = std::make_unique<TTreePath>(path, reopenVariant);
     if (!FLocate->Next(*this, RootNode())) FLocate.reset();
 }
 
@@ -908,6 +915,11 @@ void TProjectTreeFrame::ChangeActiveNodeFromOutside(QTreeWidgetItem* node) {
 // ---- bus and messages -----------------------------------------------------------------------------
 
 void TProjectTreeFrame::ChangeProjectName(TMessageBus2&, const TEventChangeProject& msg) { FProjectObj = msg.Project; }
+
+void TProjectTreeFrame::QsDisconnect(TMessageBus2&, const TQsAuthDisconnectNotify& msg) {
+    // The project object goes with the client's stores, which are cleared next.
+    if (msg.Value == 1) FProjectObj = nullptr;
+}
 
 void TProjectTreeFrame::ResponseProjectTreeRefresh(TMessageBus2&, const TProjectTreeRefresh& msg) {
     FTempCvPObj = msg.Obj;

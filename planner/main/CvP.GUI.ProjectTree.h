@@ -6,11 +6,15 @@
 // thread. Also: focus changes with their bus messages, node paths, locating a stored path,
 // refresh of single nodes after the model changed, painting and the colour marker.
 // Messages to the main window (2024, 2036, 2037) go to the receiver set with `SetMainReceiver`.
+// A fill logs its start ("<fill's name> <node's path>") and its end ("TProjectTreeFrame.FillEnd
+// <node's path>") before the main window is told.
 #include "planner/kit/CvP.Common.SearchTree.h"
 #include "planner/model/CvP.App.ProjectTypes.h"
+#include "platform/TaskGuard.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +34,7 @@ class TCvPRoom;
 class TMessageBus2;
 class TMessageReceiver;
 class TQsObject;
+struct TQsAuthDisconnectNotify;
 class TValidateProjectErrorTable;
 struct TPostedMessage;
 struct TProjectTreeRefresh;
@@ -82,13 +87,17 @@ class TProjectTreeFrame;
 // A path still to be found in the tree, elements separated by "\".
 class TTreePath {
 public:
-    explicit TTreePath(std::string path) : FPath(std::move(path)) {}
+    // reopenVariant: a TK variant that ends the path is focused (its frame comes back), as after
+    // a reload; otherwise the walk stops before it.
+    explicit TTreePath(std::string path, bool reopenVariant = false)
+        : FPath(std::move(path)), FReopenVariant(reopenVariant) {}
     // One step below node; false when the walk ends here.
     bool Next(TProjectTreeFrame& tree, QTreeWidgetItem* node);
     const std::string& Path() const { return FPath; }
 
 private:
     std::string FPath;
+    bool FReopenVariant;
 };
 
 class TProjectTreeFrame : public TSearchTreeFrame {
@@ -163,7 +172,7 @@ public:
     QTreeWidgetItem* FocusedNode() const;
     // Expands the node (starting its fill) as the user's click would.
     void ExpandNode(QTreeWidgetItem* node);
-    void Locate(const std::string& path);
+    void Locate(const std::string& path, bool reopenVariant = false);
     bool Locating() const { return static_cast<bool>(FLocate); }
     void ApplyTKFilter();
 
@@ -188,6 +197,17 @@ public:
     // Fills, named after their level; public for the refresh and for tests.
     void TreeFill_Root(QTreeWidgetItem* node, TTreeUpdateMode mode);
     void TreeFill_Node(QTreeWidgetItem* node);
+    // The fill of each kind of node that has one (TreeFill_Node looks the kind up).
+    struct TFillKind;
+    static const std::map<TProjectNodeType, TFillKind>& FillKinds();
+    static const char* FillName(TProjectNodeType kind);
+    void TreeFill_Solutions(QTreeWidgetItem* node);
+    void TreeFill_Building(QTreeWidgetItem* node);
+    void TreeFill_BuildingSolution(QTreeWidgetItem* node);
+    void TreeFill_TTSSolutions(QTreeWidgetItem* node);
+    void TreeFill_FloorMark(QTreeWidgetItem* node);
+    void TreeFill_Room(QTreeWidgetItem* node);
+    void TreeFill_SectionsTK(QTreeWidgetItem* node);
     void TreeFill_SectionsTKDemountElem(QTreeWidgetItem* node);
     void TreeFill_SectionTK(QTreeWidgetItem* node);
 
@@ -205,6 +225,7 @@ protected:
 private:
     struct TFillShared;
     void ChangeProjectName(TMessageBus2& bus, const TEventChangeProject& msg);
+    void QsDisconnect(TMessageBus2& bus, const TQsAuthDisconnectNotify& msg);
     void ResponseProjectTreeRefresh(TMessageBus2& bus, const TProjectTreeRefresh& msg);
     void ResponseTreeFinish();
     void ChangeActiveNodeFromOutside(QTreeWidgetItem* node);
@@ -232,6 +253,7 @@ private:
     std::unique_ptr<TTreePath> FLocate;
     std::unique_ptr<TCvPProjectTreeHighlighter> FHighlighter;
     bool FInFocusChange = false;
+    TTaskGuard FFills;  // last: the fills end before the nodes and the frame they reach go
 };
 
 }  // namespace cvp

@@ -6,6 +6,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/EmptyPasteGuard.h"
+#include "infrastructure/ExploreProbe.h"
 #include "infrastructure/QtTranslations.h"
 #include "infrastructure/uSingletonTemplate.h"
 #include "planner/kit/StyledDialogs.h"
@@ -82,6 +83,7 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
     QApplication::setApplicationDisplayName(QStringLiteral("Cv Talvir"));
     LoadQtTranslations();
     InstallEmptyPasteGuard();
+    InstallExploreProbe();
     TLogSession logging(argc, argv);
 
     // 2.-4. One instance per user.

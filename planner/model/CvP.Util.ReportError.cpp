@@ -22,13 +22,15 @@ void TReportError::AddChapter(const std::string& ChapterName) {
 }
 
 void TReportError::AddTable(const std::string& Chapter, const std::string& BuildingName, const std::string& FloorName,
-                            const std::string& RoomName, const std::string& Title, TReportErrorDataType DataType) {
+                            const std::string& RoomName, const std::string& Title, TReportErrorDataType DataType,
+                            const std::string& Reason) {
     auto line = std::make_unique<TReportErrorTableLine>();
     line->BuildingName = BuildingName;
     line->FloorName = FloorName;
     line->RoomName = RoomName;
     line->Title = Title;
     line->DataType = DataType;
+    line->Reason = Reason;
     FTableList[Chapter].push_back(std::move(line));
 }
 

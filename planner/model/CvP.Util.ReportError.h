@@ -18,6 +18,7 @@ public:
     std::string RoomName;
     std::string Title;
     TReportErrorDataType DataType = TReportErrorDataType::redtTable;
+    std::string Reason;  // why the table or the image was not placed
 };
 
 // Chapter names, each at most once.
@@ -51,7 +52,8 @@ public:
     // Appends the name unless the same text (letter case counts) is already there.
     void AddChapter(const std::string& ChapterName);
     void AddTable(const std::string& Chapter, const std::string& BuildingName, const std::string& FloorName,
-                  const std::string& RoomName, const std::string& Title, TReportErrorDataType DataType);
+                  const std::string& RoomName, const std::string& Title, TReportErrorDataType DataType,
+                  const std::string& Reason = {});
     void AddNotApproved(const std::string& BuildingName, const std::string& FloorName, const std::string& RoomName,
                         const std::string& TKVariant, const std::string& ChapterName, const std::string& VariantName);
     // True when nothing was recorded.

@@ -7,16 +7,14 @@
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.TavFlowAPI.h"
-#include "platform/ThreadPool.h"
+#include "platform/Dispatcher.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -87,7 +85,7 @@ TFlowFillUnmountDialog::TFlowFillUnmountDialog(QWidget* owner) : TCommonCvPBaseF
 }
 
 TFlowFillUnmountDialog::~TFlowFillUnmountDialog() {
-    if (gDialog == this) gDialog = nullptr;
+    Finish();  // the program's end: its owner goes while the room is walked
 }
 
 void TFlowFillUnmountDialog::resizeEvent(QResizeEvent* event) {
@@ -147,16 +145,20 @@ void TFlowFillUnmountDialog::Open(TCvPTKFlow* ATKFlow) {
     FNodes.clear();
     AddGroup(ModelAttGuid("engineeringSupportSystemType"));
     AddGroup(ModelAttGuid("engineerSystem"));
-    FCancel = false;
     FTaskCompleted = false;
     std::shared_ptr<ITavFlow> flow = FFlow;
-    std::future<void> task = ThreadPool().Run([this, flow] {
+    std::future<void> task = FTasks.Run([this, flow](TTaskToken& token) {
         // A TK variant without a room has nothing to list: two empty groups.
-        if (TQsObject* room = flow->FindRoom()) Add(room);
+        if (TQsObject* room = flow->FindRoom()) Add(token, room);
     });
-    // The UI stays responsive: its events run between short slices of waiting.
-    while (task.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    // The UI stays responsive: its events run between short slices of waiting. Every way out of
+    // the dialog ends the walk first; one that deletes it leaves nothing here to finish.
+    QPointer<TFlowFillUnmountDialog> self(this);
+    while (task.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        Dispatcher().ProcessMessages();  // the rows come as calls on the dispatcher
+        if (self) QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        if (!self) return;
+    }
     std::exception_ptr error;
     try {
         task.get();
@@ -166,6 +168,7 @@ void TFlowFillUnmountDialog::Open(TCvPTKFlow* ATKFlow) {
     FNodes.clear();
     FGroups.clear();
     FTaskCompleted = true;
+    if (FFinished) return;  // closed while the room was walked
     if (!error) FView->expandAll();
     FView->setUpdatesEnabled(true);
     if (error) std::rethrow_exception(error);
@@ -174,7 +177,7 @@ void TFlowFillUnmountDialog::Open(TCvPTKFlow* ATKFlow) {
     btnOk->setEnabled(true);
 }
 
-bool TFlowFillUnmountDialog::Add(TQsObject* parent) {
+bool TFlowFillUnmountDialog::Add(TTaskToken& token, TQsObject* parent) {
     std::vector<TQsObject*> children;
     {
         TOstrandGuard guard;
@@ -186,19 +189,17 @@ bool TFlowFillUnmountDialog::Add(TQsObject* parent) {
     for (const auto& i : info)
         if (i.param3) withChildren.insert(i.param1);
     for (TQsObject* child : children) {
-        if (FCancel) return false;
+        if (token.Cancelled()) return false;
         if (withChildren.count(child->guidText())) {
-            if (!Add(child)) return false;
+            if (!Add(token, child)) return false;
             continue;
         }
         for (const auto& [alias, row] : FGroupRows) {
-            if (FCancel) return false;
+            if (token.Cancelled()) return false;
             if (alias.empty() || !child->GetAtt(alias)) continue;
             TQsObject* linked = child->GetQsObjectLink(alias);
             if (!linked) continue;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [this, &alias = alias, linked] { AddNode(alias, linked); },
-                Qt::BlockingQueuedConnection);
+            if (!token.Synchronize([this, &alias = alias, linked] { AddNode(alias, linked); })) return false;
         }
     }
     return true;
@@ -245,10 +246,7 @@ void TFlowFillUnmountDialog::btnOkClick() {
     if (events.OnSuccess) events.OnSuccess(this);  // still alive: freed by the close later
 }
 
-void TFlowFillUnmountDialog::btnCancelClick() {
-    FCancel = true;
-    close();
-}
+void TFlowFillUnmountDialog::btnCancelClick() { close(); }
 
 void TFlowFillUnmountDialog::ViewClick() {
     QTreeWidgetItem* row = FView->currentItem();
@@ -256,21 +254,19 @@ void TFlowFillUnmountDialog::ViewClick() {
     row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-void TFlowFillUnmountDialog::closeEvent(QCloseEvent* event) {
-    if (!FTaskCompleted) {
-        // Retried until the walk has ended.
-        event->ignore();
-        QPointer<TFlowFillUnmountDialog> self(this);
-        QTimer::singleShot(10, this, [self] {
-            if (self) self->close();
-        });
-        return;
-    }
-    if (FClosing) return;
-    FClosing = true;
-    if (!FSuccess && FEvents.OnCancel) FEvents.OnCancel(this);
+void TFlowFillUnmountDialog::done(int result) {
+    // Every way out (Escape, "Отмена", the close box, the window manager) comes here: the walk
+    // ends before the dialog goes.
+    Finish();
+    TCommonCvPBaseForm::done(result);
+}
+
+void TFlowFillUnmountDialog::Finish() {
+    FTasks.CancelAndWait();
     if (gDialog == this) gDialog = nullptr;
-    TCommonCvPBaseForm::closeEvent(event);
+    if (FFinished) return;
+    FFinished = true;
+    if (!FSuccess && FEvents.OnCancel) FEvents.OnCancel(this);
 }
 
 }  // namespace cvp

@@ -4,8 +4,8 @@
 // place, and writes the ticked objects into the fill options' `Unmount` record. The room is walked
 // on the shared pool; rows are added on the UI thread, which waits in slices meanwhile.
 #include "planner/kit/CvP.Common.BaseForm.h"
+#include "platform/TaskGuard.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,7 +60,7 @@ public:
     void ViewClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -68,9 +68,11 @@ private:
     void Open(TCvPTKFlow* ATKFlow);
     void AddGroup(const std::string& alias);
     // The walk below parent (pool thread); false once cancelled.
-    bool Add(TQsObject* parent);
+    bool Add(TTaskToken& token, TQsObject* parent);
     void AddNode(const std::string& alias, TQsObject* object);
     void SaveChoice();
+    // Ends the walk and, unless the choice was taken, sends the cancel (once).
+    void Finish();
     std::vector<TQsObject*> TickedObjects(const std::string& alias) const;
 
     bool FSuccess = false;
@@ -78,15 +80,15 @@ private:
     std::shared_ptr<ITavFlow> FFlow;
     TCvPTKFlow* FTKFlow = nullptr;
     TCvPTKFlowFillProperties* FProperties = nullptr;
-    std::atomic<bool> FCancel{false};
     bool FTaskCompleted = true;
-    bool FClosing = false;
+    bool FFinished = false;
     // Attribute alias (GUID text) of each group, in the order of the rows.
     std::vector<std::pair<std::string, QTreeWidgetItem*>> FGroupRows;
     std::map<std::string, QTreeWidgetItem*> FGroups;  // while a build runs
     std::map<std::string, QTreeWidgetItem*> FNodes;   // while a build runs
     QTreeWidget* FView = nullptr;
     QLabel* imgProgress = nullptr;
+    TTaskGuard FTasks;  // last: the walk ends before the members it uses go
 };
 
 }  // namespace cvp

@@ -235,7 +235,7 @@ void TProjectCommentFrm::StartLoad(std::function<void(TItems&)> load) {
     BeginWait();
     auto loaded = std::make_shared<TItems>();
     RunPoolHandOver(
-        this, [load, loaded] { load(*loaded); },
+        FTasks, [load, loaded] { load(*loaded); },
         [this, loaded](bool failed, const std::string& error) {
             // What was read before a failure stays.
             for (auto& item : *loaded) FHistoryObjList.push_back(std::move(item));

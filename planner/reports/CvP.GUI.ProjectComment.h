@@ -3,6 +3,7 @@
 // (optionally with those of the objects above it in the project), adds and edits comments, attaches
 // a document chosen from the document tree and opens attachments in the web client. Comments are
 // read on the shared pool while the window is disabled; the window's lists change on the UI thread.
+#include "platform/TaskGuard.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 
 #include <array>
@@ -129,6 +130,7 @@ private:
     TOnUpdateCountProc FOnUpdateCount;
     bool FLoading = false;
     bool FShown = false;
+    TTaskGuard FTasks;  // last: the loads, which fill this window end before the window goes
 };
 
 // Nothing without an object; else the window, modal, with the count event.

@@ -1,5 +1,6 @@
 #include "planner/reports/CvP.GUI.ReportChapterFrame.h"
 
+#include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/model/CvP.Util.ReportError.h"
 #include "planner/reports/JournalGridColumns.h"
@@ -56,6 +57,39 @@ void TCvPReportChapterFrame::FillData(TReportError& errors) {
     TReportErrorChapterList chapters = errors.ChapterList();
     chapters.Sort();
     for (const std::string& name : chapters) new QTreeWidgetItem(grid, {QString::fromStdString(name)});
+    grid->setUpdatesEnabled(true);
+    FitHeight();
+}
+
+TCvPReportTablesFrame::TCvPReportTablesFrame(QWidget* owner)
+    : TCvPReportGridFrame(owner, "Следующие таблицы и рисунки не выгружены:",
+                          {{"№", 40},
+                           {"Раздел", 160},
+                           {"Здание", 120},
+                           {"Отметка", 0},
+                           {"Помещение", 130},
+                           {"Таблица или рисунок", 130},
+                           {"Причина", 240}},
+                          true) {}
+
+void TCvPReportTablesFrame::FillData(TReportError& errors) {
+    QTreeWidget* grid = Grid();
+    grid->setUpdatesEnabled(false);
+    grid->clear();
+    std::vector<std::string> chapters;
+    for (const auto& entry : errors.TableList()) chapters.push_back(entry.first);
+    std::stable_sort(chapters.begin(), chapters.end(),
+                     [](const std::string& a, const std::string& b) { return CompareNatural(a, b) < 0; });
+    int n = 0;
+    for (const std::string& chapter : chapters)
+        for (const auto& line : errors.TableList().at(chapter)) {
+            QStringList row;
+            row << QString::number(++n) << QString::fromStdString(chapter);
+            for (const std::string* s :
+                 {&line->BuildingName, &line->FloorName, &line->RoomName, &line->Title, &line->Reason})
+                row << QString::fromStdString(*s);
+            new QTreeWidgetItem(grid, row);
+        }
     grid->setUpdatesEnabled(true);
     FitHeight();
 }

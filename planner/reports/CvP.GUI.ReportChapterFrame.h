@@ -1,6 +1,6 @@
 #pragma once
-// The report journal's section of the chapters that were not exported because the template
-// has no markers for them.
+// The report journal's sections of the chapters that were not exported because the template has
+// no markers for them, and of the tables and pictures that could not be placed.
 #include "planner/kit/CommonAccordionStyleFrame.h"
 
 #include <utility>
@@ -38,6 +38,15 @@ class TCvPReportChapterFrame : public TCvPReportGridFrame {
 public:
     explicit TCvPReportChapterFrame(QWidget* owner = nullptr);
     // One row per chapter, in natural order.
+    void FillData(TReportError& errors);
+};
+
+// The section of the tables and pictures of exported chapters that could not be placed, each with
+// its chapter, room and the reason.
+class TCvPReportTablesFrame : public TCvPReportGridFrame {
+public:
+    explicit TCvPReportTablesFrame(QWidget* owner = nullptr);
+    // One numbered row per table or picture, chapters in natural order, each in the order recorded.
     void FillData(TReportError& errors);
 };
 

@@ -16,6 +16,11 @@ void TCvPReportJournalForm::AddSections(TReportError& errors) {
         frame->FillData(errors);
         Add(frame);
     }
+    if (!errors.TableList().empty()) {
+        auto* frame = new TCvPReportTablesFrame(this);
+        frame->FillData(errors);
+        Add(frame);
+    }
 }
 
 std::unique_ptr<TCvPReportJournalForm> CreateReportJournal(TReportError& errors, QWidget* parent) {

@@ -12,7 +12,8 @@ class TReportError;
 class TCvPReportJournalForm : public TCommonAccordionStyledDialogForm {
 public:
     using TCommonAccordionStyledDialogForm::TCommonAccordionStyledDialogForm;
-    // The sections the collector calls for: chapters not exported, then chapters not approved.
+    // The sections the collector calls for: chapters not exported, chapters not approved, then the
+    // tables and pictures that could not be placed.
     void AddSections(TReportError& errors);
 };
 

@@ -36,6 +36,10 @@ TCvPTechMapUseDialog::TCvPTechMapUseDialog(QWidget* AOwner) : TCommonCvPMessageF
         GetNodeColor(node, color);
     };
     FTree->Tree->header()->setStretchLastSection(true);
+    // The tree is placed by hand, outside the parent's layout: without a size of its own the
+    // window would come up as small as its button panel, showing no map.
+    setMinimumSize(400, 300);
+    resize(520, 420);
 }
 
 void TCvPTechMapUseDialog::resizeEvent(QResizeEvent* event) {

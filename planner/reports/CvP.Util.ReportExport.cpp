@@ -1,10 +1,15 @@
 #include "planner/reports/CvP.Util.ReportGenerator.h"
 
 #include "infrastructure/CvLogs.h"
+#include "planner/kit/CvP.Util.Common.h"
 #include "planner/reports/CvP.Util.WordReport.h"
 #include "platform/Format.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cctype>
 #include <cstdlib>
@@ -65,12 +70,10 @@ TReportOutcome TReportExport::Run() {
     FErrorText.clear();
     FTempFiles.clear();
     FProgress.Start("Выгрузка отчета", "Подготовка", "");
-    bool remove = true;  // the output file goes unless it was saved
     TReportOutcome outcome = TReportOutcome::roFailed;
     try {
         FTempDir = MakeTempDir();
         Export();
-        remove = false;
         outcome = TReportOutcome::roSaved;
     } catch (const TCanceled&) {
         outcome = TReportOutcome::roCanceled;
@@ -81,35 +84,59 @@ TReportOutcome TReportExport::Run() {
     FProgress.Stop();
     std::error_code ec;
     if (!FTempDir.empty()) std::filesystem::remove_all(FTempDir, ec);
-    if (remove) RemoveFile(FOutput);
+    // The copy being filled goes on every path but the last step's rename.
+    if (!FWorkFile.empty()) RemoveFile(FWorkFile);
+    FWorkFile.clear();
     return outcome;
 }
 
-void TReportExport::Export() {
+void TReportExport::CopyTemplate() {
     Info(Format("Копирование файла %s в %s", FTemplate.string(), FOutput.string()));
-    // A failed copy names the output file, and then what failed: the template (missing, not a file,
-    // unreadable) or the writing of the copy, with the system's reason.
+    // A failed copy names the output file, and then what failed: its folder, the template (missing,
+    // not a file, unreadable) or the writing of the copy, with the system's reason.
     const std::string cannot = Format("Невозможно создать файл отчета\r\n%s", FOutput.string());
     std::error_code ec;
+    const std::filesystem::path folder = FOutput.parent_path().empty() ? "." : FOutput.parent_path();
+    const std::filesystem::file_status place = std::filesystem::status(folder, ec);
+    if (place.type() == std::filesystem::file_type::not_found)
+        throw Exception(Format("%s\r\nПапка отчета не найдена: %s", cannot, folder.string()));
+    if (ec)
+        throw Exception(
+            Format("%s\r\nПапка отчета недоступна: %s: %s", cannot, folder.string(), FileErrorText(ec.value())));
+    if (!std::filesystem::is_directory(place))
+        throw Exception(Format("%s\r\nПуть к отчету не является папкой: %s", cannot, folder.string()));
     const std::filesystem::file_status status = std::filesystem::status(FTemplate, ec);
     if (status.type() == std::filesystem::file_type::not_found)
         throw Exception(Format("%s\r\nШаблон отчета не найден: %s", cannot, FTemplate.string()));
     if (ec)
-        throw Exception(Format("%s\r\nШаблон отчета недоступен: %s (%s)", cannot, FTemplate.string(), ec.message()));
+        throw Exception(
+            Format("%s\r\nШаблон отчета недоступен: %s: %s", cannot, FTemplate.string(), FileErrorText(ec.value())));
     if (!std::filesystem::is_regular_file(status))
         throw Exception(Format("%s\r\nШаблон отчета не является файлом: %s", cannot, FTemplate.string()));
-    std::filesystem::remove(FOutput, ec);  // a read-only file goes too: its folder decides
-    if (!std::filesystem::copy_file(FTemplate, FOutput, std::filesystem::copy_options::overwrite_existing, ec))
-        throw Exception(Format("%s\r\nКопирование шаблона отчета %s: %s", cannot, FTemplate.string(), ec.message()));
-    std::filesystem::permissions(FOutput, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ec);
+    // Nothing stands at the output's place until the report is whole: the copy is filled beside it
+    // ("<file>.XXXXXX") and renamed over it at the end.
+    ForceDeleteFile(FOutput.string());
+    std::string work = FOutput.string() + ".XXXXXX";
+    const int fd = ::mkostemp(work.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(Format("%s\r\nЗапись в папку отчета %s: %s", cannot, folder.string(), FileErrorText(errno)));
+    (void)::fchmod(fd, 0644);
+    ::close(fd);
+    FWorkFile = work;
+    if (!std::filesystem::copy_file(FTemplate, FWorkFile, std::filesystem::copy_options::overwrite_existing, ec))
+        throw Exception(
+            Format("%s\r\nКопирование шаблона отчета %s: %s", cannot, FTemplate.string(), FileErrorText(ec.value())));
+}
+
+void TReportExport::Export() {
+    CopyTemplate();
     FProgress.SetProgressMax(static_cast<int32_t>(FTables.size()) + 6);
 
     TWordReport report;
     Info("Открытие шаблона");
     FProgress.SetLabelInfoCaption("Загрузка шаблона");
     FProgress.IncProgressPos();
-    report.Document().Open(FOutput, FTemplate);
+    report.Document().Open(FWorkFile, FTemplate);
     report.Document().SetShowGrammaticalErrors(false);
     report.Document().SetShowSpellingErrors(false);
 
@@ -157,8 +184,11 @@ void TReportExport::Export() {
     Info("Сохранение документа");
     report.Document().SetShowGrammaticalErrors(true);
     report.Document().SetShowSpellingErrors(true);
-    report.Document().Save(FOutput);
+    report.Document().Save(FWorkFile, FOutput);
     report.Document().Close();
+    if (::rename(FWorkFile.c_str(), FOutput.c_str()) != 0)
+        throw EReportEception("Ошибка сохранения документа", FOutput.string(), FileErrorText(errno));
+    FWorkFile.clear();
     FProgress.IncProgressPos();
 }
 
@@ -171,16 +201,18 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
     int32_t count = 0;
     if (FImages != nullptr && FRoom.HasBuildingRoom)
         count = plan ? FImages->Get2DPlanCount() : FImages->Get3DImageCount();
-    auto problem = [&] {
+    auto problem = [&](const std::string& reason) {
+        Info(Format("%s не выгружен: %s", title, reason));
         FErrors.AddTable(FRoom.Chapter1Name, FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, title,
-                         TReportErrorDataType::redtImage);
+                         TReportErrorDataType::redtImage, reason);
     };
     if (count == 0) {
         Info(plan ? "Нет 2D плана" : "Нет 3D модели");
-        report.FillLabel(label, plan ? "Не удалось загрузить план отметки здания, либо отсутствует 2d модель плана "
-                                       "отметки."
-                                     : "Не удалось загрузить 3D модель помещения, либо отсутствует 3d модель.");
-        problem();
+        const std::string text = plan ? "Не удалось загрузить план отметки здания, либо отсутствует 2d модель плана "
+                                        "отметки."
+                                      : "Не удалось загрузить 3D модель помещения, либо отсутствует 3d модель.";
+        report.FillLabel(label, text);
+        problem(text);
     } else if (count == 1) {
         std::string source = plan ? FImages->Get2DPlanFileName(0) : FImages->Get3DImageFileName(0);
         std::filesystem::path temp = FTempDir / ReportTempPictureName(plan ? "plan" : "model", source);
@@ -197,10 +229,11 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
     } else {
         std::string names = plan ? FImages->Get2DPlanNames(", ") : FImages->Get3DImageNames(", ");
         Info(Format(plan ? "Несколько 2D планов %s" : "Несколько 3D моделей %s", names));
-        report.FillLabel(label, Format(plan ? "С помещением связано более одного плана отметки здания: %s."
-                                            : "С помещением связано более одной 3D модели здания: %s.",
-                                       names));
-        problem();
+        const std::string text = Format(plan ? "С помещением связано более одного плана отметки здания: %s."
+                                             : "С помещением связано более одной 3D модели здания: %s.",
+                                        names);
+        report.FillLabel(label, text);
+        problem(text);
     }
 }
 
@@ -234,8 +267,11 @@ void TReportExport::Chapter3(TWordReport& report) {
             Info(Format("Заполнение таблицы %s", name));
             report.FillTable(b, e, *table);
         } else if (table->GetType() != rttOptional) {
+            const std::string reason = Format("в шаблоне нет блока таблицы (метки %s и %s)",
+                                              TWordReport::TableBeginLabel(name), TWordReport::TableEndLabel(name));
+            Info(Format("Таблица %s не выгружена: %s", name, reason));
             FErrors.AddTable(FRoom.Chapter3Name, FRoom.BuildingName, FRoom.FloorName, FRoom.RoomName, name,
-                             TReportErrorDataType::redtTable);
+                             TReportErrorDataType::redtTable, reason);
         }
     }
     report.DeleteLabel(b, false);

@@ -9,10 +9,10 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/gui/CvP.Dialog.Process.h"
 #include "planner/model/gui/CvP.Dialogs.h"
-#include "planner/model/Utils.Files.h"
 #include "planner/reports/CvP.GUI.ReportJournal.h"
 #include "planner/reports/K3MBImageExporter.h"
 #include "platform/Dispatcher.h"
+#include "platform/Process.h"
 #include "platform/ThreadPool.h"
 #include "workspace/Uk3mb_drv.h"
 
@@ -132,7 +132,7 @@ void GenerateReport(const std::string& fileName, std::shared_ptr<IReportTables> 
                     StyledMessageOk("Выгрузка завершена", "Отчет успешно создан", sditOK, sdatTalvir);
                 else
                     ShowReportJournal(exp.Errors());
-                SelectFileInExplorer(fileName);
+                ShowInFileManager(fileName);
             });
         } catch (const std::exception& e) {
             Log::Exception(ReportLogContext, &e);

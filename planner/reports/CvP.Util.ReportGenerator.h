@@ -74,7 +74,9 @@ public:
                   std::vector<std::shared_ptr<IReportTable>> tables, TReportRoomInfo room, IReportImages* images,
                   IReportProgress& progress);
 
-    // Steps 6 to 24 and the clean-up; the output file exists afterwards only when saved.
+    // The export and the clean-up. The template's copy is filled beside the output file and renamed
+    // over it once saved: the output file exists afterwards only when saved, and nothing stands at
+    // its place before.
     TReportOutcome Run();
     const std::string& ErrorText() const { return FErrorText; }
     TReportError& Errors() { return FErrors; }
@@ -84,12 +86,15 @@ public:
 private:
     struct TCanceled {};
     void Export();
+    // The template copied beside the output file (`FWorkFile`); an existing output file goes first.
+    void CopyTemplate();
     void CheckCancel();
     void Chapter1(class TWordReport& report);
     void Chapter3(class TWordReport& report);
     void Picture(TWordReport& report, bool plan, const std::string& b, const std::string& e);
 
     std::filesystem::path FOutput, FTemplate, FTempDir;
+    std::filesystem::path FWorkFile;  // the copy being filled, until it is renamed to the output file
     std::vector<std::shared_ptr<IReportTable>> FTables;
     TReportRoomInfo FRoom;
     IReportImages* FImages;

@@ -117,6 +117,47 @@ bool ParseDate(const std::string& text, std::string& out) {
 EReportEception::EReportEception(const std::string& message) : Exception(message) {}
 EReportEception::EReportEception(const std::string& message, const std::string& description)
     : Exception(message + " \"" + description + "\"") {}
+EReportEception::EReportEception(const std::string& message, const std::string& item, const std::string& reason)
+    : Exception(message + " \"" + item + "\": " + reason) {}
+
+std::string DocxReasonText(const std::string& reason) {
+    // The beginnings of the document layer's reasons (planner/reports/docx), most particular first.
+    static const std::pair<const char*, const char*> kReasons[] = {
+        {"not a zip package", "файл не является архивом ZIP"},
+        {"cannot read the package", "архив документа не читается"},
+        {"too many parts in the package", "в архиве документа слишком много частей"},
+        {"the package is too large", "архив документа слишком велик"},
+        {"damaged XML in ", "разметка XML документа повреждена"},
+        {"the package has no main document", "файл не является документом Word"},
+        {"the package has no content types", "файл не является документом Word"},
+        {"the package has no part ", "в документе нет основной части"},
+        {"unsupported main part", "файл не является документом Word"},
+        {"not a WordprocessingML document", "файл не является документом Word"},
+        {"the document has no body", "в документе нет основного текста"},
+        {"damaged ", "документ повреждён"},
+        {"unreadable part name", "документ повреждён"},
+        {"two parts named ", "документ повреждён"},
+        {"cannot open the part ", "документ повреждён"},
+        {"cannot inflate", "документ повреждён"},
+        {"cannot open ", "файл не открывается"},
+        {"cannot read ", "файл не читается"},
+        {"cannot write", "файл не записывается"},
+        {"Cannot write", "файл не записывается"},
+        {"out of memory", "недостаточно памяти"},
+    };
+    // Limits that name the part first ("word/document.xml is larger than 32 MB").
+    static const std::pair<const char*, const char*> kLimits[] = {
+        {" is larger than ", "часть документа слишком велика"},
+        {" holds more than ", "в части документа слишком много элементов"},
+        {" nests elements deeper than ", "в части документа слишком глубокая вложенность элементов"},
+        {" is too large", "часть документа слишком велика"},
+    };
+    for (const auto& [english, russian] : kReasons)
+        if (reason.rfind(english, 0) == 0) return std::string(russian) + " (" + reason + ")";
+    for (const auto& [english, russian] : kLimits)
+        if (reason.find(english) != std::string::npos) return std::string(russian) + " (" + reason + ")";
+    return "документ не читается (" + reason + ")";
+}
 
 // ---------------------------------------------------------------- custom properties
 
@@ -216,19 +257,20 @@ void TWordReportDocument::Open(const std::filesystem::path& file, const std::fil
     try {
         doc->LoadFile(file);
     } catch (const Exception& e) {
-        throw EReportEception("Ошибка открытия документа", shown + ": " + e.Message());
+        throw EReportEception("Ошибка открытия документа", shown, DocxReasonText(e.Message()));
     }
     FDocument = std::move(doc);
 }
 
 void TWordReportDocument::Close() { FDocument.reset(); }
 
-void TWordReportDocument::Save(const std::filesystem::path& file) {
+void TWordReportDocument::Save(const std::filesystem::path& file, const std::filesystem::path& shown) {
     TDocxDocument& doc = Docx("Ошибка сохранения документа");
     try {
         doc.SaveFile(file);
     } catch (const Exception& e) {
-        throw EReportEception("Ошибка сохранения документа", e.Message());
+        throw EReportEception("Ошибка сохранения документа", (shown.empty() ? file : shown).string(),
+                              DocxReasonText(e.Message()));
     }
 }
 

@@ -14,11 +14,17 @@ namespace cvp {
 
 class IReportTable;
 
-// message + " \"" + description + "\"", or the message alone.
+// The document layer's reason for a package it cannot read or write, in Russian with its own
+// text after it: "файл не является архивом ZIP (not a zip package: Not a zip archive)".
+std::string DocxReasonText(const std::string& reason);
+
+// message + " \"" + description + "\"", or the message alone; with a reason:
+// message + " \"" + item + "\": " + reason.
 class EReportEception : public Exception {
 public:
     explicit EReportEception(const std::string& message);
     EReportEception(const std::string& message, const std::string& description);
+    EReportEception(const std::string& message, const std::string& item, const std::string& reason);
     const char* ClassName() const noexcept override { return "EReportEception"; }
 };
 
@@ -52,10 +58,11 @@ public:
     ~TWordReportDocument();
 
     // A failure names `source` (the file the document is a copy of) when given, else the file,
-    // with the reason.
+    // with the reason in Russian (the document layer's own text after it).
     void Open(const std::filesystem::path& file, const std::filesystem::path& source = {});
     void Close();
-    void Save(const std::filesystem::path& file);
+    // A failure names `shown` when given, else the file.
+    void Save(const std::filesystem::path& file, const std::filesystem::path& shown = {});
     bool IsOpen() const { return FDocument != nullptr; }
     TWordRange GetRange(int64_t start, int64_t stop);
 

@@ -228,7 +228,7 @@ void TObjectSelectorStyledDialogForm::FillChildren(QTreeWidgetItem* node, const 
     }
     auto children = std::make_shared<std::vector<TRelationshipInfo>>();
     RunPoolHandOver(
-        this, [read, children] { read(*children); },
+        FTasks, [read, children] { read(*children); },
         [this, node, children](bool failed, const std::string& error) {
             if (!failed) {
                 try {

@@ -3,6 +3,7 @@
 // information system from a tree that starts at a root object and is read one level at a time,
 // when a node is expanded; it can open a path of captions on showing and gives the GUID text of the
 // chosen object. Deeper levels are read on the shared pool; rows are added on the UI thread.
+#include "platform/TaskGuard.h"
 #include "planner/kit/BaseStyledDialog.h"
 
 #include <QPointer>
@@ -94,6 +95,7 @@ private:
     QLabel* FWaitLabel = nullptr;
     bool FLoading = false;
     bool FShown = false;
+    TTaskGuard FTasks;  // last: the reads of a node's children, which fill this tree end before the window goes
 };
 
 // The dialog shown modally; the pressed button's index and the focused object's GUID. Without a

@@ -1,18 +1,14 @@
 #include "planner/reports/PoolHandOver.h"
 
-#include "platform/ThreadPool.h"
-
-#include <QCoreApplication>
-#include <QPointer>
+#include "platform/TaskGuard.h"
 
 #include <exception>
 
 namespace cvp {
 
-void RunPoolHandOver(QObject* guard, std::function<void()> work,
+void RunPoolHandOver(TTaskGuard& tasks, std::function<void()> work,
                      std::function<void(bool failed, const std::string& error)> done) {
-    QPointer<QObject> alive(guard);
-    ThreadPool().Post([alive, work = std::move(work), done = std::move(done)] {
+    tasks.Run([work = std::move(work), done = std::move(done)](TTaskToken& token) {
         bool failed = false;
         std::string error;
         try {
@@ -24,12 +20,7 @@ void RunPoolHandOver(QObject* guard, std::function<void()> work,
             failed = true;
             error = "unknown exception";
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                if (alive) done(failed, error);
-            },
-            Qt::BlockingQueuedConnection);
+        token.Synchronize([&] { done(failed, error); });
     });
 }
 

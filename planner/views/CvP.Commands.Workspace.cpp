@@ -1,4 +1,5 @@
 #include "planner/views/CvP.Commands.Workspace.h"
+#include "planner/views/uCvSelectionCommand.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
@@ -173,6 +174,7 @@ void TCvPWorkspace::OpenRoom(const std::string& FileName) {
 
 void TCvPWorkspace::DoOpenRoom(const std::string& FileName) {
     TTraceRec trace = Log::TraceMethod("TCvPWorkspace.OpenRoom");
+    DismissSelectionHint();  // it points into the drawing that goes
     TCvWorkspace::DoOpenRoom(FileName);
     FLayerHandler.reset();
     if (Room()) {
@@ -264,6 +266,7 @@ void TCvPWorkspace::ClearModel() {
 void TCvPWorkspace::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
     // The variant and the colour sets of its waste flows go with the project model; the model
     // shown belongs to the variant's activation.
+    DismissSelectionHint();
     FTKFlow = nullptr;
     FSuits.reset();
     FPaintElements.Exclude(wpeWasteflows);

@@ -1,5 +1,6 @@
 #include "planner/views/CvP.Common.TableFrame.h"
 
+#include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/Helper.cxTreeList.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -8,6 +9,7 @@
 
 #include <QBrush>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
@@ -117,7 +119,7 @@ std::string MakeWorkbookTemp(const std::filesystem::path& file) {
         ::close(fd);
         return temp;
     }
-    throw Exception("Cannot write \"" + file.string() + "\": " + std::strerror(errno));
+    throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));
 }
 
 }  // namespace
@@ -196,7 +198,7 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     lxw_workbook* book = workbook_new(temp.c_str());
     if (book == nullptr) {
         ::unlink(temp.c_str());
-        throw Exception("Cannot write \"" + file.string() + "\"");
+        throw Exception("Не удалось записать файл \"" + file.string() + "\"");
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     QHeaderView* header = FGrid->header();
@@ -205,6 +207,14 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
         int c = header->logicalIndex(v);
         if (!header->isSectionHidden(c)) cols.push_back(c);
     }
+    // Each column as wide as the grid shows it: a sheet's column width counts the widths of a digit
+    // of the sheet's font, so the grid's pixels go as the digits of the grid's font they hold.
+    const QFontMetrics metrics(FGrid->font());
+    int digit = 1;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                             static_cast<double>(header->sectionSize(cols[i])) / digit, nullptr);
     QTreeWidgetItem* head = FGrid->headerItem();
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const std::string caption = ShownCaption(head, cols[i]);
@@ -233,9 +243,10 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     for (int k = 0; k < FGrid->topLevelItemCount(); ++k) put(FGrid->topLevelItem(k), 0);
     lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR || std::rename(temp.c_str(), file.c_str()) != 0) {
-        const std::string reason = err != LXW_NO_ERROR ? lxw_strerror(err) : std::strerror(errno);
+        const std::string reason =
+            err != LXW_NO_ERROR ? std::string("ошибка записи книги (") + lxw_strerror(err) + ")" : FileErrorText(errno);
         ::unlink(temp.c_str());
-        throw Exception("Cannot write \"" + file.string() + "\": " + reason);
+        throw Exception("Не удалось записать файл \"" + file.string() + "\": " + reason);
     }
 }
 

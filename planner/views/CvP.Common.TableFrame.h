@@ -44,6 +44,7 @@ public:
     // column captions as the first row (none where the header shows a picture); values only, no
     // colours or borders. A cell that reads as a number in the grid's format ("12,400", "1,350.0")
     // is written as that number, other cells and those of text columns as their text ("001").
+    // The columns are as wide as the grid shows them (as many digits of the font wide).
     // A new file is made as the user's files are (umask), a replaced one keeps its permissions.
     // Raises on failure.
     void ExportToExcel(const std::filesystem::path& file);

@@ -9,7 +9,6 @@
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/views/CvP.GUI.BatchTK.h"
 #include "platform/Dispatcher.h"
-#include "platform/ThreadPool.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -116,9 +115,11 @@ void TBatchTKFinishProcessFrame::StartProcess() {
             FWizard->SetCanceled(false);
         }
         FCanceled = false;
-        std::future<void> task = ThreadPool().Run([this, i] { CreateForRoom(i); });
+        std::future<void> task = FTasks.Run([this, i](TTaskToken& token) { CreateForRoom(token, i); });
+        QPointer<TBatchTKFinishProcessFrame> self(this);
         while (task.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             Dispatcher().ProcessMessages();
+            if (!self) return;  // gone with the wizard: its guard ended the task
             FCanceled = FWizard->GetCanceled();
         }
         task.get();
@@ -130,37 +131,36 @@ void TBatchTKFinishProcessFrame::StartProcess() {
     if (FOnComplete) FOnComplete();
 }
 
-void TBatchTKFinishProcessFrame::CreateForRoom(std::size_t i) {
-    // On a pool thread. What changes the model's lists or the journal runs on the UI thread.
+void TBatchTKFinishProcessFrame::CreateForRoom(TTaskToken& token, std::size_t i) {
+    // On a pool thread. What changes the model's lists or the journal runs on the UI thread, and
+    // nothing more once the frame is going.
     TCvPRoom* room = FProperties->Rooms[i];
     TTKFlowProperties props;
     props.Name = FProperties->TemplateName();
     props.Base = FProperties->Base;
-    QPointer<TBatchTKFinishProcessFrame> self(this);
     try {
         TCvPTKFlow* flow = nullptr;
-        Dispatcher().Synchronize([&] {
-            flow = room->TKFlows().AddNew(props);
-            if (!flow) throw Exception("Сервер не создал вариант раздела тех. паспорта");
-            FFlows.push_back(flow);
-            FProperties->Journal().Add(room, {});
-        });
+        if (!token.Synchronize([&] {
+                flow = room->TKFlows().AddNew(props);
+                if (!flow) throw Exception("Сервер не создал вариант раздела тех. паспорта");
+                FFlows.push_back(flow);
+                FProperties->Journal().Add(room, {});
+            }))
+            return;
         TCvPTKFlowFillProperties fill;
         fill.Mode = FProperties->Mode;
         fill.Unmount = FProperties->Unmount;
         flow->Autofill(
             fill,
-            [this, self](void*, TCvPProgress& progress) {
-                progress.Cancel = FCanceled;
+            [this, &token](void*, TCvPProgress& progress) {
+                progress.Cancel = FCanceled || token.Cancelled();
                 if (progress.Cancel) return;
                 const int percent = progress.Progress > 100 ? 99 : progress.Progress;
                 const QString text = progress.Obj ? QString::fromStdString(progress.Obj->Name()) : QString();
-                Dispatcher().Post([self, percent, text] {
-                    if (self) self->ShowFillProgress(percent, text);
-                });
+                token.Post([this, percent, text] { ShowFillProgress(percent, text); });
             },
             FSummary.get());
-        Dispatcher().Synchronize([&] {
+        token.Synchronize([&] {
             lbCurrent->setText(QString::fromUtf8("Создание: Технологический паспорт"));
             TCvPTechnologicalMap* map = room->TMList().AddNew(FProperties->TemplateName());
             if (!map) throw Exception("Сервер не создал технологический паспорт");
@@ -173,7 +173,7 @@ void TBatchTKFinishProcessFrame::CreateForRoom(std::size_t i) {
         });
     } catch (...) {
         const std::string error = CurrentExceptionMessage();
-        Dispatcher().Synchronize([&] { FProperties->Journal().Add(room, error.empty() ? "Ошибка" : error); });
+        token.Synchronize([&] { FProperties->Journal().Add(room, error.empty() ? "Ошибка" : error); });
     }
 }
 

@@ -3,6 +3,8 @@
 // variant, fills it and creates its technological map, while the UI thread shows the rooms' and the
 // current fill's progress. Stopping the run undoes it: the TK variants and maps made so far are
 // deleted. Model lists change on the UI thread only; the flow fill runs on the task.
+#include "platform/TaskGuard.h"
+
 #include <QFrame>
 
 #include <atomic>
@@ -53,7 +55,7 @@ private:
     void OnMessage(const TPostedMessage& message);
     void StartProcess();
     void UndoProcess();
-    void CreateForRoom(std::size_t i);
+    void CreateForRoom(TTaskToken& token, std::size_t i);
     void ShowFillProgress(int progress, const QString& text);
     void SetPercent(int position, int maximum);
 
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<TFlowfillSummary> FSummary;
     std::shared_ptr<TMessageReceiver> FReceiver;
     std::atomic<bool> FCanceled{false};  // the wizard's flag, as the pool task reads it
+    TTaskGuard FTasks;                   // last: the room's task ends before the members it uses go
 };
 
 }  // namespace cvp

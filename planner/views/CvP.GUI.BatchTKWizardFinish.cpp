@@ -20,7 +20,13 @@ TBatchTKWizardFinishFrame::TBatchTKWizardFinishFrame(QWidget* parent) : TBatchTK
 
 TBatchTKFinishProcessFrame* TBatchTKWizardFinishFrame::Process() const { return FProcess.data(); }
 
-bool TBatchTKWizardFinishFrame::CanCloseWizard() { return FProcess.isNull(); }
+bool TBatchTKWizardFinishFrame::CanCloseWizard() {
+    if (FProcess.isNull()) return true;
+    // Escape and the close box while the run goes on ask to stop it, as "Отмена" does: the run
+    // asks the user before its next room and closes the wizard once it is undone.
+    Wizard()->SetCanceled(true);
+    return false;
+}
 
 void TBatchTKWizardFinishFrame::Load() {
     TBatchTKWizardFrame::Load();

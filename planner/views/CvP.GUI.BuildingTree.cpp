@@ -6,7 +6,7 @@
 #include "planner/views/CvP.GUI.CheckedTree.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
+#include "platform/TaskGuard.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -64,7 +64,7 @@ TBuildingTreeFrame::TBuildingTreeFrame(QWidget* parent) : TSearchTreeFrame(paren
 
 TBuildingTreeFrame::~TBuildingTreeFrame() {
     SetCancelLoading(true);
-    WaitForLoadTask();
+    FTasks.CancelAndWait();
 }
 
 bool TBuildingTreeFrame::CancelLoading() const { return FState && FState->Cancel; }
@@ -72,11 +72,10 @@ bool TBuildingTreeFrame::CancelLoading() const { return FState && FState->Cancel
 void TBuildingTreeFrame::SetCancelLoading(bool value) {
     if (!FState) FState = std::make_shared<TLoadState>();
     FState->Cancel = value;
+    if (value) FTasks.Cancel();
 }
 
-void TBuildingTreeFrame::WaitForLoadTask() {
-    if (FTask.valid()) FTask.wait();
-}
+void TBuildingTreeFrame::WaitForLoadTask() { FTasks.Wait(); }
 
 TCvPObject* TBuildingTreeFrame::NodeObject(const QTreeWidgetItem* node) {
     return node ? reinterpret_cast<TCvPObject*>(node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
@@ -103,12 +102,10 @@ void TBuildingTreeFrame::Build() {
     Tree->clear();
     if (!FState) FState = std::make_shared<TLoadState>();
     FLoadingError.clear();
-    // The task holds only what outlives the frame: the shared state and a guarded pointer; the
-    // nodes are added by a call posted to the UI thread, which finds out whether the frame is there.
+    // The nodes are added by a call posted to the UI thread, dropped once the frame is going.
     std::shared_ptr<TLoadState> state = FState;
     TTreePreloadHandler preload = FOnPreloadData;
-    QPointer<TBuildingTreeFrame> self(this);
-    FTask = ThreadPool().Run([state, preload, self] {
+    FTask = FTasks.Run([this, state, preload](TTaskToken& token) {
         std::string error;
         bool failed = false;
         try {
@@ -118,21 +115,21 @@ void TBuildingTreeFrame::Build() {
             error = CurrentExceptionMessage();
         }
         if (state->Cancel) return;
-        Dispatcher().Post([state, self, failed, error] {
-            if (!self || state->Cancel) return;
+        token.Post([this, state, failed, error] {
+            if (state->Cancel) return;
             if (failed) {
-                self->FLoadingError = error;
-                self->Loaded(true);
+                FLoadingError = error;
+                Loaded(true);
                 return;
             }
             try {
-                self->BuildBuilding(self->Tree->invisibleRootItem(), self->FProject);
+                BuildBuilding(Tree->invisibleRootItem(), FProject);
             } catch (...) {
-                self->FLoadingError = CurrentExceptionMessage();
-                self->Loaded(true);
+                FLoadingError = CurrentExceptionMessage();
+                Loaded(true);
                 return;
             }
-            if (!state->Cancel) self->Loaded(false);
+            if (!state->Cancel) Loaded(false);
         });
     });
 }

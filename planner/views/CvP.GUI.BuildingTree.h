@@ -4,6 +4,7 @@
 // the owner's preload runs on the thread pool behind a waiting indicator, then the nodes are added
 // on the UI thread. The frame waits for its load task before it goes.
 #include "planner/kit/CvP.Common.SearchTree.h"
+#include "platform/TaskGuard.h"
 
 #include <atomic>
 #include <functional>
@@ -46,7 +47,7 @@ public:
     void SetCancelLoading(bool value);
     // True from the start of a load until its nodes are in the tree (or it failed).
     bool Loading() const { return FTask.valid(); }
-    // Blocks until the load task has ended (its posted completion may still be pending).
+    // Blocks until the load task has ended (the calls it posted run meanwhile unless it was cancelled).
     void WaitForLoadTask();
     const std::string& LoadingError() const { return FLoadingError; }
 
@@ -83,6 +84,7 @@ private:
     std::shared_ptr<TMessageReceiver> FReceiver;
     bool FLoadRequested = false;
     bool FCascading = false;
+    TTaskGuard FTasks;  // last: the load ends before the frame it fills goes
 };
 
 // True when a floor of the building, or of one of its parts, has a room that requires a TK variant.

@@ -98,21 +98,30 @@ public:
             combo->addItem(Q(flow->Name()), QVariant::fromValue<void*>(flow));
         return combo;
     }
-    void setEditorData(QWidget* editor, const QModelIndex&) const override {
+    // The combo opens on the row's own flow ("<Поток отходов не назначен>" for none).
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* combo = static_cast<QComboBox*>(editor);
-        combo->setCurrentIndex(-1);
+        const int at = combo->findData(QVariant::fromValue<void*>(FFrame->RowWasteFlow(RowAt(index))));
+        combo->setCurrentIndex(std::max(at, 0));
+        Log::Debug("TTableElementsFrame.WasteFlowEditor", combo->currentText().toStdString());
         combo->showPopup();
     }
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+    // Only a flow other than the row's own is written: leaving the combo as it opened changes nothing.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         auto* combo = static_cast<QComboBox*>(editor);
         if (combo->currentIndex() < 0) return;
         auto* flow = static_cast<TCvPWasteFlow*>(combo->currentData().value<void*>());
+        if (flow == FFrame->RowWasteFlow(RowAt(index))) return;
         // After the editor closes: the choice rebuilds the grid.
         QMetaObject::invokeMethod(
             FFrame, [frame = FFrame, flow] { frame->ChooseWasteFlow(flow); }, Qt::QueuedConnection);
     }
 
 private:
+    static const TCustomFlowRow* RowAt(const QModelIndex& index) {
+        return static_cast<const TCustomFlowRow*>(
+            index.siblingAtColumn(0).data(TTableElementsFrame::RowRole).value<void*>());
+    }
     TTableElementsFrame* FFrame;
     QAbstractItemDelegate* FBase;
 };
@@ -323,11 +332,8 @@ private:
     }
 
     std::string FlowText(TCustomFlowRow* row) const {
-        TQsObject* flow = row->WasteFlow();
-        if (!flow) return {};
-        for (const auto& f : FTKFlow->WasteFlows())
-            if (f->Obj() && f->Obj()->guidText() == flow->guidText()) return f->ShortName();
-        return {};
+        TCvPWasteFlow* flow = FOwner->RowWasteFlow(row);
+        return flow ? flow->ShortName() : std::string();
     }
 
     TTableElementsFrame* FOwner;
@@ -748,16 +754,21 @@ void TTableElementsFrame::ChooseWasteFlow(TCvPWasteFlow* flow) {
     MessageBus().Send(TTableWasteFlowChanged{this});
 }
 
+TCvPWasteFlow* TTableElementsFrame::RowWasteFlow(const TCustomFlowRow* row) const {
+    TQsObject* obj = row && FTKFlow ? row->WasteFlow() : nullptr;
+    if (!obj) return nullptr;
+    for (const auto& f : FTKFlow->WasteFlows())
+        if (f->Obj() && f->Obj()->guidText() == obj->guidText()) return f.get();
+    return nullptr;
+}
+
 bool TTableElementsFrame::RangesHit(const QPoint& point, TCvPWasteFlow*& flow) const {
     flow = nullptr;
     if (FFlowCol < 0) return false;
     QModelIndex index = Grid()->indexAt(point);
     if (!index.isValid() || index.column() != FFlowCol) return false;
     if (point.x() <= Grid()->visualRect(index).right() - kHotWidth) return false;
-    TCustomFlowRow* row = RowOf(Grid()->itemFromIndex(index));
-    if (row && row->WasteFlow())
-        for (const auto& f : FTKFlow->WasteFlows())
-            if (f->Obj() && f->Obj()->guidText() == row->WasteFlow()->guidText()) flow = f.get();
+    flow = RowWasteFlow(RowOf(Grid()->itemFromIndex(index)));
     return true;
 }
 

@@ -103,6 +103,8 @@ public:
     std::vector<TCvPWasteFlow*> WasteFlowChoices() const;
     bool FlowColumnEditable() const { return FFlowEditable; }
 
+    // The variant's waste flow that the row has (null: none, or one the variant does not list).
+    TCvPWasteFlow* RowWasteFlow(const TCustomFlowRow* row) const;
     // The waste-flow combo's choice for the focused row (null: none).
     void ChooseWasteFlow(TCvPWasteFlow* flow);
     // Whether a press at a viewport point hits the ranges mark of a waste-flow cell (the right

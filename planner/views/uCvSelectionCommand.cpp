@@ -23,6 +23,9 @@
 #include "workspace/uWorkspaceObject.h"
 
 #include <QApplication>
+#include <QOpenGLWidget>
+#include <QCursor>
+#include <QWindow>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTimer>
@@ -119,6 +122,12 @@ TCvSelectionCommand::TCvSelectionCommand() {
     layout->addWidget(FList);
     QObject::connect(FList, &QTreeWidget::itemEntered, [this](QTreeWidgetItem* row, int) { HotTrack(row); });
     if (TCADApplication* app = CADApplication()) app->SetContentSelectionMode(smNew);
+    // A dialog of the program taking the keys leaves no hint over the view; another program's
+    // window taking them changes nothing the hint points at.
+    FWatch = new QObject();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, FWatch, [this](QWindow* now) {
+        if (now && (now->type() == Qt::Dialog || now->isModal() || now->transientParent())) Dismiss();
+    });
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
@@ -156,8 +165,40 @@ TCvSelectionCommand::TCvSelectionCommand() {
 TCvSelectionCommand::~TCvSelectionCommand() {
     if (TCADApplication* app = CADApplication()) app->CommandManager().PopCursor();
     FHighlighted.clear();
+    delete FWatch;
     delete FHintForm;
     delete FLocateTimer;
+}
+
+void DismissSelectionHint() {
+    TCADApplication* app = CADApplication();
+    TPLCommand* running = nullptr;
+    if (app && app->Listener().isCommandExist(SelectionCommandName, running))
+        if (auto* cmd = dynamic_cast<TCvSelectionCommand*>(running)) cmd->Dismiss();
+}
+
+void TCvSelectionCommand::Dismiss() {
+    FLocateTimer->stop();
+    HideHint();
+    FEntStatus &= ~(esHintNow | esHintBefore);
+    TCADApplication* app = CADApplication();
+    if (!app) {
+        FHighlighted.clear();
+        return;
+    }
+    const auto& layers = app->ContentLayers();
+    const bool located = (layers.Aux && layers.Aux->LObject()) || (layers.Elements && layers.Elements->LObject());
+    if (FHighlighted.empty() && !located) return;
+    FHighlighted.clear();
+    // A layer forgets what it located when it is made inactive.
+    for (IContentLayer* layer : {layers.Aux, layers.Elements, layers.Cloud})
+        if (auto* manager = dynamic_cast<TContentManager*>(layer); manager && manager->Active()) {
+            manager->SetActive(false);
+            manager->SetActive(true);
+        }
+    if (auto* aux = dynamic_cast<TAuxContentManager*>(layers.Aux)) aux->LocHandle = nullptr;
+    if (auto* elements = dynamic_cast<TElementsContentManager*>(layers.Elements)) elements->LocElement = nullptr;
+    app->CommandManager().DrawAll();
 }
 
 void TCvSelectionCommand::Activate() {
@@ -350,6 +391,16 @@ void TCvSelectionCommand::ViewMouseEnter() {
 void TCvSelectionCommand::ViewMouseLeave() {
     FEntStatus &= ~(esViewNow | esViewBefore);
     FLocateTimer->stop();
+    // Away from the view into another part of the program (the tree, another frame): the hint goes.
+    // Into the hint, onto a view again (a window laid over it) or out of the program's windows
+    // (another program's), it stays.
+    const QPoint at = QCursor::pos();
+    const bool intoHint = FHintForm->isVisible() && FHintForm->frameGeometry().contains(at);
+    const QWidget* under = QApplication::widgetAt(at);
+    if (!intoHint && under && !qobject_cast<const QOpenGLWidget*>(under)) {
+        Dismiss();
+        return;
+    }
     if (!FHintForm->isVisible())
         if (TCADApplication* app = CADApplication()) app->CommandManager().RedrawDynam = true;
 }

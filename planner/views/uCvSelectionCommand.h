@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class QObject;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,6 +22,9 @@ class IView;
 class TQsObject;
 
 inline constexpr const char* SelectionCommandName = "Selection Elements";
+
+// Dismiss of the running selection command, if any.
+void DismissSelectionHint();
 
 class TCvSelectionCommand : public TPLCommand {
 public:
@@ -50,6 +54,9 @@ public:
     void Reset();
     void StartElementOperation(TElementOperationType op, TPLElement* element);
     void CorrectMBDown() { FDmbDown = false; }
+    // Hides the hint list and the highlight of what lay under the pointer, and forgets what was
+    // located: what they point at may be about to change (another window, another variant, an update).
+    void Dismiss();
     // Fills and shows the hint list (the locate timer's work).
     void LocateTimer();
     // A mouse-up in the hint list: its rows' selection goes to their objects.
@@ -86,6 +93,7 @@ private:
     IView* FMoveView = nullptr;
     std::uint32_t FEntStatus = 0;
     QTimer* FLocateTimer = nullptr;
+    QObject* FWatch = nullptr;  // its connections to the application end with the command
 };
 
 // Registers "Selection Elements" (a command of its own class, started at every execution).

@@ -142,11 +142,13 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &sig);
             server.Stop();
         });
+        // The watcher is detached and may see the end of its input after the server is gone:
+        // it stops the server through the stopper's signal, never touching the server itself.
         if (stopOnEof)
-            std::thread([&server] {
+            std::thread([] {
                 char buf[256];
                 while (read(STDIN_FILENO, buf, sizeof buf) > 0) {}
-                server.Stop();
+                kill(getpid(), SIGTERM);
             }).detach();
         std::cout << "ostrand-standin listening on " << server.BaseUrl() << std::endl;
         bool ok = server.Listen();

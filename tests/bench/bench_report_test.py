@@ -43,7 +43,10 @@ bench_fake\tnoisy\tbase\tcpu\t<= 1.2\twide both times
 """
 
 
-class BenchReportTest(unittest.TestCase):
+class ReportRun(unittest.TestCase):
+    """Runs the report once over the stand-in, over PREVIOUS as the page it replaces when set."""
+    PREVIOUS = None
+
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         root = Path(self.tmp.name)
@@ -53,17 +56,22 @@ class BenchReportTest(unittest.TestCase):
         exe.chmod(0o755)
         (root / "pairs.tsv").write_text(PAIRS)
         out = root / "report.md"
+        if self.PREVIOUS:
+            out.write_text(self.PREVIOUS)
         env = dict(os.environ, DISPLAY=os.environ.get("DISPLAY", ":0"))
         proc = subprocess.run([sys.executable, str(REPORT), str(root), str(out), "5", "--pairs", str(root / "pairs.tsv")],
                               capture_output=True, text=True, env=env)
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        self.rows = {line.split("|")[1].strip(" `"): line for line in out.read_text().splitlines()
+        self.page = out.read_text()
+        self.rows = {line.split("|")[1].strip(" `"): line for line in self.page.splitlines()
                      if line.startswith("| `")}
         self.runs = (root / "bench-report" / "seen").read_text().split()
 
     def tearDown(self):
         self.tmp.cleanup()
 
+
+class BenchReportTest(ReportRun):
     def test_marks(self):
         cases = [  # case, what its goal column says, whether it was measured again
             ("steady", "<= 1.2 |", False),
@@ -78,6 +86,47 @@ class BenchReportTest(unittest.TestCase):
 
     def test_second_measurement_gives_the_figure(self):
         self.assertIn("| 1.1 [1.08, 1.12] |", self.rows["settles"])
+
+    def test_without_a_last_page_every_row_is_new(self):
+        for case in ("steady", "slow", "settles", "noisy"):
+            with self.subTest(case=case):
+                self.assertTrue(self.rows[case].endswith("| new row |"), self.rows[case])
+
+
+# The page a run replaces, measured on another processor: "steady" within its range there, "slow"
+# faster there, "settles" against another baseline, "noisy" not on it.
+PREVIOUS = """# Benchmark figures
+
+- commit 0000000, 2026-01-01 00:00 UTC, 1.0 minutes of runs
+- Other CPU 9000, 8 logical cores, Linux 6.0
+
+## bench_fake
+
+| case | baseline | ratio | repetitions | goal | what |
+|---|---|---|---|---|---|
+| `steady` | `base` | 1 [0.95, 1.05] | 5 | <= 1.2 | a steady case within its goal |
+| `slow` | `base` | 1.1 [1.05, 1.15] | 5 | <= 1.2 | a steady case over its goal |
+| `settles` | `other` | 1.1 [1.08, 1.12] | 5 | <= 1.2 | wide at first, steady when measured again |
+"""
+
+
+class AgainstTheLastPageTest(ReportRun):
+    PREVIOUS = PREVIOUS
+
+    def test_rows_against_the_last_page(self):
+        cases = [  # case, its last column
+            ("steady", "| within |"),
+            ("slow", "| **outside** [1.05, 1.15] of Other CPU 9000 |"),
+            ("settles", "| **baseline changed** |"),
+            ("noisy", "| new row |"),
+        ]
+        for case, note in cases:
+            with self.subTest(case=case):
+                self.assertTrue(self.rows[case].endswith(note), self.rows[case])
+
+    def test_page_names_both_processors(self):
+        self.assertIn("- the last page was measured on Other CPU 9000", self.page)
+        self.assertRegex(self.page, r"\n- .+, \d+ logical cores, ")
 
 
 if __name__ == "__main__":

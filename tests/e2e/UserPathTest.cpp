@@ -1,12 +1,15 @@
 // The planner as a user meets it: the real CvP program on an X server of its own (Xvfb),
 // against the local Ostrand stand-in, driven with xdotool. Each step keeps a screenshot under
 // <build>/artefacts/e2e/, taken once the screen has settled; every wait is on a condition (a
-// window, a log line, a file, the screen changed) and bounded.
+// window, a log line, a file, the screen changed) and bounded. Every input to the main window goes
+// through Act (see "how a step acts on the main window"), which sends it once the window is idle
+// and waits for what the program reports for that very input.
 #include "planner/reports/OfficeCheck.h"
 #include "planner/reports/docx/DocxPackage.h"
 #include "support/Artefacts.h"
 #include "support/OstrandStandin.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include "platform/IniFile.h"
 #include "platform/Process.h"
@@ -18,11 +21,13 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <fcntl.h>
 #include <signal.h>
 #include <string>
@@ -34,6 +39,12 @@ namespace cvp::test {
 namespace {
 
 const std::string kBin = CVP_BIN_DIR;
+
+// The end of a wait of that many seconds, scaled for a slower build (the bounds below are the plain
+// build's).
+std::chrono::steady_clock::time_point Deadline(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kBuildSlowness;
+}
 
 // Runs a helper program; its standard output, trimmed ("" when it failed).
 std::string RunTool(const std::string& program, const std::vector<std::string>& args, int* code = nullptr,
@@ -64,21 +75,25 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
 
 std::string Xdo(const std::vector<std::string>& args) { return RunTool("xdotool", args); }
 
-// The id of the first visible window whose name matches the pattern (a regular expression),
-// waiting up to seconds for it.
+// The id of the first visible window whose name matches the pattern (a regular expression), empty
+// when none.
+std::string FindWindow(const std::string& name) {
+    const std::string ids = Xdo({"search", "--onlyvisible", "--name", name});
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The same, waiting up to seconds for it.
 std::string WaitWindow(const std::string& name, int seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        const std::string ids = Xdo({"search", "--onlyvisible", "--name", name});
-        if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+    const auto until = Deadline(seconds);
+    for (std::string window = FindWindow(name);; window = FindWindow(name)) {
+        if (!window.empty() || std::chrono::steady_clock::now() > until) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    return {};
 }
 
 // Waits until the file exists and has kept its size for a moment (false after seconds).
 bool WaitFile(const std::filesystem::path& file, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto until = Deadline(seconds);
     std::uintmax_t last = 0;
     int same = 0;
     while (std::chrono::steady_clock::now() < until) {
@@ -167,11 +182,23 @@ protected:
         while (q.Step()) values.push_back(q.Text(0));
         return values;
     }
+    // Every stored value of the objects of that name, as "attribute=value", sorted.
+    std::vector<std::string> StoredState(const std::string& object) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(
+            db,
+            "SELECT a.name || '=' || v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1");
+        q.Bind(1, object);
+        std::vector<std::string> values;
+        while (q.Step()) values.push_back(q.Text(0));
+        return values;
+    }
     // Waits until the stand-in stores exactly these values of that attribute of the objects of that
     // name (false after seconds).
     bool WaitStored(const std::string& object, const std::string& attribute, const std::vector<std::string>& values,
                     int seconds = 30) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto until = Deadline(seconds);
         while (StoredValues(object, attribute) != values) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -242,7 +269,12 @@ protected:
             WaitChild(fXvfb, 5000);
         }
     }
-    pid_t StartCvP() {
+    // Starts the program; the log the steps read becomes its own unless it is a second instance.
+    pid_t StartCvP(bool watched = true) {
+        if (watched) {
+            fLog.clear();
+            fOlderLogs = LogFiles();
+        }
         int error = 0;
         // Its own log file shows what the user's actions reached inside.
         const pid_t pid = SpawnProcess(kBin + "/CvP", {kBin + "/CvP", "-internallog"}, error);
@@ -250,61 +282,190 @@ protected:
         if (pid > 0) fPids.push_back(pid);
         return pid;
     }
-    // The program's log so far (the newest log file of its log folder).
-    std::string LogText() const {
-        std::filesystem::path newest;
+    std::set<std::filesystem::path> LogFiles() const {
+        std::set<std::filesystem::path> files;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(fHome / "CvP" / "Logs", ec))
-            if (newest.empty() || e.path().filename() > newest.filename()) newest = e.path();
-        std::ifstream in(newest);
+        for (const auto& e : std::filesystem::directory_iterator(fHome / "CvP" / "Logs", ec)) files.insert(e.path());
+        return files;
+    }
+    // The log file of the program the steps drive (the first that came after its start); empty
+    // before it came.
+    std::filesystem::path LogFile() const {
+        if (fLog.empty())
+            for (const auto& file : LogFiles())
+                if (!fOlderLogs.count(file)) fLog = file;
+        return fLog;
+    }
+    // The program's log so far.
+    std::string LogText() const {
+        std::ifstream in(LogFile());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // Waits until the log holds the text (false after seconds).
-    bool WaitLog(const std::string& text, int seconds = 60) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (LogText().find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return true;
-    }
-    // How often the log holds the text.
+    // How often the log holds the text (for what a step ended with, never to wait).
     int Count(const std::string& text) const {
         const std::string log = LogText();
         int n = 0;
         for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
         return n;
     }
-    // Waits until the log holds the text at least n times (false after seconds).
-    bool WaitCount(const std::string& text, int n, int seconds = 60) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (Count(text) < n) {
+
+    // ---- how a step acts on the main window ---------------------------------------------------
+    // Every input to the main window goes through Act, the one place that meets the program's
+    // timing. The window loses a press or a key while it is disabled (a tree fill, a work frame
+    // that loads, a reload), and a line the program writes for one input may reach the log after
+    // the next input was sent. So Act
+    //   1. waits until the window is idle: the last "TCvPMainform.EnabledChange" it logged says
+    //      "enabled";
+    //   2. marks where the log ends (a mark: nothing written before it counts for this input);
+    //   3. sends the input;
+    //   4. waits for the state the program reports for that input after the mark: a whole log
+    //      line that names its node (Logged), a window it shows (Shows) or the screen changed
+    //      (ScreenChanges). When the program logs the input refused ("TCvPMainform.InputRefused",
+    //      the window was disabled as it came), the input is sent again once the window is idle.
+    // Inputs to a dialog go to it once it is shown (WaitWindow): the main window is blocked then.
+    struct TLogMark {
+        std::filesystem::path File;
+        std::size_t Offset = 0;
+    };
+    TLogMark Mark() const {
+        TLogMark mark{LogFile()};
+        std::error_code ec;
+        mark.Offset = mark.File.empty() ? 0 : static_cast<std::size_t>(std::filesystem::file_size(mark.File, ec));
+        return mark;
+    }
+    // What the log holds after the mark (the whole newest file when the program has started again).
+    std::string LogSince(const TLogMark& mark) const {
+        const std::string log = LogText();
+        if (LogFile() != mark.File) return log;
+        return mark.Offset < log.size() ? log.substr(mark.Offset) : std::string();
+    }
+    // A whole line of the log, as the program writes it after the level (and another thread's id).
+    static std::string Line(const std::string& text) { return " " + text + "\r\n"; }
+    // Waits until the log holds the text after the mark (false after seconds).
+    bool WaitLogText(const TLogMark& mark, const std::string& text, int seconds = 60) const {
+        const auto until = Deadline(seconds);
+        while (LogSince(mark).find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return true;
     }
-    // Double-clicks a row of the tree (it expands and fills) and waits for the fill to end. A click
-    // is lost while the window is disabled for a moment (the frame of a node focused just before
-    // being shown), which leaves the row focused but closed: then the double-click is repeated.
-    void OpenTreeRow(int row, const std::string& fill) {
-        const int fills = Count(kFillFinish), started = Count(fill);
-        const auto opened = [&] { return Count(fill) > started || Count(kFillFinish) > fills; };
-        for (int i = 0; i < 4 && !opened(); ++i) {
-            ClickTreeRow(row, true);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (!opened() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        ASSERT_TRUE(WaitLog(fill, 1)) << fill << " did not start";
-        ASSERT_TRUE(WaitCount(kFillFinish, fills + 1)) << fill << " did not end";
+    // The same for a whole line.
+    bool WaitLogged(const TLogMark& mark, const std::string& line, int seconds = 60) const {
+        return WaitLogText(mark, Line(line), seconds);
     }
-    static constexpr const char* kFillFinish = "TCvPMainform.FillFinish";
+    // The line of a node focused in the tree: this and the node's path.
+    static inline const std::string kFocused = "TCvPMainform.TreeChangeFocusedNode ";
+    // Whether the main window is enabled, as its last report of that says (it is before any).
+    bool MainWindowEnabled() const {
+        const std::string log = LogText();
+        const auto off = log.rfind(Line("TCvPMainform.EnabledChange disabled")),
+                   on = log.rfind(Line("TCvPMainform.EnabledChange enabled"));
+        return off == std::string::npos || (on != std::string::npos && on > off);
+    }
+    bool WaitIdle(int seconds = 300) const {
+        const auto until = Deadline(seconds);
+        while (!MainWindowEnabled()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+    // What the program reports for an input: Came looks for it since the input's mark; Before runs
+    // before each sending (a screen grab to compare with).
+    struct TReport {
+        std::string What;
+        std::function<bool(const TLogMark&)> Came;
+        std::function<void()> Before = {};
+    };
+    TReport Logged(const std::string& line) const {
+        return {"the log line \"" + line + "\"",
+                [this, line](const TLogMark& mark) { return LogSince(mark).find(Line(line)) != std::string::npos; }};
+    }
+    // A window whose name matches the pattern; its id goes to *window.
+    TReport Shows(const std::string& name, std::string* window) {
+        return {"a window \"" + name + "\"", [this, name, window](const TLogMark&) {
+                    *window = FindWindow(name);
+                    return !window->empty();
+                }};
+    }
+    // The screen differs from before the input and has settled (the picture kept when named).
+    TReport ScreenChanges(const std::string& shot = {}) {
+        return {"a change of the screen", [this, shot](const TLogMark&) { return Changed(shot, 1); },
+                [this] { Grab(); }};
+    }
+    // Sends the input to the main window once it is idle and waits up to seconds for the report
+    // (see above); the mark it was sent after goes to *sent. A failure says what was waited for.
+    ::testing::AssertionResult Act(const std::function<void()>& input, const TReport& report, int seconds = 60,
+                                   TLogMark* sent = nullptr) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!WaitIdle()) return ::testing::AssertionFailure() << "the main window stayed disabled";
+            if (report.Before) report.Before();
+            const TLogMark mark = Mark();
+            if (sent) *sent = mark;
+            input();
+            const auto until = Deadline(seconds);
+            bool came = false, refused = false;
+            while (!(came = report.Came(mark))) {
+                refused = LogSince(mark).find(" TCvPMainform.InputRefused ") != std::string::npos;
+                if (refused || std::chrono::steady_clock::now() > until) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (came) return ::testing::AssertionSuccess();
+            if (!refused) return ::testing::AssertionFailure() << "no " << report.What << " within " << seconds << " s";
+            // refused: what the input did before the window was disabled may still be reported
+            if (WaitIdle() && report.Came(mark)) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the input was refused five times; no " << report.What;
+    }
+    // The project tree's width as it last reported it after the mark (-1 when it did not).
+    int TreeWidth(const TLogMark& mark) const {
+        const std::string log = LogSince(mark), line = " TProjectTreeFrame.Resize ";
+        const auto at = log.rfind(line);
+        return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + line.size());
+    }
+    // The tree reported a width that passes the check.
+    TReport TreeWidthIs(std::function<bool(int)> ok, const std::string& what) const {
+        return {"a tree " + what, [this, ok](const TLogMark& mark) {
+                    const int width = TreeWidth(mark);
+                    return width >= 0 && ok(width);
+                }};
+    }
+    // A click at a point of the screen (within the main window).
+    std::function<void()> Click(int x, int y, bool twice = false) {
+        return [this, x, y, twice] {
+            Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
+        };
+    }
 
     // A row of the project tree (0: the project node), at the main window's top-left corner.
-    void ClickTreeRow(int row, bool twice) {
-        Xdo({"mousemove", "--sync", "150", std::to_string(kTreeTop + row * kRowHeight)});
-        Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
+    std::function<void()> TreeRow(int row, bool twice = false) {
+        return Click(150, kTreeTop + row * kRowHeight, twice);
+    }
+    // Focuses the row of the tree that shows the node of that path (nothing when it is focused).
+    ::testing::AssertionResult FocusTreeRow(int row, const std::string& path) {
+        const std::string log = LogText(), line = Line(kFocused + path);
+        const auto last = log.rfind(" " + kFocused);
+        if (last != std::string::npos && log.compare(last, line.size(), line) == 0)
+            return ::testing::AssertionSuccess();
+        return Act(TreeRow(row), Logged(kFocused + path));
+    }
+    // "Добавить" opens the menu of new project elements (its picture kept when named).
+    void OpenTheNewElementMenu(const std::string& shot = {}) {
+        TLogMark sent;
+        ASSERT_TRUE(Act(Click(38, 32), ScreenChanges(shot), 60, &sent)) << "the new-element menu did not open";
+        ASSERT_TRUE(WaitLogged(sent, "TCvPMainform.btnTreeAddClick Проект ВЭ ИР-50 (демонстрационный)"))
+            << "the new-element menu did not open";
+    }
+    // Opens the row of the tree that shows the node of that path: focused first (its work frame
+    // may disable the window a moment), then double-clicked; waits for the fill's own start (the
+    // fill's name and the node's path) and end ("TProjectTreeFrame.FillEnd" and the path).
+    void OpenTreeRow(int row, const std::string& path, const std::string& fill) {
+        ASSERT_TRUE(FocusTreeRow(row, path)) << path << " not focused";
+        TLogMark sent;
+        ASSERT_TRUE(Act(TreeRow(row, true), Logged(fill + " " + path), 60, &sent)) << path << " did not open";
+        ASSERT_TRUE(WaitLogged(sent, "TProjectTreeFrame.FillEnd " + path, 300)) << fill << " did not end";
     }
     static constexpr int kTreeTop = 123;   // the first row's middle
     static constexpr int kRowHeight = 20;  // the tree's rows hold its 16-pixel pictures
@@ -313,17 +474,48 @@ protected:
     // Clicks at a point of a window given as fractions of its width and height (there is no window
     // manager under Xvfb to give a window the keyboard).
     void ClickIn(const std::string& window, double fx, double fy) {
-        const std::string geometry = Xdo({"getwindowgeometry", "--shell", window});
-        auto value = [&](const char* key) {
-            const auto at = geometry.find(std::string(key) + "=");
-            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key) + 1);
-        };
-        const int x = value("X") + static_cast<int>(value("WIDTH") * fx);
-        const int y = value("Y") + static_cast<int>(value("HEIGHT") * fy);
+        const TGeometry g = Geometry(window);
+        const int x = g.X + static_cast<int>(g.Width * fx);
+        const int y = g.Y + static_cast<int>(g.Height * fy);
         Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         Xdo({"click", "1"});
     }
     void Key(const std::string& key) { Xdo({"key", key}); }
+    // Where a window is on the screen and how large.
+    struct TGeometry {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+    };
+    TGeometry Geometry(const std::string& window) {
+        const std::string geometry = Xdo({"getwindowgeometry", "--shell", window});
+        auto value = [&](const char* key) {
+            const auto at = geometry.find(std::string("\n") + key + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key) + 2);
+        };
+        return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    }
+    // The ways a user leaves a dialog without going on.
+    enum class TWayOut { Escape, CloseBox, Cancel };
+    static std::string WayName(TWayOut way) {
+        return way == TWayOut::Escape ? "escape" : way == TWayOut::CloseBox ? "close-box" : "cancel";
+    }
+    static constexpr TWayOut kWaysOut[] = {TWayOut::Escape, TWayOut::CloseBox, TWayOut::Cancel};
+    // Leaves the shown dialog (named by the pattern) that way, "Отмена" being at those fractions of
+    // it, and waits until it is gone.
+    ::testing::AssertionResult Leave(const std::string& window, const std::string& name, TWayOut way, double fx,
+                                     double fy) {
+        if (way == TWayOut::Escape) {
+            Xdo({"windowfocus", "--sync", window});
+            Key("Escape");
+        } else if (way == TWayOut::CloseBox) {
+            int code = -1;
+            RunTool(kBin + "/cvp_close_window", {window}, &code);
+            if (code != 0) return ::testing::AssertionFailure() << "no close request sent to " << name;
+        } else {
+            ClickIn(window, fx, fy);
+        }
+        if (!WaitWindowGone(name)) return ::testing::AssertionFailure() << name << " stayed after " << WayName(way);
+        return ::testing::AssertionSuccess();
+    }
 
     // The screen as it is now: what the next Changed compares with.
     void Grab() {
@@ -337,32 +529,21 @@ protected:
         const std::filesystem::path out = name.empty() ? fHome / "step.png" : ArtefactPath("e2e/" + name);
         int code = -1;
         RunTool(kBin + "/cvp_screen_grab",
-                {"--after", (fHome / "before.png").string(), "--timeout", std::to_string(seconds), out.string()}, &code,
-                (seconds + 60) * 1000);
+                {"--after", (fHome / "before.png").string(), "--timeout", std::to_string(seconds * kBuildSlowness),
+                 out.string()},
+                &code, (seconds * kBuildSlowness + 60) * 1000);
         return code == 0;
     }
-    // Clicks at a point of the screen and waits for what it shows.
+    // Clicks at a point of a dialog (or of a drop-down) once it is shown, and waits for what it shows.
     bool ClickAndWait(int x, int y, const std::string& name = {}, int seconds = 30) {
         Grab();
         Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         Xdo({"click", "1"});
         return Changed(name, seconds);
     }
-    // Clicks at a point of the screen until a window whose name contains the text is shown (the
-    // click is lost while the window under it is disabled); the window, empty after seconds.
-    std::string ClickUntilWindow(int x, int y, const std::string& name, int seconds = 120) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-            Xdo({"click", "1"});
-            const std::string window = WaitWindow(name, 5);
-            if (!window.empty()) return window;
-        }
-        return {};
-    }
     // Waits until no visible window's name contains the text (false after seconds).
     bool WaitWindowGone(const std::string& name, int seconds = 60) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto until = Deadline(seconds);
         while (!Xdo({"search", "--onlyvisible", "--name", name}).empty()) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -387,7 +568,8 @@ protected:
     // The shown table "Трубопроводы" exported with its "MS Excel" into the artefact; its top-level rows.
     void ExportThePipelines(const std::string& shot, const std::string& artefact,
                             std::vector<std::vector<std::string>>& rows) {
-        ASSERT_FALSE(ClickUntilWindow(395, 146, "Сохранить в Excel").empty()) << "no file dialog for the table";
+        std::string dialog;
+        ASSERT_TRUE(Act(Click(395, 146), Shows("Сохранить в Excel", &dialog))) << "no file dialog for the table";
         Shot(shot);
         const std::filesystem::path table = ArtefactPath(artefact);
         std::filesystem::remove(table);
@@ -428,15 +610,16 @@ protected:
     static constexpr const char* kPipe = "Трубопровод ТК-01 Ду100";
     static constexpr const char* kComment = "Cut at the welds W-12";
     static constexpr const char* kFloor = "Проект ВЭ ИР-50 (демонстрационный)\\Здание 101 (реакторное)\\Отметка 0.000";
+    static constexpr const char* kRoom =
+        "Проект ВЭ ИР-50 (демонстрационный)\\Здание 101 (реакторное)\\Отметка 0.000\\001 Насосная первого контура";
     // The floor "Отметка 0.000" of building 101 (row 13) opened, then its first room (row 14).
     void OpenTheFirstRoom() {
-        OpenTreeRow(13, "TProjectTreeFrame.TreeFill_FloorMark");
-        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor))
-            << "the floor was not focused";
-        OpenTreeRow(14, "TProjectTreeFrame.TreeFill_Room");
-        ASSERT_TRUE(WaitLog(std::string("TCvPMainform.TreeChangeFocusedNode ") + kFloor + "\\")) << "no room focused";
+        ASSERT_NO_FATAL_FAILURE(OpenTreeRow(13, kFloor, "TProjectTreeFrame.TreeFill_FloorMark"));
+        ASSERT_NO_FATAL_FAILURE(OpenTreeRow(14, kRoom, "TProjectTreeFrame.TreeFill_Room"));
     }
     TempDir fHome;
+    mutable std::filesystem::path fLog;
+    std::set<std::filesystem::path> fOlderLogs;
     std::unique_ptr<OstrandStandin> fServer;
     std::vector<pid_t> fPids;
     pid_t fXvfb = -1;
@@ -483,8 +666,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string floor = kFloor;
 
     // 4a. "Добавить" opens the menu of new project elements.
-    EXPECT_TRUE(ClickAndWait(38, 32, "05a-new-element-menu.png")) << "the new-element menu did not open";
-    ASSERT_TRUE(WaitLog("TCvPMainform.btnTreeAddClick")) << "the new-element menu did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenTheNewElementMenu("05a-new-element-menu.png"));
     // 4b. Its "Вариант раздела тех. паспорта" makes a TK variant of the room: a name, the room, the
     //     section and the base decision chosen in their drop-downs, "OK"; the variant shows up in
     //     the room's section and can be focused.
@@ -502,30 +684,63 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         Xdo({"click", "1"});
     }
     Shot("05e-tk-variant-filled.png");
-    const int fills = Count(kFillFinish);
     EXPECT_TRUE(ClickAndWait(130, 333)) << "the dialog did not close";  // "OK"
-    const std::string sections = floor + "\\001 Насосная первого контура\\Разделы технологического паспорта";
-    ClickTreeRow(15, true);
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + sections)) << "the room's sections not focused";
-    ASSERT_TRUE(WaitCount(kFillFinish, fills + 1)) << "the room's sections were not filled";
-    OpenTreeRow(16, "TProjectTreeFrame.TreeFill_SectionTK");
-    ClickTreeRow(18, false);
-    const std::string variant = sections + "\\Обращение с отходами (потоки РАО)\\Variant e2e";
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + variant))
+    const std::string sections = std::string(kRoom) + "\\Разделы технологического паспорта";
+    const std::string section = sections + "\\Обращение с отходами (потоки РАО)";
+    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(15, sections, "TProjectTreeFrame.TreeFill_SectionsTK"));
+    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, section, "TProjectTreeFrame.TreeFill_SectionsTKDemountElem"));
+    const std::string variant = section + "\\Variant e2e";
+    TLogMark variantFocused;
+    ASSERT_TRUE(Act(TreeRow(18), Logged(kFocused + variant), 60, &variantFocused))
         << "the new TK variant is not in the room's section";
 
     // 4c. The variant's work frame is chapter 3: its tables and the room's model in 3D, which the
     //     model store exports and the planner's workspace opens.
-    ASSERT_TRUE(WaitLog("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120)) << "the room's model did not arrive";
-    ASSERT_TRUE(WaitLog("Publish = ", 120)) << "the room's model was not shown";
+    ASSERT_TRUE(WaitLogText(variantFocused, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
+        << "the room's model did not arrive";
+    ASSERT_TRUE(WaitLogText(variantFocused, "Publish = ", 120)) << "the room's model was not shown";
     Shot("05f-room-in-3d.png");
+
+    // 4d. Each window of the flow fill (the question, the options, the systems left in place, the
+    //     last left the moment it opens) left by Escape, its close box or "Отмена": the window goes,
+    //     no fill runs, the program lives on and "Автонаполнение" asks again.
+    struct TFlowFillWindow {
+        const char* Name;
+        double CancelX, CancelY;  // "Отмена"
+    };
+    const TFlowFillWindow flowFill[] = {{"Автонаполнение \\(варианта раздела\\)", 0.633, 0.887},
+                                        {"Выберите варианты", 0.609, 0.915},
+                                        {"Определите недемонтируемые элементы", 0.858, 0.946}};
+    for (int at = 0; at < 3; ++at)
+        for (const TWayOut way : kWaysOut) {
+            const std::string step = std::to_string(at + 1) + "-" + WayName(way);
+            std::string window;
+            ASSERT_TRUE(Act(Click(495, 81), Shows(flowFill[0].Name, &window)))
+                << "no question before the fill " << step;
+            if (at >= 1) {
+                ClickIn(window, 0.367, 0.887);  // "OK"
+                window = WaitWindow(flowFill[1].Name);
+                ASSERT_FALSE(window.empty()) << "no options of the flow fill " << step;
+            }
+            if (at >= 2) {
+                ClickIn(window, 0.39, 0.915);  // "Продолжить"
+                window = WaitWindow(flowFill[2].Name);
+                ASSERT_FALSE(window.empty()) << "no choice of the systems left in place " << step;
+            }
+            if (way == TWayOut::Cancel) Shot("05g-flow-fill-" + step + ".png");
+            ASSERT_TRUE(Leave(window, flowFill[at].Name, way, flowFill[at].CancelX, flowFill[at].CancelY)) << step;
+            ASSERT_TRUE(WaitIdle()) << "the main window stayed disabled after " << step;
+            ASSERT_LT(WaitChild(first, 0), 0) << "the program ended after " << step;
+        }
+    Shot("05h-flow-fill-left.png");
+    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 0) << "a fill ran that the user left";
 
     // 5. Flow fill: "Автонаполнение", confirmed, the recommended classification, no system left in
     //    place; the journal of the fill comes, and the tables list the room's elements.
-    // The frame keeps the main window disabled until its model and tables are loaded: the click
-    // is repeated until the question comes.
-    const std::string confirm = ClickUntilWindow(495, 81, "Автонаполнение \\(варианта раздела\\)");
-    ASSERT_FALSE(confirm.empty()) << "no question before the flow fill";
+    // (The frame keeps the main window disabled until its model and tables are loaded.)
+    std::string confirm;
+    ASSERT_TRUE(Act(Click(495, 81), Shows("Автонаполнение \\(варианта раздела\\)", &confirm)))
+        << "no question before the flow fill";
     Grab();
     ClickIn(confirm, 0.367, 0.887);  // "OK"
     const std::string options = WaitWindow("Выберите варианты");
@@ -536,11 +751,13 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string unmount = WaitWindow("Определите недемонтируемые элементы");
     ASSERT_FALSE(unmount.empty()) << "no choice of the systems left in place";
     ASSERT_TRUE(Changed("06a-flow-fill-systems.png"));
+    const TLogMark filled = Mark();
     ClickIn(unmount, 0.593, 0.946);  // "Продолжить"
     const std::string journal = WaitWindow("Завершение расчета", 180);
     ASSERT_FALSE(journal.empty()) << "the flow fill did not end with its journal";
-    ASSERT_TRUE(WaitLog("TFlowFill.InternalExecute")) << "the flow fill did not run";
-    EXPECT_TRUE(WaitLog("TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100")) << "the room's pipeline not walked";
+    ASSERT_TRUE(WaitLogText(filled, "TFlowFill.InternalExecute")) << "the flow fill did not run";
+    EXPECT_TRUE(WaitLogText(filled, "TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100"))
+        << "the room's pipeline not walked";
     Shot("06b-flow-fill-journal.png");
     Grab();
     ClickIn(journal, 0.5, 0.95);  // "OK"
@@ -583,13 +800,15 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     // 6a. An element of the table (a row folded under its group row, unfolded with the right arrow,
     //     focused, then double-clicked) opens its "Характеристики"; "Перейти по ссылке" opens its page
     //     in the information system, so the window shows that element; "Закрыть" closes it.
-    Xdo({"mousemove", "--sync", "631", "205"});  // the first group row's name
-    Xdo({"click", "1"});
-    Key("Right");
-    ASSERT_TRUE(ClickAndWait(631, 229)) << "the group row did not unfold";  // its first element
-    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
-    const std::string characteristics = WaitWindow("^Характеристики$");
-    ASSERT_FALSE(characteristics.empty()) << "no \"Характеристики\" for a double-clicked element";
+    const auto unfold = [this] {
+        Click(631, 205)();  // the first group row's name
+        Key("Right");
+    };
+    ASSERT_TRUE(Act(unfold, ScreenChanges())) << "the group row did not unfold";
+    ASSERT_TRUE(Act(Click(631, 229), ScreenChanges())) << "the element's row was not focused";  // its first element
+    std::string characteristics;
+    ASSERT_TRUE(Act(Click(631, 229, true), Shows("^Характеристики$", &characteristics)))
+        << "no \"Характеристики\" for a double-clicked element";
     Shot("06d-characteristics.png");
     ClickIn(characteristics, 0.176, 0.369);  // "Перейти по ссылке"
     ASSERT_TRUE(WaitFile(OpenedUrls(), 30)) << "no page opened for the element";
@@ -607,12 +826,10 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string stored = "\"" + std::string(kComment) + "\"";
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{"\"Резать после дезактивации\""})
         << "the demo's comment";
-    // The click is repeated until the row shows it selected (lost while the window is still disabled);
-    // a repeated click on the selected row may open the editor itself, so F2 may change nothing. The
-    // typing waits for the editor (it would lose the first letters).
-    bool selected = false;
-    for (int i = 0; i < 5 && !selected; ++i) selected = ClickAndWait(1296, 229, {}, 10);
-    ASSERT_TRUE(selected) << "the element's row was not selected";
+    // A click on the selected row may open the editor itself, so F2 may change nothing. The typing
+    // waits for the editor (it would lose the first letters).
+    ASSERT_TRUE(Act(Click(1296, 229), ScreenChanges())) << "the element's row was not selected";
+    ASSERT_TRUE(WaitIdle());
     Grab();
     Key("F2");
     Changed({}, 10);
@@ -624,10 +841,45 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         << "the typed comment was not stored: " << testing::PrintToString(StoredValues(kPipe, "Комментарии"));
     Shot("06f-comment-stored.png");
 
+    // 6c. The row's "Поток отходов" cell opens its choice on the row's own flow; Escape and Enter
+    //     leave it without a choice, and the server keeps what it had.
+    const std::vector<std::string> pipeStored = StoredState(kPipe);
+    ASSERT_FALSE(pipeStored.empty()) << "the pipeline is not stored";
+    const std::string ownFlow = "TTableElementsFrame.WasteFlowEditor Металл НАО";
+    for (const char* leave : {"Escape", "Return"}) {
+        // a click on the cell of the selected row opens the choice, or else F2 does
+        if (!Act(Click(1152, 229), Logged(ownFlow), 5)) {
+            ASSERT_TRUE(Act([this] { Key("F2"); }, Logged(ownFlow))) << "the choice did not open on the row's flow";
+        }
+        Shot(std::string("06g-flow-choice-") + leave + ".png");
+        Key(leave);
+        Key(leave);  // the drop-down, then the cell's editor
+    }
+    Shot("06h-flow-left.png");
+
+    // 6d. "Применение в вариантах Тех.паспорта" shows "Настройка применения в тех. карте" at a size
+    //     one can read; its close box and "Отмена" close it, the button's work ends, and the frame
+    //     goes on. The flow left above is still the stored one.
+    for (const TWayOut way : {TWayOut::CloseBox, TWayOut::Cancel, TWayOut::Escape}) {
+        std::string apply;
+        TLogMark pressed;
+        ASSERT_TRUE(Act(Click(698, 81), Shows("Настройка применения в тех. карте", &apply), 60, &pressed))
+            << "no window of the use in technological maps";
+        const TGeometry g = Geometry(apply);
+        EXPECT_GE(g.Width, 400) << "a window too narrow to read";
+        EXPECT_GE(g.Height, 300) << "a window too low to read";
+        if (way == TWayOut::CloseBox) Shot("06i-apply-in-tk.png");
+        ASSERT_TRUE(Leave(apply, "Настройка применения в тех. карте", way, 0.676, 0.953));
+        EXPECT_TRUE(WaitLogText(pressed, "TCvPMainform.bbtnApplyInTKClick Method leaved"))
+            << "the button's work did not end after " << WayName(way);
+    }
+    EXPECT_EQ(StoredState(kPipe), pipeStored) << "leaving the flow's choice changed what the server stores";
+
     // 7. "Выгрузка тех. паспорта" writes the Word report of the variant; LibreOffice opens it and
     //    its text holds the room's properties and the rows of its tables. Qt's own file dialog
     //    speaks Russian: its caption is Qt's "Save As" translated.
-    ASSERT_FALSE(ClickUntilWindow(1309, 81, "Сохранить как").empty()) << "no file dialog for the report";
+    std::string reportDialog;
+    ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &reportDialog))) << "no file dialog for the report";
     Shot("08-report-file.png");
     const std::filesystem::path report = ArtefactPath("e2e/report/tech-passport.docx");
     std::filesystem::remove(report);
@@ -657,7 +909,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(StoredNames("Variant e2e", "Раздел готов"), std::vector<std::string>{"Нет"}) << "a new variant";
     for (const auto& [to, stored] :
          std::vector<std::pair<std::string, std::string>>{{"Готов", "Да"}, {"Не готов", "Нет"}}) {
-        ASSERT_TRUE(ClickAndWait(388, 81)) << "the status selector did not drop down";
+        ASSERT_TRUE(Act(Click(388, 81), ScreenChanges())) << "the status selector did not drop down";
         Xdo({"mousemove", "--sync", "392", "118"});  // the one other status it offers
         Xdo({"click", "1"});
         const std::string said = WaitWindow("Смена статуса");
@@ -669,11 +921,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     }
 
     // 8. The full check of the project ("Обновить проект", "Полное обновление") ends with its notice.
-    const std::string focused = "TCvPMainform.TreeChangeFocusedNode ";
-    const std::string section = focused + sections + "\\Обращение с отходами (потоки РАО)";
-    const int sectionFocused = Count(section + "\r\n"), variantFocused = Count(focused + variant + "\r\n"),
-              models = Count("TCvPGUIWorkFrameChapter3.OpenQuorvelFile");
-    EXPECT_TRUE(ClickAndWait(67, 61)) << "no drop-down of the check";  // "Обновить проект"
+    TLogMark check;
+    ASSERT_TRUE(Act(Click(67, 61), ScreenChanges(), 60, &check)) << "no drop-down of the check";  // "Обновить проект"
     Key("Down");
     Key("Down");
     Key("Return");
@@ -681,27 +930,48 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_FALSE(checked.empty()) << "the full check showed no notice";
     Shot("09-project-checked.png");
     ClickIn(checked, 0.5, 0.86);  // "OK"
-    ASSERT_TRUE(WaitLog("TProjectTreeFrame.TreeFill_Root")) << "the tree was not reloaded after the check";
+    ASSERT_TRUE(WaitLogged(check, "TProjectTreeFrame.TreeFill_Root ")) << "the tree was not reloaded after the check";
 
-    // 8a. The tree comes back at the variant's section (the reloaded section lists its variants by
-    //     name: "Variant e2e" first); the user clicks the variant, whose frame shows its tables and
-    //     the room in 3D again from the new model, and the program runs on.
-    ASSERT_TRUE(WaitCount(section + "\r\n", sectionFocused + 1)) << "the user's place was not found again";
-    ClickTreeRow(17, false);
-    ASSERT_TRUE(WaitCount(focused + variant + "\r\n", variantFocused + 1)) << "the variant was not focused again";
-    ASSERT_TRUE(WaitCount("TCvPGUIWorkFrameChapter3.OpenQuorvelFile", models + 1, 120))
+    // 8a. The tree comes back at the user's place: the variant the user had open is focused again
+    //     by the program, its frame shows its tables and the room in 3D again from the new model,
+    //     and the program runs on.
+    ASSERT_TRUE(WaitLogged(check, kFocused + section)) << "the user's place was not found again";
+    ASSERT_TRUE(WaitLogged(check, kFocused + variant)) << "the variant the user had open did not come back";
+    ASSERT_TRUE(WaitLogText(check, "TCvPGUIWorkFrameChapter3.OpenQuorvelFile", 120))
         << "the room's model did not come again";
     Shot("09a-variant-again.png");
     ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after the update";
 
+    // 8b. The main window made 640 × 480 squeezes the project tree; made as large as it was again,
+    //     the tree comes back to its width.
+    const std::string large = WaitWindow("Corvane. Тальвир");
+    ASSERT_FALSE(large.empty()) << "no main window";
+    const TGeometry size = Geometry(large);
+    const int treeWidth = TreeWidth({});
+    ASSERT_GT(treeWidth, 200) << "the tree's width was not reported";
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, "640", "480"});
+        },
+        TreeWidthIs([treeWidth](int w) { return w < treeWidth; }, "narrower")))
+        << "the small window did not squeeze the tree";
+    Shot("09b-window-small.png");
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, std::to_string(size.Width), std::to_string(size.Height)});
+        },
+        TreeWidthIs([treeWidth](int w) { return w == treeWidth; }, "as wide as before")))
+        << "the tree did not come back to " << treeWidth << " px, it is " << TreeWidth({});
+    Shot("09c-window-large-again.png");
+
     // 9. A second start while this one runs says so and ends.
-    const pid_t second = StartCvP();
+    const pid_t second = StartCvP(false);
     ASSERT_GT(second, 0);
     const std::string notice = WaitWindow("Уведомление");
     ASSERT_FALSE(notice.empty()) << "the second start showed no notice";
     Shot("10-second-start.png");
     ClickIn(notice, 0.5, 0.86);  // "OK"
-    EXPECT_EQ(WaitChild(second, 20000), 1) << "the second instance ends after its notice";
+    EXPECT_EQ(WaitChild(second, 20000 * kBuildSlowness), 1) << "the second instance ends after its notice";
     EXPECT_LT(WaitChild(first, 0), 0) << "the first keeps running";
 
     // 10. Closing the main window (the window manager's close) ends the program normally.
@@ -709,23 +979,27 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     int code = -1;
     const std::string main = WaitWindow("Corvane. Тальвир");  // made anew once it hosted the 3D view
     ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(WaitIdle());
+    const TLogMark closing = Mark();
     RunTool(kBin + "/cvp_close_window", {main}, &code);
     EXPECT_EQ(code, 0) << "the close request was not sent";
-    EXPECT_EQ(WaitChild(first, 60000), 0) << "the program did not end normally";
-    EXPECT_TRUE(WaitLog("----- Finished", 10)) << "the log has no end";
+    EXPECT_EQ(WaitChild(first, 60000 * kBuildSlowness), 0) << "the program did not end normally";
+    EXPECT_TRUE(WaitLogText(closing, "----- Finished", 10)) << "the log has no end";
 
     // 11. A new start against the same server, logged in again: the variant's table "Трубопроводы"
     //     shows the typed comment, read from the server, and its export carries it.
     //     The tree comes back at the user's last place, the variant's section.
     ASSERT_GT(StartCvP(), 0);
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("11"));
-    ASSERT_TRUE(WaitLog(section + "\r\n")) << "the new start did not come back to the variant's section";
-    ClickTreeRow(17, false);
-    ASSERT_TRUE(WaitLog(focused + variant + "\r\n")) << "the variant not listed after a new login";
-    ASSERT_TRUE(WaitLog("Publish = ", 120)) << "the room's model was not shown";
-    std::vector<std::vector<std::string>> again;
-    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("11a-table-export.png", "e2e/table/pipelines-again.xlsx", again));
-    EXPECT_EQ(Cell(again, kPipe, "Комментарии"), kComment) << testing::PrintToString(again);
+    ASSERT_TRUE(WaitLogged({}, kFocused + section)) << "the new start did not come back to the variant's section";
+    TLogMark relisted;
+    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + variant), 60, &relisted))
+        << "the variant not listed after a new login";
+    ASSERT_TRUE(WaitLogText(relisted, "Publish = ", 120)) << "the room's model was not shown";
+    std::vector<std::vector<std::string>> exported;
+    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("11a-table-export.png", "e2e/table/pipelines-again.xlsx", exported));
+    EXPECT_EQ(Cell(exported, kPipe, "Комментарии"), kComment) << testing::PrintToString(exported);
+    EXPECT_EQ(Cell(exported, kPipe, "Поток отходов"), "Металл НАО") << testing::PrintToString(exported);
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{stored});
 }
 
@@ -733,14 +1007,46 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     ASSERT_GT(StartCvP(), 0);
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("batch-01"));
 
-    // 1. "Добавить", "Варианты тех. паспортов массовое создание": the wizard's first page has every
-    //    room of the project ticked; building 102 unticked leaves its two rooms out.
-    EXPECT_TRUE(ClickAndWait(38, 32)) << "the new-element menu did not open";
-    Grab();
-    Xdo({"mousemove", "--sync", "143", "144"});  // the first button
-    Xdo({"click", "1"});
-    const std::string wizard = WaitWindow("Мастер автосоздания вариантов тех. паспортов");
-    ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
+    // "Добавить", "Варианты тех. паспортов массовое создание": the wizard.
+    const std::string wizardName = "Мастер автосоздания вариантов тех. паспортов";
+    auto openTheWizard = [&](std::string& wizard) {
+        ASSERT_NO_FATAL_FAILURE(OpenTheNewElementMenu());
+        Grab();
+        Xdo({"mousemove", "--sync", "143", "144"});  // the first button
+        Xdo({"click", "1"});
+        wizard = WaitWindow(wizardName);
+        ASSERT_FALSE(wizard.empty()) << "no batch TK wizard";
+    };
+    // 0. The wizard left by Escape on its first page the moment it opens, by its close box on the
+    //    second, by "Отмена" on the third: it goes, nothing is made, and it opens again.
+    const pid_t program = fPids.back();
+    for (const TWayOut way : kWaysOut) {
+        std::string wizard;
+        ASSERT_NO_FATAL_FAILURE(openTheWizard(wizard));
+        const int pages = way == TWayOut::Escape ? 0 : way == TWayOut::CloseBox ? 1 : 2;
+        if (pages > 0) {
+            ASSERT_TRUE(Changed({}, 60)) << "the rooms were not shown";
+            Type("Left e2e");
+        }
+        for (int page = 0; page < pages; ++page) {
+            if (page == 1) ClickIn(wizard, 0.578, 0.277);  // "Базовый вариант решения по потокам отходов"
+            Grab();
+            ClickIn(wizard, 0.707, 0.954);  // "Далее"
+            ASSERT_TRUE(Changed()) << "page " << page + 2 << " did not come";
+        }
+        if (pages > 0) Shot("batch-01a-wizard-" + WayName(way) + ".png");
+        ASSERT_TRUE(Leave(wizard, wizardName, way, 0.884, 0.954)) << WayName(way);
+        ASSERT_TRUE(WaitIdle()) << "the main window stayed disabled after " << WayName(way);
+        ASSERT_LT(WaitChild(program, 0), 0) << "the program ended after " << WayName(way);
+    }
+    Shot("batch-01b-wizard-left.png");
+    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 0) << "a fill ran that the user left";
+    EXPECT_TRUE(StoredAncestors("Left e2e", "Вариант ТК", 2).empty()) << "a map made that the user left";
+
+    // 1. The wizard's first page has every room of the project ticked; building 102 unticked leaves
+    //    its two rooms out.
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(openTheWizard(wizard));
     ASSERT_TRUE(Changed("batch-02-rooms.png", 60)) << "the rooms were not shown";
     Type("Batch e2e");              // the template name has the focus
     ClickIn(wizard, 0.383, 0.680);  // the tick of "Здание 102 (спецкорпус)"
@@ -757,13 +1063,14 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
         ClickIn(wizard, 0.707, 0.954);  // "Далее"
         ASSERT_TRUE(Changed(shot)) << shot;
     }
-    const int fills = Count("TProjectTreeFrame.TreeFill_Root");
+    const TLogMark created = Mark();
     ClickIn(wizard, 0.707, 0.954);  // "Создать"
     // 4. The last page runs the flow fill of every chosen room and lists the rooms it made variants
     //    for; the project tree is refreshed once the wizard has closed.
-    ASSERT_TRUE(WaitLog("TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
+    ASSERT_TRUE(WaitLogText(created, "TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
     EXPECT_EQ(Count("TFlowFill.InternalExecute"), 5) << "one flow fill a chosen room";
-    EXPECT_TRUE(WaitLog("TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100")) << "room 001's pipeline not walked";
+    EXPECT_TRUE(WaitLogText(created, "TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100"))
+        << "room 001's pipeline not walked";
     Shot("batch-07-result.png");
     // Each chosen room has a TK variant in its waste-stream section and a technological map of that
     // name, none of building 102's.
@@ -771,19 +1078,21 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
                                          "011 Хранилище твёрдых отходов", "101 Вентиляционная камера", "102 Щитовая"};
     EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант раздела ТП по потокам отходов", 3), rooms);
     EXPECT_EQ(StoredAncestors("Batch e2e", "Вариант ТК", 2), rooms);
+    const TLogMark done = Mark();
     ClickIn(wizard, 0.885, 0.954);  // "Готово"
     ASSERT_TRUE(WaitWindowGone("Мастер автосоздания")) << "\"Готово\" did not close the wizard";
-    ASSERT_TRUE(WaitCount("TProjectTreeFrame.TreeFill_Root", fills + 1, 120)) << "the tree was not refreshed";
+    ASSERT_TRUE(WaitLogged(done, "TProjectTreeFrame.TreeFill_Root ", 120)) << "the tree was not refreshed";
+    ASSERT_TRUE(WaitLogged(done, "TProjectTreeFrame.FillEnd ", 300)) << "the tree's refresh did not end";
 
     // 5. Room 001's "Технологический паспорт" lists the new map; the map's work frame is the
     //    technical passport's.
     ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
-    const std::string passport = std::string(kFloor) + "\\001 Насосная первого контура\\Технологический паспорт";
-    OpenTreeRow(16, "TProjectTreeFrame.TreeFill_SectionTK");
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + passport)) << "the room's passport not focused";
+    const std::string passport = std::string(kRoom) + "\\Технологический паспорт";
+    ASSERT_NO_FATAL_FAILURE(OpenTreeRow(16, passport, "TProjectTreeFrame.TreeFill_SectionTK"));
+    // the maps sorted by name: "Batch e2e" first
+    ASSERT_TRUE(WaitIdle());
     Grab();
-    ClickTreeRow(17, false);  // the maps sorted by name: "Batch e2e" first
-    ASSERT_TRUE(WaitLog("TCvPMainform.TreeChangeFocusedNode " + passport + "\\Batch e2e")) << "the new map not listed";
+    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + passport + "\\Batch e2e"))) << "the new map not listed";
     EXPECT_TRUE(Changed("batch-08-technical-passport.png")) << "the technical passport's frame was not shown";
 }
 

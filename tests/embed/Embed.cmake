@@ -1,7 +1,8 @@
 # cmake -DSOURCE=<the tree> -DWORK=<a scratch folder> -DGENERATOR=<generator> -P Embed.cmake
 # Writes an outer project that adds the tree as its subdirectory "cvp", configures it, checks that
-# the icon resources of the tree found their pictures (a path from the outer project's top finds
-# none) and builds the platform library; fails with the step's output when a step fails.
+# the outer project's build type is left as it was (none), that the icon resources of the tree
+# found their pictures (a path from the outer project's top finds none) and builds the platform
+# library; fails with the step's output when a step fails.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/src)
 file(WRITE ${WORK}/src/CMakeLists.txt
@@ -14,6 +15,10 @@ execute_process(
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configuring the outer project failed (${rc}):\n${out}")
+endif()
+file(STRINGS ${WORK}/build/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type MATCHES "^CMAKE_BUILD_TYPE:[A-Z]*=$")
+  message(FATAL_ERROR "the tree set the outer project's build type: ${build_type}")
 endif()
 foreach(qrc IN ITEMS planner/kit/.rcc/cvp_planner_kit_icons.qrc engine/views/.rcc/cvp_view_icons.qrc
                      planner/views/.rcc/cvp_planner_view_icons.qrc)

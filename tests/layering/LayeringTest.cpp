@@ -64,8 +64,8 @@ TEST(Layering, LibrariesIncludeOnlyWhatTheyLink) {
 }
 
 // The libraries below the widgets link no Qt Widgets, through nothing they link: the log server's
-// share (no Qt at all), the client, the engine's model, the workspace, the project model and the
-// .docx layer.
+// share (no Qt at all), the client, the engine's model, the workspace, the project model (no Qt
+// DBus either: the file manager is reached through platform) and the .docx layer.
 TEST(Layering, LibrariesBelowTheWidgetsLinkNoWidgets) {
     const std::vector<Library> libs = ReadLibraryTable(CVP_LIBRARY_TABLE, Top);
     struct Row {
@@ -79,6 +79,7 @@ TEST(Layering, LibrariesBelowTheWidgetsLinkNoWidgets) {
                         {"cvp_workspace", "Qt6::Widgets"},
                         {"cvp_planner_kit_core", "Qt6::Widgets"},
                         {"cvp_planner_model", "Qt6::Widgets"},
+                        {"cvp_planner_model", "Qt6::DBus"},
                         {"cvp_reports_docx", "Qt6::"}};
     for (const Row& r : rows) {
         const std::set<std::string> linked = LinkClosure(libs, r.Library);

@@ -1,9 +1,10 @@
 #pragma once
-// The tolerance check beside the layering test: engine code names its tolerances after the
-// constants of engine/foundation/Types3D.h instead of writing them as bare literals. A bare
-// tolerance is a floating literal with a negative exponent (1e-7, 1e-04, 2.5E-3) in code, not
-// in a comment, a string or a character literal, and not in the definition of a named constant
-// (a line "constexpr <type> <name> = ...").
+// The tolerance check beside the layering test: code names its tolerances after the constants of
+// engine/foundation/Types3D.h (or as named constants of its file) instead of writing them as bare
+// literals. A bare tolerance is a floating literal with a negative exponent (1e-7, 1e-04, 2.5E-3)
+// or a decimal below a thousandth (0.0000001, .0005f) in code, not in a comment, a string or a
+// character literal, and not the one such literal of the definition of a named constant (a line
+// "constexpr <type> <name> = ..."; a second literal on that line is bare).
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -18,9 +18,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 using namespace cvp;
+using cvp::test::ReadinessBound;
 using cvp::test::WaitFor;
 namespace fs = std::filesystem;
 
@@ -70,7 +70,10 @@ TEST_F(CvLoggerCommandLine, ServerWithoutOwnerRunsUntilClosed) {
     int error = 0;
     pid_t pid = SpawnProcess(kServer, {kServer, "-transport", "mmf", "-server", stem}, error);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return TNamedMutex::IsHeld(stem + "_0"); }, 5000));
+    const auto bound = ReadinessBound(std::chrono::seconds(30));
+    ASSERT_TRUE(WaitFor([&] { return TNamedMutex::IsHeld(stem + "_0"); },
+                        static_cast<int>(std::chrono::milliseconds(bound).count())))
+        << "CvLogger did not hold its mutex " << stem << "_0 within " << bound.count() << " s";
     TLogInfo info;
     info.Level = ulogWARNING;
     info.Value = "first";
@@ -159,8 +162,13 @@ public:
         if (pid > 0) FPids.push_back(pid);
         return pid;
     }
-    bool WaitRunning() {
-        return WaitFor([&] { return TNamedMutex::IsHeld(FStem + "_0"); }, 5000);
+    ::testing::AssertionResult WaitRunning() {
+        const auto bound = ReadinessBound(std::chrono::seconds(30));
+        if (WaitFor([&] { return TNamedMutex::IsHeld(FStem + "_0"); },
+                    static_cast<int>(std::chrono::milliseconds(bound).count())))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "CvLogger did not hold its mutex " << FStem << "_0 within " << bound.count() << " s";
     }
     void Options(const std::string& file) {
         TLogFilePlainTextOptions options(file);
@@ -294,8 +302,13 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
         ASSERT_TRUE(WaitFor(
             [&] { return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos; }, 5000))
             << test::ReadFileText(dir / "log.txt");
-        if (c.ReadsOn) Record("after");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // a server that reads on writes the next record; one that stopped reading still runs
+        if (c.ReadsOn) {
+            Record("after");
+            EXPECT_TRUE(WaitFor(
+                [&] { return test::ReadFileText(dir / "log.txt").find("INFO after\r\n") != std::string::npos; }, 5000))
+                << "the record after the error was not written";
+        }
         EXPECT_EQ(WaitChild(pid, 0), -1) << "the server still runs";
         Stop(pid);
         std::string text = test::ReadFileText(dir / "log.txt");
@@ -317,60 +330,70 @@ TEST_F(HandFedServer, BadBufferContentGetsAnErrorLine) {
 TEST_F(HandFedServer, ABufferCutDuringAReadPassEndsTheReadingWithAnErrorLine) {
     for (const std::size_t size : {std::size_t{1}, std::size_t{8000}}) {
         SCOPED_TRACE(size);
-        if (size != 1) {
-            TearDown();
-            SetUp();
+        // A loaded machine may run the reader's whole pass before this thread sees it start: then
+        // the pass is taken again with a new server.
+        for (int attempt = 0;; ++attempt) {
+            if (size != 1 || attempt > 0) {
+                TearDown();
+                SetUp();
+            }
+            test::TempDir dir;
+            Options((dir / "log.txt").string());
+            pid_t pid = StartServer((dir / "err.txt").string());
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(WaitRunning());
+            // A long pass: the buffer filled with records at once.
+            TLogInfo info;
+            info.Level = ulogINFO;
+            info.Value = std::string(size, 'r');
+            info.Time = 46000.5;
+            const uint32_t start = FWriter->Position();
+            while (FWriter->Position() < kLogBufferEnd - 64 - size && FWriter->WriteRecord(info, 0)) {}
+            const uint32_t end = FWriter->Position();
+            auto readerAt = [&] { return __atomic_load_n(reinterpret_cast<uint32_t*>(FBuffer), __ATOMIC_ACQUIRE); };
+            FEvent.Post();
+            // Cut as soon as the reader is under way (its offset, the buffer's first word, has moved on).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (readerAt() <= start && std::chrono::steady_clock::now() < until) {}
+            if (readerAt() >= end && attempt < 9) {
+                Stop(pid);
+                continue;
+            }
+            EXPECT_LT(readerAt(), end) << "the pass ended before the cut";
+            const std::string path = "/dev/shm" + PosixObjectName(FStem + "_data");
+            int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, 4096), 0);
+            auto errorLine = [&] {
+                return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos;
+            };
+            WaitFor([&] { return errorLine() || WaitChild(pid, 0) >= 0; }, 5000);
+            ASSERT_EQ(ftruncate(fd, kLogBufferSize), 0);
+            close(fd);
+            ASSERT_EQ(WaitChild(pid, 0), -1) << "the server ended: " << test::ReadFileText(dir / "err.txt");
+            Stop(pid);
+            const std::string text = test::ReadFileText(dir / "log.txt");
+            std::size_t records = 0;
+            for (std::size_t at = 0, eol; (eol = text.find("\r\n", at)) != std::string::npos; at = eol + 2) {
+                const std::string line = text.substr(at, eol - at);
+                if (line.find(" INFO ") == std::string::npos) continue;
+                ++records;
+                EXPECT_EQ(line.substr(0, 23), "09.12.2025 12:00:00.000") << "a record with a torn time";
+                EXPECT_EQ(line.size() - line.find_last_not_of('r') - 1, size) << "a record with a torn text";
+            }
+            EXPECT_GT(records, 0u) << "the cut came before any record was read";
+            const std::size_t error = text.find(" ERROR CVLOGGER,The log buffer ");
+            ASSERT_NE(error, std::string::npos) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+            const std::string line = text.substr(error, text.find("\r\n", error) - error);
+            EXPECT_TRUE(
+                std::regex_search(line, std::regex(" ERROR CVLOGGER,The log buffer was cut shorter while it was "
+                                                   "read; (1 record read at the cut, not whole, is not written; )?"
+                                                   "the rest of the buffer is not read$")) ||
+                line.find(" ERROR CVLOGGER,The log buffer has shrunk to 4096 bytes") != std::string::npos)
+                << line;
+            EXPECT_FALSE(TNamedMutex::IsHeld(FStem + "_0"));
+            break;
         }
-        test::TempDir dir;
-        Options((dir / "log.txt").string());
-        pid_t pid = StartServer((dir / "err.txt").string());
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitRunning());
-        // A long pass: the buffer filled with records at once.
-        TLogInfo info;
-        info.Level = ulogINFO;
-        info.Value = std::string(size, 'r');
-        info.Time = 46000.5;
-        const uint32_t start = FWriter->Position();
-        while (FWriter->Position() < kLogBufferEnd - 64 - size && FWriter->WriteRecord(info, 0)) {}
-        const uint32_t end = FWriter->Position();
-        auto readerAt = [&] { return __atomic_load_n(reinterpret_cast<uint32_t*>(FBuffer), __ATOMIC_ACQUIRE); };
-        FEvent.Post();
-        // Cut as soon as the reader is under way (its offset, the buffer's first word, has moved on).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (readerAt() <= start && std::chrono::steady_clock::now() < until) {}
-        EXPECT_LT(readerAt(), end) << "the pass ended before the cut";
-        const std::string path = "/dev/shm" + PosixObjectName(FStem + "_data");
-        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, 4096), 0);
-        auto errorLine = [&] {
-            return test::ReadFileText(dir / "log.txt").find("ERROR CVLOGGER") != std::string::npos;
-        };
-        WaitFor([&] { return errorLine() || WaitChild(pid, 0) >= 0; }, 5000);
-        ASSERT_EQ(ftruncate(fd, kLogBufferSize), 0);
-        close(fd);
-        ASSERT_EQ(WaitChild(pid, 0), -1) << "the server ended: " << test::ReadFileText(dir / "err.txt");
-        Stop(pid);
-        const std::string text = test::ReadFileText(dir / "log.txt");
-        std::size_t records = 0;
-        for (std::size_t at = 0, eol; (eol = text.find("\r\n", at)) != std::string::npos; at = eol + 2) {
-            const std::string line = text.substr(at, eol - at);
-            if (line.find(" INFO ") == std::string::npos) continue;
-            ++records;
-            EXPECT_EQ(line.substr(0, 23), "09.12.2025 12:00:00.000") << "a record with a torn time";
-            EXPECT_EQ(line.size() - line.find_last_not_of('r') - 1, size) << "a record with a torn text";
-        }
-        EXPECT_GT(records, 0u) << "the cut came before any record was read";
-        const std::size_t error = text.find(" ERROR CVLOGGER,The log buffer ");
-        ASSERT_NE(error, std::string::npos) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
-        const std::string line = text.substr(error, text.find("\r\n", error) - error);
-        EXPECT_TRUE(std::regex_search(line, std::regex(" ERROR CVLOGGER,The log buffer was cut shorter while it was "
-                                                       "read; (1 record read at the cut, not whole, is not written; )?"
-                                                       "the rest of the buffer is not read$")) ||
-                    line.find(" ERROR CVLOGGER,The log buffer has shrunk to 4096 bytes") != std::string::npos)
-            << line;
-        EXPECT_FALSE(TNamedMutex::IsHeld(FStem + "_0"));
     }
 }
 
@@ -406,8 +429,7 @@ TEST_F(HandFedServer, RecordsThatCannotBeWrittenAreCounted) {
     ASSERT_TRUE(WaitRunning());
     const int count = 200;
     for (int i = 0; i < count; ++i) Record("record " + std::to_string(i) + " " + std::string(40, 'x'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Stop(pid);
+    Stop(pid);  // the server's end reads the buffer out
     std::string text = test::ReadFileText(dir / "log.txt");
     EXPECT_EQ(text.size(), 2048u);
     // Whole lines in the file: the records written, the rest (and the end's lines) lost.

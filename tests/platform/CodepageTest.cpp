@@ -1,4 +1,5 @@
 #include "platform/Codepage.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +44,27 @@ TEST(Codepage, ConvertersKeptBetweenTextsAndThreads) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// What a Russian drafter types: the signs Windows-1251 holds come back whole, the others are
+// named (each once), so that the editor can say which of them a drawing cannot keep.
+TEST(Codepage, NamesTheCharactersWindows1251CannotHold) {
+    struct TCase {
+        const char* text;
+        bool stored;
+    };
+    const TCase cases[] = {{"°", true},  {"±", true},  {"№", true},  {"«", true},  {"»", true},
+                           {"ё", true},  {"Ё", true},  {"²", false}, {"³", false}, {"Ø", false},
+                           {"×", false}, {"≤", false}, {"≥", false}};
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251(c.text)) == c.text, c.stored) << c.text;
+        EXPECT_EQ(Cp1251Unstorable(std::string("м") + c.text + " 12"), c.stored ? "" : c.text) << c.text;
+    }
+    std::string alphabet;
+    for (char32_t ch = U'А'; ch <= U'я'; ++ch) alphabet += utf8::FromCodePoint(ch);
+    alphabet += "ёЁ";
+    EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251(alphabet)), alphabet);
+    EXPECT_EQ(Cp1251Unstorable(alphabet), "");
+    EXPECT_EQ(Cp1251Unstorable("12,5 м² и 3 м³, ещё м²"), "², ³");
+    EXPECT_EQ(Cp1251Unstorable("plain ASCII ?"), "");
 }

@@ -48,3 +48,8 @@ TEST(Process, WaitAnyTellsWhichEventIsSet) {
     b.Set();
     EXPECT_EQ(WaitAny({&a, &b}, 10), 1);
 }
+
+TEST(Process, AMissingFileIsNotShownInTheFileManager) {
+    EXPECT_FALSE(ShowInFileManager("/nonexistent/folder/report.docx"));
+    EXPECT_FALSE(ShowInFileManager(""));
+}

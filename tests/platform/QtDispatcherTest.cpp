@@ -10,11 +10,21 @@
 
 using namespace cvp;
 
+namespace {
+
+// A core application of its own for each test.
+struct TTestApp {
+    int Argc = 1;
+    char Name[5] = "test";
+    char* Argv[2] = {Name, nullptr};
+    QCoreApplication App{Argc, Argv};
+};
+
+}  // namespace
+
 TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    TTestApp test;
+    QCoreApplication& app = test.App;
     TQtDispatcher d;
     std::exception_ptr escaped;
     d.OnException = [&](std::exception_ptr e) { escaped = e; };
@@ -34,4 +44,25 @@ TEST(QtDispatcher, WorkersReachTheEventLoopThread) {
     EXPECT_EQ(ranOn, mainId);
     EXPECT_EQ(message, 2028);
     EXPECT_TRUE(escaped);
+}
+
+TEST(QtDispatcher, ProcessPostedRunsOnlyThePostedCalls) {
+    TTestApp test;
+    TQtDispatcher d;
+    int ran = 0;
+    std::thread([&] { d.Post([&] { ++ran; }); }).join();
+    bool deleted = false;
+    auto* later = new QObject;
+    QObject::connect(later, &QObject::destroyed, [&] { deleted = true; });
+    later->deleteLater();
+    bool other = false;
+    QMetaObject::invokeMethod(
+        later, [&] { other = true; }, Qt::QueuedConnection);  // not the dispatcher's
+    d.ProcessPosted();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(deleted) << "a deferred deletion ran inside the wait";
+    EXPECT_FALSE(other);
+    d.ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(deleted);
 }

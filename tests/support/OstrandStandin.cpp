@@ -1,5 +1,6 @@
 #include "tests/support/OstrandStandin.h"
 #include "tests/support/OstrandDemoFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include "platform/ScopeGuard.h"
 #include "standins/ostrand/Crypto.h"
@@ -162,16 +163,22 @@ void OstrandStandin::Start() {
     close(in[0]);
     FStdin = in[1];
 
-    // wait for "ostrand-standin listening on <url>", at most 20 s
+    // wait for "ostrand-standin listening on <url>": it loads the demo folder first, which takes
+    // long for a larger building in the sanitizer build
     std::string out;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto bound = ReadinessBound();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     const std::string marker = "listening on ";
+    bool ended = false;
     while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
         char buf[512];
         ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
     close(fds[0]);
@@ -179,7 +186,14 @@ void OstrandStandin::Start() {
     size_t end = out.find('\n');
     if (pos == std::string::npos || end == std::string::npos) {
         Stop();
-        throw std::runtime_error("ostrand-standin did not start: " + out);
+        const std::string said = out.empty() ? "nothing" : "\"" + out + "\"";
+        throw std::runtime_error(
+            "ostrand-standin (demo folder " + OstrandDemoFolderScope::Current() + ") did not say \"" + marker +
+            "<url>\" " +
+            (ended
+                 ? "before its output ended"
+                 : "within " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(bound).count()) + " s") +
+            "; it said " + said);
     }
     FBaseUrl = out.substr(pos + marker.size(), end - pos - marker.size());
     size_t portStart = FBaseUrl.rfind(':') + 1;

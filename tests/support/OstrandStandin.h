@@ -1,7 +1,8 @@
 #pragma once
 // Starts the built ostrand-standin on a free loopback port with a fresh database and a
 // configuration of its own (a demo user and the client "quorvelcv" with random secrets),
-// waits until it listens, and stops it when the object goes out of scope. Optionally
+// waits until it listens (up to ReadinessBound(), WaitFor.h; the error says what it waited for),
+// and stops it when the object goes out of scope. Optionally
 // speaks HTTPS with a certificate authority made for the test, or fails on purpose.
 #include "tests/support/TempDir.h"
 

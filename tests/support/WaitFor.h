@@ -1,5 +1,5 @@
 #pragma once
-// Polls a condition until it holds or the time is up.
+// Polls a condition until it holds or the time is up; the bounds of waits for readiness.
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -13,6 +13,26 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs, int stepMs
         std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
     }
     return true;
+}
+
+// How many times longer than the plain build this build takes to get a program ready: the
+// sanitizer build (CVP_SANITIZE: unoptimised, every access checked) takes several times longer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kBuildSlowness = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kBuildSlowness = 5;
+#else
+inline constexpr int kBuildSlowness = 1;
+#endif
+#else
+inline constexpr int kBuildSlowness = 1;
+#endif
+
+// The bound of a wait for a program or server a test starts to be ready (or for a step of a
+// program driven as a user drives it): generous for the plain build, scaled for this one.
+inline std::chrono::seconds ReadinessBound(std::chrono::seconds plain = std::chrono::seconds(60)) {
+    return plain * kBuildSlowness;
 }
 
 }  // namespace cvp::test

@@ -9,6 +9,7 @@
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/ObjectPool.h"
+#include "engine/foundation/Stream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,9 +100,11 @@ void BM_ZlibInflate(benchmark::State& state) {
     TFixture& f = Fixture(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out(f.Image.size());
     for (auto _ : state) {
-        // Read the file as the load does, then inflate it in one call.
-        std::ifstream in(f.Path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read the file as the load does (its size, then one read into a buffer of that size),
+        // then inflate it in one call.
+        TFileStream in(f.Path, TFileStream::fmOpenRead);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
+        bytes.resize(in.Read(bytes.data(), bytes.size()));
         uLongf n = out.size();
         uncompress(out.data(), &n, bytes.data(), bytes.size());
         benchmark::DoNotOptimize(out.data());

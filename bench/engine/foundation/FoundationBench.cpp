@@ -1,21 +1,22 @@
 // Vector and matrix products, the inverse, and cubic and quartic roots of the engine's
-// foundation, each beside the nearest Eigen equivalent on the same inputs.
+// foundation on the inputs their Eigen baselines (EigenBaselines.cpp) take too.
 #include <benchmark/benchmark.h>
 
-#include <Eigen/Dense>
+#include <algorithm>
 #include <random>
-#include <unsupported/Eigen/Polynomials>
 #include <vector>
 
 #include "engine/foundation/EquationSolvers.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
 
+#include "FoundationInputs.h"
+
 namespace {
 
 using namespace cvp;
 
-constexpr std::size_t kInputs = 1024;  // a ring of inputs, so nothing folds to a constant
+using bench::kInputs;
 
 std::mt19937& Rng() {
     static std::mt19937 rng(42);
@@ -33,15 +34,6 @@ const std::vector<TVector3D>& Vectors() {
     return v;
 }
 
-const std::vector<Eigen::Vector3d>& EigenVectors() {
-    static const std::vector<Eigen::Vector3d> v = [] {
-        std::vector<Eigen::Vector3d> r;
-        for (const TVector3D& p : Vectors()) r.emplace_back(p.x, p.y, p.z);
-        return r;
-    }();
-    return v;
-}
-
 // Rigid transforms with a translation: invertible and well conditioned.
 const std::vector<TMatrix4x4D>& Matrices() {
     static const std::vector<TMatrix4x4D> m = [] {
@@ -53,15 +45,6 @@ const std::vector<TMatrix4x4D>& Matrices() {
             M[13] = Uniform(-100, 100);
             M[14] = Uniform(-100, 100);
         }
-        return r;
-    }();
-    return m;
-}
-
-const std::vector<Eigen::Matrix4d>& EigenMatrices() {
-    static const std::vector<Eigen::Matrix4d> m = [] {
-        std::vector<Eigen::Matrix4d> r;
-        for (const TMatrix4x4D& M : Matrices()) r.push_back(Eigen::Map<const Eigen::Matrix4d>(M.m));  // column-major
         return r;
     }();
     return m;
@@ -95,13 +78,6 @@ const std::vector<TVector>& Quartics() {
     return c;
 }
 
-template <class Vec>
-std::vector<Vec> ToEigenPolynomials(const std::vector<TVector>& polys) {
-    std::vector<Vec> r;
-    for (const TVector& c : polys) r.push_back(Eigen::Map<const Vec>(c.data()));
-    return r;
-}
-
 // --- vectors -----------------------------------------------------------------------
 
 void BM_Vec3DDot(benchmark::State& state) {
@@ -114,16 +90,6 @@ void BM_Vec3DDot(benchmark::State& state) {
 }
 BENCHMARK(BM_Vec3DDot);
 
-void BM_EigenDot(benchmark::State& state) {
-    const auto& v = EigenVectors();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(v[i].dot(v[(i + 1) % kInputs]));
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenDot);
-
 void BM_Vec3DCross(benchmark::State& state) {
     const auto& v = Vectors();
     std::size_t i = 0;
@@ -134,17 +100,6 @@ void BM_Vec3DCross(benchmark::State& state) {
 }
 BENCHMARK(BM_Vec3DCross);
 
-void BM_EigenCross(benchmark::State& state) {
-    const auto& v = EigenVectors();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        Eigen::Vector3d c = v[i].cross(v[(i + 1) % kInputs]);
-        benchmark::DoNotOptimize(c);
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenCross);
-
 void BM_Vec3DNormalize(benchmark::State& state) {
     const auto& v = Vectors();
     std::size_t i = 0;
@@ -154,17 +109,6 @@ void BM_Vec3DNormalize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Vec3DNormalize);
-
-void BM_EigenNormalized(benchmark::State& state) {
-    const auto& v = EigenVectors();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        Eigen::Vector3d n = v[i].normalized();
-        benchmark::DoNotOptimize(n);
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenNormalized);
 
 // --- matrices ------------------------------------------------------------------------
 
@@ -178,17 +122,6 @@ void BM_MatMultiply(benchmark::State& state) {
 }
 BENCHMARK(BM_MatMultiply);
 
-void BM_EigenMatrixProduct(benchmark::State& state) {
-    const auto& m = EigenMatrices();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        Eigen::Matrix4d p = m[i] * m[(i + 1) % kInputs];
-        benchmark::DoNotOptimize(p);
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenMatrixProduct);
-
 void BM_MatTransformPoint(benchmark::State& state) {
     const auto& m = Matrices();
     const auto& v = Vectors();
@@ -200,18 +133,6 @@ void BM_MatTransformPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_MatTransformPoint);
 
-void BM_EigenAffinePoint(benchmark::State& state) {
-    const auto& m = EigenMatrices();
-    const auto& v = EigenVectors();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        Eigen::Vector3d p = m[i].topLeftCorner<3, 3>() * v[i] + m[i].topRightCorner<3, 1>();
-        benchmark::DoNotOptimize(p);
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenAffinePoint);
-
 void BM_MatInverse(benchmark::State& state) {
     const auto& m = Matrices();
     std::size_t i = 0;
@@ -222,17 +143,6 @@ void BM_MatInverse(benchmark::State& state) {
 }
 BENCHMARK(BM_MatInverse);
 
-void BM_EigenInverse(benchmark::State& state) {
-    const auto& m = EigenMatrices();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        Eigen::Matrix4d inv = m[i].inverse();
-        benchmark::DoNotOptimize(inv);
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenInverse);
-
 void BM_MatDeterminant(benchmark::State& state) {
     const auto& m = Matrices();
     std::size_t i = 0;
@@ -242,16 +152,6 @@ void BM_MatDeterminant(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MatDeterminant);
-
-void BM_EigenDeterminant(benchmark::State& state) {
-    const auto& m = EigenMatrices();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(m[i].determinant());
-        i = (i + 1) % kInputs;
-    }
-}
-BENCHMARK(BM_EigenDeterminant);
 
 // --- polynomial roots ------------------------------------------------------------------
 
@@ -274,28 +174,29 @@ BENCHMARK(BM_CubicRootsTrig);
 void BM_QuarticRoots(benchmark::State& state) { BM_Roots<QuarticRoots>(state, Quartics()); }
 BENCHMARK(BM_QuarticRoots);
 
-// Eigen's solver finds all complex roots through the eigenvalues of the companion
-// matrix; its real roots are then read off.
-template <int Degree>
-void BM_EigenPolynomialSolver(benchmark::State& state, const std::vector<TVector>& polys) {
-    using Vec = Eigen::Matrix<double, Degree + 1, 1>;
-    const std::vector<Vec> coeffs = ToEigenPolynomials<Vec>(polys);
-    Eigen::PolynomialSolver<double, Degree> solver;
-    std::vector<double> real;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        solver.compute(coeffs[i]);
-        real.clear();
-        solver.realRoots(real);
-        benchmark::DoNotOptimize(real.data());
-        i = (i + 1) % kInputs;
-    }
+}  // namespace
+
+namespace cvp::bench {
+
+const std::vector<std::array<double, 3>>& VectorInputs() {
+    static const std::vector<std::array<double, 3>> v = [] {
+        std::vector<std::array<double, 3>> r;
+        for (const TVector3D& p : Vectors()) r.push_back({p.x, p.y, p.z});
+        return r;
+    }();
+    return v;
 }
 
-void BM_EigenCubicRoots(benchmark::State& state) { BM_EigenPolynomialSolver<3>(state, Cubics()); }
-BENCHMARK(BM_EigenCubicRoots);
+const std::vector<std::array<double, 16>>& MatrixInputs() {
+    static const std::vector<std::array<double, 16>> m = [] {
+        std::vector<std::array<double, 16>> r(kInputs);
+        for (std::size_t i = 0; i < kInputs; ++i) std::copy(Matrices()[i].m, Matrices()[i].m + 16, r[i].begin());
+        return r;
+    }();
+    return m;
+}
 
-void BM_EigenQuarticRoots(benchmark::State& state) { BM_EigenPolynomialSolver<4>(state, Quartics()); }
-BENCHMARK(BM_EigenQuarticRoots);
+const std::vector<std::vector<double>>& CubicInputs() { return Cubics(); }
+const std::vector<std::vector<double>>& QuarticInputs() { return Quartics(); }
 
-}  // namespace
+}  // namespace cvp::bench

@@ -1,6 +1,9 @@
 #include "engine/app/application/PFilters.h"
 
+#include "engine/app/document/ChangeScope.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/elements/PLElement.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -10,10 +13,39 @@ std::int64_t FilterElementKey(std::int32_t FileId, std::int32_t EId) {
     return static_cast<std::int64_t>(FileId) * 4294967296LL + EId;
 }
 
+std::int32_t FilterKeyFile(std::int64_t key) { return static_cast<std::int32_t>(key >> 32); }
+std::int32_t FilterKeyElement(std::int64_t key) { return static_cast<std::int32_t>(key & 0xFFFFFFFFLL); }
+
 namespace {
 
-std::int32_t KeyFile(std::int64_t k) { return static_cast<std::int32_t>(k >> 32); }
-std::int32_t KeyElement(std::int64_t k) { return static_cast<std::int32_t>(k & 0xFFFFFFFFLL); }
+constexpr std::size_t MaxLevelNameLength = 4096;
+
+// The name a node's elements take: the descriptions of the values from the top down.
+std::string LevelNameOf(const TPFilterNode& node) {
+    std::vector<const TPFilterNode*> path;
+    for (const TPFilterNode* p = &node; p && p->NodeType != fnGlobal; p = p->parent) path.push_back(p);
+    std::string name;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const TPFilterNode* p = *it;
+        if (p->NodeType == fnFilter || utf8::Trim(p->Description).empty()) continue;
+        name += "\\" + p->Description;
+    }
+    if (!name.empty()) name.erase(0, 1);
+    if (utf8::Length(name) > MaxLevelNameLength) name = utf8::Substr(name, 0, MaxLevelNameLength);
+    return name;
+}
+
+// The nodes below a node that hold elements.
+std::vector<const TPFilterNode*> HoldingChildren(const TPFilterNode& node) {
+    std::vector<const TPFilterNode*> out;
+    if (node.NodeType == fnFilter) {
+        for (const auto& [value, sub] : node.items)
+            if (!sub->GetElements().empty()) out.push_back(sub.get());
+    } else if (node.subNode && !node.subNode->GetElements().empty()) {
+        out.push_back(node.subNode.get());
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -115,7 +147,7 @@ TPLElement* TPFilterList::TryReceiveElement(std::int32_t FileId, std::int32_t EI
 std::vector<std::int64_t> TPFilterList::KeysOf(const TPFilterNode& n) const { return n.GetElements(); }
 
 bool TPFilterList::TestElement(const TPFilterNode& node, std::int64_t key) const {
-    TPLElement* e = TryReceiveElement(KeyFile(key), KeyElement(key));
+    TPLElement* e = TryReceiveElement(FilterKeyFile(key), FilterKeyElement(key));
     if (!e) return false;
     if (node.NodeType == fnGlobal) return true;
     TPFilter* f = FilterByID(node.Filter);
@@ -169,7 +201,7 @@ void TPFilterList::AttachFilter(TPFilterNode* p, std::int32_t f) {
     p->subNode = std::move(node);
     TPFilterNode* start = p->subNode.get();
     for (std::int64_t k : KeysOf(*p)) {
-        TPLElement* e = TryReceiveElement(KeyFile(k), KeyElement(k));
+        TPLElement* e = TryReceiveElement(FilterKeyFile(k), FilterKeyElement(k));
         if (!e) continue;
         FGlobal->Resting[k] = PlaceFilterElement(*e, k, start);
     }
@@ -274,7 +306,7 @@ void TPFilterList::DeleteSubLevel(TPFilterNode* n) {
 
 void TPFilterList::ShowElements(const TPFilterNode& n, bool visible) {
     for (std::int64_t k : KeysOf(n))
-        if (TPLElement* e = TryReceiveElement(KeyFile(k), KeyElement(k))) e->SetIsVisible(visible);
+        if (TPLElement* e = TryReceiveElement(FilterKeyFile(k), FilterKeyElement(k))) e->SetIsVisible(visible);
 }
 
 void TPFilterList::SetVisibleNode(TPFilterNode* n, bool visible) {
@@ -359,6 +391,34 @@ void TPFilterList::ChangeStructure(TStructTask& str) {
         case opSetInVisibleLevel: SetVisibleNode(N, false); break;
         case opCheckVisibleNode: CheckVisibleNode(N); break;
     }
+}
+
+std::vector<TPFilterList::TLevelName> TPFilterList::LevelNames() const {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    std::vector<TLevelName> out;
+    std::function<void(const TPFilterNode&)> walk = [&](const TPFilterNode& n) {
+        if (n.GetElements().empty()) return;
+        const std::vector<const TPFilterNode*> below = HoldingChildren(n);
+        if (below.empty()) out.push_back({&n, LevelNameOf(n)});
+        for (const TPFilterNode* c : below) walk(*c);
+    };
+    if (FGlobal->subNode) walk(*FGlobal->subNode);
+    return out;
+}
+
+void TPFilterList::AssignLevelNames(TPLFile& file) const {
+    TChangeScope change(file, "Назначение слоя");
+    for (const TLevelName& l : LevelNames())
+        for (std::int64_t k : l.Node->GetElements()) {
+            if (FilterKeyFile(k) != file.FileId()) continue;
+            TPLElement* e = file.GetElement(FilterKeyElement(k));
+            if (!e) continue;
+            change.Modify(FilterKeyElement(k), otModEHeader, [&] {
+                e->SetLevel(static_cast<std::uint16_t>(file.AddLevel(l.Name)));
+                file.SaveElement(*e, true);
+            });
+        }
+    change.Commit();
 }
 
 bool ProcessFilterTask(TTaskList& structs, TTaskList& elems, TPFilterList& filters,

@@ -22,8 +22,12 @@
 namespace cvp {
 
 class TPLElement;
+class TPLFile;
 
 std::int64_t FilterElementKey(std::int32_t FileId, std::int32_t EId);
+// The file id and the element id of a key.
+std::int32_t FilterKeyFile(std::int64_t key);
+std::int32_t FilterKeyElement(std::int64_t key);
 
 class TPFilter {
 public:
@@ -150,6 +154,19 @@ public:
     void UpdateNode(TPFilterNode* Node);
     void DeleteNode(TPFilterNode* Node, bool updateGlobal);
     bool TestElement(const TPFilterNode& node, std::int64_t key) const;
+
+    // The level names after the tree: each end of the tree holding elements (a value no further
+    // filter splits, or a filter none of its elements has a value for), depth first, with the
+    // name its elements take, the descriptions of the values on its path joined by "\" (at most
+    // 4096 characters; empty values left out).
+    struct TLevelName {
+        const TPFilterNode* Node;
+        std::string Name;
+    };
+    std::vector<TLevelName> LevelNames() const;
+    // The elements of the drawing under each end take the level of its name (added to the
+    // drawing's table when missing), as one undo operation "Назначение слоя".
+    void AssignLevelNames(TPLFile& file) const;
 
     TPFilterNode& GlobalNode() { return *FGlobal; }
     bool isActive() const { return FActive; }

@@ -444,7 +444,12 @@ std::int32_t TCADApplication::OpenFile(const std::string& fname, bool OpenInRead
     const TRange3D range = d->GetRange();
     for (auto& v : *FViews) v->ExpandDepth(range, noActive);
     AddRecentFile(fname);
-    if (noActive) SetActiveFile(id);
+    if (noActive) {
+        SetActiveFile(id);
+        // The first drawing in the views is shown whole; at the start the program fits the views
+        // once every drawing it was given is open.
+        if (!FStarting) FitViewsInUse();
+    }
     if (FCommandManager) FCommandManager->DrawAll();
     if (!FStarting) FServices.Ui->ProcessEvents();
     QueueElemTasks(MakeFileElemTasks(*d));

@@ -120,8 +120,10 @@ void TCADApplication::ReadAppSettings() {
     AppSettings.DynamicGridSize = st.ReadBoolDef(key, "DynamicGridSize", true);
     AppSettings.GridOrientation = static_cast<TGridOrientation>(st.ReadIntegerDef(key, "GridOrientation", 0) & 3);
 
-    RenderSettings.LineWidthsMapping.fill(1.0f);
+    RenderSettings.LineWidthsMapping = DefaultLineWidthsMapping;
     if (st.ValueExists(key, "PrintTable")) {
+        // the old table of ten: the line widths after them print 1 mm wide
+        RenderSettings.LineWidthsMapping.fill(1.0f);
         const std::vector<std::uint8_t> b = st.ReadBinary(key, "PrintTable");
         for (std::size_t i = 0; i < 10 && (i + 1) * 4 <= b.size(); ++i) {
             RenderSettings.LineWidthsMapping[i] = SingleAt(b, i * 4);

@@ -271,6 +271,11 @@ void TCADApplication::FitView(std::int32_t view) {
     if (have) fit(held, true);
 }
 
+void TCADApplication::FitViewsInUse() {
+    for (IView* v : ViewsInUse())
+        if (v->IsVisible()) FitView(v->ViewId());
+}
+
 void TCADApplication::FitSelectionView(std::int32_t view) {
     IView* v = GetView(view);
     if (!v) return;

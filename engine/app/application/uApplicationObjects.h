@@ -226,6 +226,8 @@ public:
     TClipVolume ClipVolume;
     void CloseGLF(std::int32_t view, TCloseAction& Action);
     void FitView(std::int32_t view);
+    // Every shown view in use fitted: how a drawing that comes first into the views is shown.
+    void FitViewsInUse();
     void FitSelectionView(std::int32_t view);
     TViewInfo DrawViewContents(IView* view);
 

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
+#include "engine/foundation/RussianCount.h"
 #include "engine/foundation/VectorArithmetic.h"
 
 #include <cmath>
@@ -38,7 +39,8 @@ std::string ReadClipVolumeSettings(const ISettingsStore& store, const std::strin
             return "значение \"" + name + "\" не двоичное";
         }
         if (bytes.size() != 8)
-            return "значение \"" + name + "\" занимает " + std::to_string(bytes.size()) + " байт вместо 8";
+            return "значение \"" + name + "\" занимает " +
+                   RussianCount(static_cast<std::int64_t>(bytes.size()), BytesNoun) + " вместо 8";
         const double v = store.ReadFloat(key, name);
         if (!std::isfinite(v)) return "значение \"" + name + "\" не является конечным числом";
         *slots[i] = v;

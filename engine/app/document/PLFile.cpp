@@ -1,5 +1,7 @@
 #include "engine/app/document/PLFile.h"
 
+#include "engine/app/document/ChangeScope.h"
+
 #include "engine/cells/KM3TCell.h"
 
 #include "engine/elements/ElementFactory.h"
@@ -772,20 +774,11 @@ bool TPLFile::DeleteElement(std::int32_t EId) {
 
 bool TPLFile::DeleteSelectedElements() {
     std::lock_guard<std::recursive_mutex> g(FLock);
-    const std::int32_t op = FUndoManager->StartUndoRedoOperation("Удаление элементов", std::nullopt);
-    if (OnStartUndoRedoOperation) OnStartUndoRedoOperation(op);
+    TChangeScope change(*this, "Удаление элементов");
     bool result = false;
-    for (std::int32_t id = 1; id <= FLastId; ++id) {
-        if (!ElementSelected(id) || !ElementExist(id)) continue;
-        TPLElement* e = GetElementUnlocked(id);
-        const std::int32_t n = FUndoManager->SaveUndoRedoBeforeOperation(op, otDelElement, id);
-        if (OnBeforeDeleteElement) OnBeforeDeleteElement(FId, e);
-        result = RemoveElementImpl(id, true);
-        FUndoManager->SaveUndoRedoAfterOperation(op, n, id);
-        FHaveUnsavedElements = true;
-    }
-    if (OnFinishUndoRedoOperation) OnFinishUndoRedoOperation(op);
-    FUndoManager->FinishUndoRedoOperation(op, std::nullopt);
+    for (std::int32_t id = 1; id <= FLastId; ++id)
+        if (ElementSelected(id) && ElementExist(id)) result = change.Remove(id);
+    change.Commit();
     ClearSelection();
     return result;
 }
@@ -1147,20 +1140,27 @@ int TPLFile::LevelByName(const std::string& Name) const {
 void TPLFile::RemoveLevel(int Number) {
     std::lock_guard<std::recursive_mutex> g(FLock);
     if (Number < 0 || Number >= static_cast<int>(FLevelsInfo.Levels.size())) return;
-    const std::int32_t op = StartUndoRedoOperation("Удаление элементов");
+    TChangeScope change(*this, "Удаление элементов");
+    RemoveLevel(change, Number);
+    change.Commit();
+}
+
+void TPLFile::RemoveLevel(TChangeScope& change, int Number) {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    if (Number < 0 || Number >= static_cast<int>(FLevelsInfo.Levels.size())) return;
     std::vector<std::int32_t> owners;
     for (std::int32_t id = 1; id <= FLastId; ++id) {
         if (!ElementExist(id)) continue;
         const std::int32_t pos = IdcRecord(id);
         if (LoadLE<std::uint16_t>(FMNC->Bytes().data() + pos + RecLevelOffset) != Number) continue;
         const std::int32_t owner = ComplexIdAt(pos);
-        const std::int32_t n = FUndoManager->SaveUndoRedoBeforeOperation(op, otDelElement, id);
-        RemoveElementImpl(id, true);
-        FUndoManager->SaveUndoRedoAfterOperation(op, n, id);
+        // A part of a complex element goes without the deletion hooks of a whole element.
+        change.Modify(id, otDelElement, [&] {
+            RemoveElementImpl(id, true);
+            FHaveUnsavedElements = true;
+        });
         if (owner != 0) owners.push_back(owner);
-        FHaveUnsavedElements = true;
     }
-    FinishUndoRedoOperation(op);
     // A complex element that keeps its place shows the parts that are left.
     if (FGraphicList)
         for (std::int32_t o : owners) {
@@ -1288,6 +1288,12 @@ bool TPLFile::FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2) {
     if (OnFinishUndoRedoOperation) OnFinishUndoRedoOperation(OperId);
     std::lock_guard<std::recursive_mutex> g(FLock);
     return FUndoManager->FinishUndoRedoOperation(OperId, std::move(OpData2));
+}
+
+void TPLFile::AbandonUndoRedoOperation(std::int32_t OperId) {
+    if (OnFinishUndoRedoOperation) OnFinishUndoRedoOperation(OperId);
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    FUndoManager->AbandonUndoRedoOperation(OperId);
 }
 
 bool TPLFile::Undo() {

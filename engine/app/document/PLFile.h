@@ -42,6 +42,8 @@
 
 namespace cvp {
 
+class TChangeScope;
+
 // A drawing of a document by a view: the settings (with line styles of their own), the view's
 // options, the frame state the view draws its contents under, the filter mode.
 struct TDocumentDrawing {
@@ -302,6 +304,8 @@ public:
     int LevelByName(const std::string& Name) const;
     // Removes the level's elements as one undo operation, then marks the level as not existing.
     void RemoveLevel(int Number);
+    // The same as a part of the caller's change.
+    void RemoveLevel(TChangeScope& change, int Number);
     std::vector<TPLElement*> GetElementsByLevel(const std::string& LName);
     bool ElementSelected(std::int32_t EId) const;
     // Ids outside 1..LastId are ignored.
@@ -332,10 +336,13 @@ public:
     void CalcFileRange() override;
 
     // --- undo ----------------------------------------------------------------------------------
+    // The history's protocol. Writers change a drawing through `TChangeScope` (ChangeScope.h),
+    // which alone opens and closes operations; the tests of tests/layering keep it so.
     std::int32_t StartUndoRedoOperation(const std::string& Name, TOpData OpData = std::nullopt);
     std::int32_t SaveUndoRedoBeforeOperation(std::int32_t OperId, TElementOperationType opType, std::int32_t EId);
     bool SaveUndoRedoAfterOperation(std::int32_t OperId, std::int32_t ObjId, std::int32_t EId);
     bool FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2 = std::nullopt);
+    void AbandonUndoRedoOperation(std::int32_t OperId);
     bool Undo();
     bool Redo();
 

@@ -400,6 +400,7 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
     // before a damage and tells a file beyond the limit.
     TInflatedImage image;
     bool cut = false;
+    std::string damaged;
     if (!InflateWhole(ReadWholeFile(source), image, limit)) {
         bool whole = false;
         try {
@@ -409,13 +410,9 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
         } catch (const EDecompressError&) {
             whole = false;
         }
-        if (!whole) cut = !InflateImageInChunks(source, image, ui, limit);
+        if (!whole) cut = !InflateImageInChunks(source, image, ui, limit, &damaged);
     }
     image.SetPosition(0);
-    const std::string damaged = !cut                ? std::string()
-                                : image.Size() == 0 ? std::string("the file's data is no compressed drawing")
-                                                    : "the compressed data is damaged or cut after " +
-                                                          std::to_string(image.Size()) + " inflated bytes";
     for (int n = 1; image.Remaining() > 0; ++n) {
         const std::int64_t at = image.Position();
         std::string why;

@@ -1,11 +1,13 @@
 #include "engine/app/document/PLFileLevels.h"
 
+#include "engine/app/document/ChangeScope.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLComplexElement.h"
 
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace cvp {
@@ -21,6 +23,14 @@ std::map<int, int> LevelElementCounts(TPLFile& file) {
 }
 
 bool MoveSubElementsOffLevel(TPLFile& file, int number) {
+    TChangeScope change(file, "Назначение слоя");
+    if (!MoveSubElementsOffLevel(change, number)) return false;
+    change.Commit();
+    return true;
+}
+
+bool MoveSubElementsOffLevel(TChangeScope& change, int number) {
+    TPLFile& file = change.File();
     std::map<std::int32_t, std::int32_t> topOf;  // part id -> its top-level element
     std::int32_t id = 0;
     for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false)) {
@@ -59,8 +69,15 @@ bool MoveSubElementsOffLevel(TPLFile& file, int number) {
                 }
             }
         };
+        // The parts' own records are the operands: the drawing's object of a complex element does
+        // not carry the levels its parts' records hold.
+        std::vector<std::pair<std::int32_t, std::int32_t>> records;  // operand, part id
+        for (const auto& [part, owner] : topOf)
+            if (owner == top) records.emplace_back(change.Before(otModEHeader, part), part);
         mark(*e);
-        if (file.SaveElement(*e, true) <= 0) return false;
+        const bool saved = file.SaveElement(*e, true) > 0;
+        for (const auto& [operand, part] : records) change.After(operand, part);
+        if (!saved) return false;
     }
     for (std::int32_t part : parts)
         if (onLevel(part)) return false;
@@ -68,8 +85,10 @@ bool MoveSubElementsOffLevel(TPLFile& file, int number) {
 }
 
 bool DeleteLevelWithParts(TPLFile& file, int number) {
-    if (!MoveSubElementsOffLevel(file, number)) return false;
-    file.RemoveLevel(number);
+    TChangeScope change(file, "Удаление элементов");
+    if (!MoveSubElementsOffLevel(change, number)) return false;
+    file.RemoveLevel(change, number);
+    change.Commit();
     if (number < static_cast<int>(file.LevelsInfo().Levels.size()))
         file.LevelsInfo().Levels[static_cast<std::size_t>(number)].Exist = false;
     return true;

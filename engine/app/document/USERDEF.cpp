@@ -1,6 +1,7 @@
 #include "engine/app/document/USERDEF.h"
 
 #include "engine/app/seams/AppUi.h"
+#include "engine/foundation/RussianCount.h"
 #include "platform/MemoryHints.h"
 
 #include <libdeflate.h>
@@ -12,6 +13,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace cvp {
@@ -19,6 +22,13 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t ChunkSize = 100000;
+
+// Where inflating stopped: the file bytes read, zlib's code and its message.
+struct TInflateStop {
+    std::uint64_t At = 0;
+    int Code = Z_OK;
+    std::string What;
+};
 constexpr std::size_t PieceSize = TInflatedImage::PieceSize;
 
 // One inflate pass over the source from its start into image. Calls piece after every chunk read.
@@ -27,7 +37,7 @@ constexpr std::size_t PieceSize = TInflatedImage::PieceSize;
 // otherwise. The image holds what was inflated in every case. Pieces are made as the image grows,
 // so memory stays near its size: no buffer is ever held twice.
 template <class Piece>
-int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& piece) {
+int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& piece, TInflateStop* stop = nullptr) {
     image.Clear();
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw EDecompressError("zlib: cannot start inflating");
@@ -61,10 +71,11 @@ int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& p
                 z.next_out = last + (PieceSize - room);
                 z.avail_out = static_cast<uInt>(allowed);
                 rc = inflate(&z, Z_NO_FLUSH);
-                if (rc != Z_OK && rc != Z_STREAM_END) break;
+                // What came out before a damage is kept as well.
                 const std::size_t n = allowed - z.avail_out;
                 written += n;
                 room -= n;
+                if (rc != Z_OK && rc != Z_STREAM_END) break;
                 if (written > limit) {
                     written = limit;
                     rc = Z_MEM_ERROR;
@@ -79,9 +90,46 @@ int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& p
         image.SetSize(written);
         throw;
     }
+    if (stop) {
+        stop->At = z.total_in;
+        stop->Code = rc;
+        stop->What = z.msg ? z.msg : "";
+    }
     inflateEnd(&z);
     image.SetSize(written);
     return rc;
+}
+
+// zlib's words for a damage, in the user's language.
+std::string DamageInRussian(const std::string& what) {
+    static const std::pair<const char*, const char*> words[] = {
+        {"incorrect header check", "неверный заголовок сжатых данных"},
+        {"unknown compression method", "неизвестный способ сжатия"},
+        {"invalid window size", "неверный размер окна сжатия"},
+        {"incorrect data check", "не сходится контрольная сумма распакованных данных"},
+        {"invalid block type", "неверный тип сжатого блока"},
+        {"invalid stored block lengths", "неверная длина несжатого блока"},
+        {"invalid distance too far back", "ссылка назад дальше начала данных"},
+        {"need dictionary", "нужен словарь, которого нет"},
+    };
+    for (const auto& [en, ru] : words)
+        if (what == en) return ru;
+    return "неверный код сжатых данных";
+}
+
+// Why a stream did not end well: where in the file and what was found, and what came out before.
+std::string InflateFaultText(std::int64_t fileSize, std::int64_t inflated, const TInflateStop& stop) {
+    if (fileSize <= 0) return "файл пуст";
+    const bool header = stop.What == "incorrect header check" || stop.What == "unknown compression method" ||
+                        stop.What == "invalid window size";
+    if (inflated == 0 && header) return "данные файла не являются сжатым чертежом (" + DamageInRussian(stop.What) + ")";
+    const std::string unpacked = "; распаковано " + RussianCount(inflated, BytesNoun);
+    if (stop.Code == Z_MEM_ERROR) return "сжатые данные распаковываются сверх предела" + unpacked;
+    if (stop.Code == Z_BUF_ERROR || stop.What.empty())
+        return "сжатые данные обрываются: файл кончается на байте " + std::to_string(fileSize) + unpacked;
+    if (stop.What == "stream") return "файл не читается" + unpacked;
+    return "сжатые данные повреждены у байта " + std::to_string(stop.At) + " из " + std::to_string(fileSize) + ": " +
+           DamageInRussian(stop.What) + unpacked;
 }
 
 }  // namespace
@@ -205,16 +253,22 @@ bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit
     return true;
 }
 
-bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit) {
+bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit, std::string* fault) {
     int rc = Z_DATA_ERROR;
+    TInflateStop stop;
     try {
-        rc = Inflate(source, image, limit, [ui] {
-            if (ui) ui->ProcessEvents();
-        });
+        rc = Inflate(
+            source, image, limit,
+            [ui] {
+                if (ui) ui->ProcessEvents();
+            },
+            &stop);
     } catch (const EStreamError&) {
         rc = Z_DATA_ERROR;
+        stop.What = "stream";
     }
     image.SetPosition(0);
+    if (fault && rc != Z_STREAM_END) *fault = InflateFaultText(source.Size(), image.Size(), stop);
     return rc == Z_STREAM_END;
 }
 

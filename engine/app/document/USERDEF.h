@@ -12,7 +12,9 @@
 #include "engine/foundation/Stream.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cvp {
@@ -72,7 +74,10 @@ private:
 
 // The two routines below into pieces: the same results and exceptions.
 bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit = MaxDecompressedSize);
-bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit = MaxDecompressedSize);
+// fault, when given, gets why a stream that did not end well stopped, in Russian: where in the file
+// and what was found there, and how much was inflated before it.
+bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, std::size_t limit = MaxDecompressedSize,
+                          std::string* fault = nullptr);
 
 // The whole stream of compressed in one call (libdeflate) into the image: true with the image of
 // a stream that has a zlib header of a 32 KiB window without preset dictionary, inflates within

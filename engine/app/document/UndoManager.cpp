@@ -62,12 +62,19 @@ bool TUndoManager::SaveUndoRedoAfterOperation(std::int32_t OperId, std::int32_t 
     return true;
 }
 
-bool TUndoManager::FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2) {
+std::unique_ptr<TOperation> TUndoManager::TakeOpen(std::int32_t OperId) {
     const auto it = std::find_if(FActiveOperations.begin(), FActiveOperations.end(),
                                  [&](const auto& op) { return op->ID == OperId; });
     if (it == FActiveOperations.end()) throw EUndoError("No open undo operation " + std::to_string(OperId));
     std::unique_ptr<TOperation> op = std::move(*it);
     FActiveOperations.erase(it);
+    return op;
+}
+
+void TUndoManager::AbandonUndoRedoOperation(std::int32_t OperId) { TakeOpen(OperId); }
+
+bool TUndoManager::FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2) {
+    std::unique_ptr<TOperation> op = TakeOpen(OperId);
     bool complete = !op->OPA1.empty();
     for (std::size_t i = 0; i < op->OPA1.size(); ++i) complete = complete && op->OPA1[i].IsUse == op->OPA2[i].IsUse;
     if (!complete) return false;

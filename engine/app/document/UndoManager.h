@@ -80,6 +80,10 @@ public:
     // True when the operation entered the history; one without operands or with an operand lacking
     // its after image is dropped. `EUndoError` for an id that names no open operation.
     bool FinishUndoRedoOperation(std::int32_t OperId, TOpData OpData2);
+    // Closes an open operation without entering it into the history (a change taken back); the
+    // history, the redo steps included, stays as it was. `EUndoError` for an id that names no open
+    // operation.
+    void AbandonUndoRedoOperation(std::int32_t OperId);
     bool Undo();
     bool Redo();
 
@@ -100,6 +104,7 @@ public:
 
 private:
     TOperation* FindOpen(std::int32_t OperId) const;
+    std::unique_ptr<TOperation> TakeOpen(std::int32_t OperId);
     void Trim();
 
     IUndoDocument& FFile;

@@ -11,7 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -66,7 +66,7 @@ TPlaceCalloutPanel::TPlaceCalloutPanel(TPlaceCalloutCommand& command) {
 }
 
 TPlaceCalloutCommand::TPlaceCalloutCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto panel = std::make_unique<TPlaceCalloutPanel>(*this);
     FPanel = panel.get();
     const int start = std::clamp(static_cast<int>(commands::NumberSetting("CalloutStartPoint", 0)), 0, 1);
@@ -95,7 +95,7 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
 }
 
 TPlaceCalloutCommand::~TPlaceCalloutCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (auto* w = CalloutStylesWindow(app, false)) {
         w->OnEdit = nullptr;
         w->OnAttrChange = nullptr;
@@ -105,8 +105,6 @@ TPlaceCalloutCommand::~TPlaceCalloutCommand() {
     app.CommandManager().ClearDList();
     FCursors.PopAll();
 }
-
-TCADApplication& TPlaceCalloutCommand::Application() const { return *CADApplication(); }
 
 TPLLeader* TPlaceCalloutCommand::Leader() const {
     return Callout_Element->LeadersCount() > 0 ? Callout_Element->GetLeader(0) : nullptr;
@@ -121,7 +119,7 @@ void TPlaceCalloutCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
 }
 
 void TPlaceCalloutCommand::RefillStyles(bool settingsToo) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!sm) return;
     FillStyleList(*FPanel->StyleCombo, sm->CalloutStyles);
@@ -136,7 +134,7 @@ void TPlaceCalloutCommand::RefillStyles(bool settingsToo) {
 }
 
 void TPlaceCalloutCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     RefillStyles(true);
     Callout_Element->Rebuild();
     FDialog = TFormTextDialog::Of(app);
@@ -173,7 +171,7 @@ void TPlaceCalloutCommand::Activate() {
 }
 
 void TPlaceCalloutCommand::Deactivate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (points_number > 2) Finish();
     TCommandManager& cm = app.CommandManager();
     cm.DynamicPlace = false;
@@ -188,7 +186,7 @@ void TPlaceCalloutCommand::MouseMove(const TVector3D& p) {
     TPLLeader* leader = Leader();
     if (!leader) return;
     if (FStep == TCalloutStep::StartPoint) {
-        Application().CommandManager().Origin = p;
+        commands::App().CommandManager().Origin = p;
         return;
     }
     MoveLeaderPoint(*leader, p);
@@ -209,7 +207,7 @@ void TPlaceCalloutCommand::DataPoint(const TVector3D& p, bool& Handled) {
     Handled = true;
     TPLLeader* leader = Leader();
     if (!leader) return;
-    TCommandManager& cm = Application().CommandManager();
+    TCommandManager& cm = commands::App().CommandManager();
     if (FStep == TCalloutStep::StartPoint) {
         FStep = TCalloutStep::NextPoint;
         if (FTerminatorStart) {
@@ -245,21 +243,21 @@ void TPlaceCalloutCommand::ResetLeader() {
 }
 
 void TPlaceCalloutCommand::Finish() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLLeader* leader = Leader();
     TPLFile* file = app.ActiveFile();
     if (!leader || !file) return;
     // The point that follows the pointer goes.
     leader->DeletePoint(!FTerminatorStart);
     const TVector3D last = FTerminatorStart ? ept : spt;
-    commands::RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
+    RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
     ResetLeader();
     app.CommandManager().Origin = last;
 }
 
 void TPlaceCalloutCommand::Reset(bool& Handled) {
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (FStep == TCalloutStep::StartPoint) {
         app.Listener().RemoveCommand(CommandId());
         return;
@@ -276,7 +274,7 @@ void TPlaceCalloutCommand::Reset(bool& Handled) {
 }
 
 void TPlaceCalloutCommand::StyleChosen(int index) {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     auto handler = std::move(Events().OnChangeCalloutStylesList);
     Events().OnChangeCalloutStylesList = nullptr;
@@ -292,12 +290,12 @@ void TPlaceCalloutCommand::StyleChosen(int index) {
 
 void TPlaceCalloutCommand::StartingPointChosen(int index) {
     FTerminatorStart = index == 0;
-    Application().CommandManager().CommandsSettings.AddVariable("CalloutStartPoint",
-                                                                TVariant(static_cast<std::int64_t>(index)));
+    commands::App().CommandManager().CommandsSettings.AddVariable("CalloutStartPoint",
+                                                                  TVariant(static_cast<std::int64_t>(index)));
 }
 
 void TPlaceCalloutCommand::StyleWindowChanged(int tag) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* w = CalloutStylesWindow(app, false);
     if (w && w->Style()) {
         TCallOutSettings s = w->Style()->Settings();
@@ -334,11 +332,9 @@ TAddCalloutLeaderCommand::TAddCalloutLeaderCommand() {
 
 TAddCalloutLeaderCommand::~TAddCalloutLeaderCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
-    if (Callout_Element) Application().CommandManager().ClearDList();
+    if (Callout_Element) commands::App().CommandManager().ClearDList();
     FCursors.PopAll();
 }
-
-TCADApplication& TAddCalloutLeaderCommand::Application() const { return App(); }
 
 void TAddCalloutLeaderCommand::StartCalloutPick() {
     FPickFilter = {etCallout};
@@ -353,7 +349,7 @@ void TAddCalloutLeaderCommand::Activate() {
 }
 
 void TAddCalloutLeaderCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* callout = dynamic_cast<TPLCallOut*>(TopOwnerOf(PickedElement));
     if (!callout || !InActiveFile(app, *callout)) return;
     auto copy = callout->CopyElement();
@@ -398,7 +394,7 @@ void TAddCalloutLeaderCommand::DataPoint(const TVector3D& p, bool& Handled) {
 }
 
 void TAddCalloutLeaderCommand::Finish() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     if (file && Original && Leader) {
         Leader->DeletePoint(true);  // the moving point
@@ -420,7 +416,7 @@ void TAddCalloutLeaderCommand::Finish() {
 }
 
 void TAddCalloutLeaderCommand::DropPreview() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (Callout_Element) {
         app.CommandManager().ClearDList();
         Callout_Element.reset();
@@ -441,10 +437,10 @@ void TAddCalloutLeaderCommand::Reset(bool& Handled) {
     if (FStep == TLeaderStep::FirstPoint) {
         DropPreview();
         StartCalloutPick();
-        Application().CommandManager().DrawAll();
+        commands::App().CommandManager().DrawAll();
         return;
     }
-    Application().Listener().RemoveCommand(CommandId());
+    commands::App().Listener().RemoveCommand(CommandId());
 }
 
 void RegisterCalloutCommands(TCommandManager& cm) {

@@ -62,7 +62,6 @@ private:
     // false when p is on the last point fixed.
     bool MoveLeaderPoint(TPLLeader& leader, const TVector3D& p);
     TPLLeader* Leader() const;
-    TCADApplication& Application() const;
 
     TPlaceCalloutPanel* FPanel = nullptr;
     TFormTextDialog* FDialog = nullptr;
@@ -96,7 +95,6 @@ private:
     void Finish();
     void DropPreview();
     void StartCalloutPick();
-    TCADApplication& Application() const;
 
     TPLCallOut* Original = nullptr;  // not owned
     std::unique_ptr<TPLCallOut> Callout_Element;

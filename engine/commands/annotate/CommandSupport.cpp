@@ -4,7 +4,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLElement.h"
 #include "engine/forms/styles/FormTextStyles.h"
@@ -28,7 +28,7 @@ TTextStylesForm* TextStylesWindow(TCADApplication& app, bool create) {
 
 void ChangeElement(TPLFile& file, const std::string& operation, TPLElement& element, TElementOperationType type,
                    bool withSubElements, const std::function<void()>& change) {
-    commands::TChangeScope scope(file, operation);
+    TChangeScope scope(file, operation);
     scope.Modify(element.ID(), type, [&] {
         change();
         file.SaveElement(element, withSubElements);

@@ -11,7 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -105,7 +105,7 @@ TPlaceDimensionPanel::TPlaceDimensionPanel(TPlaceDimensionCommand& command) {
 }
 
 TPlaceDimensionCommand::TPlaceDimensionCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FActiveStyle = std::make_shared<TDimensionStyle>();
     auto panel = std::make_unique<TPlaceDimensionPanel>(*this);
     FPanel = panel.get();
@@ -140,15 +140,13 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
 }
 
 TPlaceDimensionCommand::~TPlaceDimensionCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (auto* w = DimensionStylesWindow(app, false)) {
         w->OnEdit = nullptr;
         w->OnRename = nullptr;
     }
     app.CommandManager().ClearDList();
 }
-
-TCADApplication& TPlaceDimensionCommand::Application() const { return App(); }
 
 bool TPlaceDimensionCommand::CalloutLabel() const { return FActiveStyle->Settings().CalloutAsLabel; }
 
@@ -164,17 +162,30 @@ TDimensionStep TPlaceDimensionCommand::FirstStep() const {
 bool TPlaceDimensionCommand::Begun() const { return FStep > FirstStep(); }
 
 void TPlaceDimensionCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
-    if (pars.empty()) return;
-    std::string word = pars.front();
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
-    const TKindText* kind = nullptr;
-    for (const TKindText& k : KindTexts) {
-        std::string w = k.word;
-        std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (w == word) kind = &k;
-    }
-    if (!kind) return;
     TCADApplication& app = *CADApplication();
+    const TKindText* kind = nullptr;
+    if (!pars.empty()) {
+        std::string word = pars.front();
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
+        for (const TKindText& k : KindTexts) {
+            std::string w = k.word;
+            std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (w == word) kind = &k;
+        }
+    }
+    if (!kind) {
+        // Nothing starts; the user learns the words that start it, in the order the key-in offers them.
+        auto& loc = LocStrings();
+        std::string words;
+        for (const TParameterDef& p : cd.Parameters)
+            for (const std::string& v : p.Values) words += (words.empty() ? "" : ", ") + v;
+        const std::string why = pars.empty() ? loc.L("не указан тип размера")
+                                             : loc.L("неизвестный тип размера") + " \"" + pars.front() + "\"";
+        app.Ui().ShowMessage(TMessageKind::Warning, "",
+                             loc.L("Команда") + " \"" + cd.Name + "\" " + loc.L("не запущена") + ": " + why + ". " +
+                                 loc.L("Типы размеров") + ": " + words);
+        return;
+    }
     TPLCommand* running = nullptr;
     if (app.Listener().isCommandExist(cd.Name, running)) {
         if (auto* c = dynamic_cast<TPlaceDimensionCommand*>(running)) {
@@ -220,7 +231,7 @@ void TPlaceDimensionCommand::ModelAxes(IView* view) {
 void TPlaceDimensionCommand::ChangeCS() {
     // Only a dimension with its start point given has axes of its own (a radius or diameter has none).
     if (FStep <= TDimensionStep::StartPoint || FDimType == dtRadial || FDimType == dtDiameter) return;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* da = commands::DrawAid();
     if (!da) return;
     const TVector3D DX = da->Axe_X(), DY = da->Axe_Y(), DZ = da->Axe_Z();
@@ -255,7 +266,7 @@ void TPlaceDimensionCommand::ChangeCS() {
 // --- stages -------------------------------------------------------------------------------------------------
 
 void TPlaceDimensionCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FStep = FirstStep();
     is_finished = false;
     FActiveStyle->SetSettings(TDimensionStyle::DefaultSettings());
@@ -274,7 +285,7 @@ void TPlaceDimensionCommand::Activate() {
 }
 
 void TPlaceDimensionCommand::Deactivate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (PickMode()) EndPick();
     FStep = FirstStep();
     app.CommandManager().ClearDList();
@@ -286,7 +297,7 @@ void TPlaceDimensionCommand::Deactivate() {
 }
 
 void TPlaceDimensionCommand::ShowPreview(std::unique_ptr<TPLDimension> preview) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     app.CommandManager().ClearDList();
     Dim_Element = std::move(preview);
     app.CommandManager().AddDynamicElement(Dim_Element.get(), true);
@@ -301,7 +312,7 @@ TPLLeader* TPlaceDimensionCommand::LabelLeader() const {
 bool TPlaceDimensionCommand::AtLeaderPoint(const TVector3D& P) const { return Vec3DEqualTol(P, ept, PointTolerance); }
 
 void TPlaceDimensionCommand::LabelClick(const TVector3D& P) {
-    TCommandManager& cm = Application().CommandManager();
+    TCommandManager& cm = commands::App().CommandManager();
     if (CalloutLabel()) {
         TPLLeader* leader = LabelLeader();
         if (!leader || AtLeaderPoint(P)) return;
@@ -337,7 +348,7 @@ void TPlaceDimensionCommand::SetLabelAt(const TVector3D& P) {
 void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
     FExtPoint = P;
     if (manual) {
-        Application().CommandManager().CommandMessage("Укажите положение подписи");
+        commands::App().CommandManager().CommandMessage("Укажите положение подписи");
         FStep = TDimensionStep::LabelPoint;
     } else {
         FStep = TDimensionStep::Placed;
@@ -347,126 +358,130 @@ void TPlaceDimensionCommand::ExtensionClick(const TVector3D& P, bool manual) {
 void TPlaceDimensionCommand::DataPoint(IView* view, TVector3D& P, bool& Handled) {
     if (PickMode()) return;
     Handled = true;
-    TCADApplication& app = Application();
-    TCommandManager& cm = app.CommandManager();
-    TStylesManager* sm = app.AppStyles.StylesManager;
-    auto* da = commands::DrawAid();
-    ISnapView* sv = SnapViewOf(view);
-    const bool manual = FTextPlacement == tpManual;
     switch (FDimType) {
         case dtLinear:
-        case dtLinearSegment:
-            if (FDimType == dtLinear && FStep == TDimensionStep::StartPoint) {
-                startView = view ? view->ViewId() : 0;
-                FStartPoint = P;
-                if (FAlignment == daModel)
-                    ModelAxes(view);
-                else
-                    ViewAxes(view);
-                if (da) {
-                    if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
-                    da->FixPlane(true);
-                }
-                FStep = TDimensionStep::EndPoint;
-                ShowPreview(TPLDimension::CreateLinear(FActiveStyle, sm, FStartPoint, FStartPoint, FStartPoint,
-                                                       FStartPoint, X_axe, Y_axe, Z_axe, "", FAlignment,
-                                                       FTextPlacement));
-                FCursors.Push(commands::RubberBandCursor);
-                cm.CommandMessage("Укажите конечную точку");
-            } else if (FDimType == dtLinear && FStep == TDimensionStep::EndPoint) {
-                FEndPoint = P;
-                Dim_Element->SetEndP(P);
-                FStep = TDimensionStep::ExtensionPoint;
-                is_finished = true;
-                FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
-                Dim_Element->SetLabelP(FTextOrigin);
-                cm.CommandMessage("Укажите длину выносных линий");
-            } else if (FStep == TDimensionStep::Element) {
-                return;  // the segment is not picked yet
-            } else if (FStep == TDimensionStep::ExtensionPoint) {
-                ExtensionClick(P, manual);
-            } else if (FStep == TDimensionStep::LabelPoint) {
-                LabelClick(P);
-            }
-            break;
-        case dtAngular:
-            switch (FStep) {
-                case TDimensionStep::StartPoint:
-                    FStartPoint = P;
-                    FStep = TDimensionStep::CentrePoint;
-                    startView = view ? view->ViewId() : 0;
-                    FCursors.Push(commands::RubberBandCursor);
-                    cm.CommandMessage("Укажите центральную точку");
-                    break;
-                case TDimensionStep::CentrePoint: {
-                    FCenterPoint = P;
-                    if (FAlignment == daModel)
-                        ModelAxes(view);
-                    else
-                        ViewAxes(view);
-                    const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
-                    ShowPreview(TPLDimension::CreateAngular(FActiveStyle, sm, FStartPoint, FCenterPoint, FStartPoint,
-                                                            FStartPoint, FStartPoint, X_axe, Zv, "", FAlignment,
-                                                            FTextPlacement, dtAngular));
-                    FStep = TDimensionStep::EndPoint;
-                    is_finished = true;
-                    cm.CommandMessage("Укажите конечную точку");
-                    break;
-                }
-                case TDimensionStep::EndPoint:
-                    FEndPoint = P;
-                    if (Dim_Element->IsInverse())
-                        Dim_Element->SetStartP(P);
-                    else
-                        Dim_Element->SetEndP(P);
-                    FStep = TDimensionStep::ExtensionPoint;
-                    cm.CommandMessage("Укажите длину выносных линий");
-                    P = FCenterPoint;
-                    break;
-                case TDimensionStep::ExtensionPoint:
-                    ExtensionClick(P, manual);
-                    P = FCenterPoint;
-                    break;
-                case TDimensionStep::LabelPoint:
-                    SetLabelAt(P);
-                    P = FCenterPoint;
-                    break;
-                default: break;
-            }
-            break;
-        case dtAngleBetween:
-            if (FStep < TDimensionStep::ExtensionPoint) return;  // the second segment is not picked yet
-            if (FStep == TDimensionStep::ExtensionPoint)
-                ExtensionClick(P, manual);
-            else if (FStep == TDimensionStep::LabelPoint)
-                SetLabelAt(P);
-            P = FCenterPoint;
-            break;
+        case dtLinearSegment: LinearClick(view, P); break;
+        case dtAngular: AngularClick(view, P); break;
+        case dtAngleBetween: AngleBetweenClick(P); break;
         case dtRadial:
-        case dtDiameter:
-            if (FStep == TDimensionStep::Element) return;
-            if (FStep == TDimensionStep::ExtensionPoint) {
-                FExtPoint = P;
-                if (!manual) {
-                    FStep = TDimensionStep::Placed;
-                } else {
-                    cm.CommandMessage("Укажите положение подписи");
-                    // A label without a callout stays where the pointer put it.
-                    FStep = CalloutLabel() ? TDimensionStep::LabelPoint : TDimensionStep::Placed;
-                }
-                is_finished = true;
-                P = Origin;
-            } else if (FStep == TDimensionStep::LabelPoint) {
-                LabelClick(P);
-                if (!CalloutLabel()) P = Origin;
-            }
-            break;
+        case dtDiameter: RoundClick(P); break;
     }
     if (FStep == TDimensionStep::Placed) PlaceDimension();
 }
 
+void TPlaceDimensionCommand::LinearClick(IView* view, const TVector3D& P) {
+    TCommandManager& cm = commands::CM();
+    if (FDimType == dtLinear && FStep == TDimensionStep::StartPoint) {
+        startView = view ? view->ViewId() : 0;
+        FStartPoint = P;
+        if (FAlignment == daModel)
+            ModelAxes(view);
+        else
+            ViewAxes(view);
+        if (auto* da = commands::DrawAid()) {
+            if (da->Active()) da->Orient(D(X_axe), D(Y_axe));
+            da->FixPlane(true);
+        }
+        FStep = TDimensionStep::EndPoint;
+        ShowPreview(TPLDimension::CreateLinear(FActiveStyle, commands::App().AppStyles.StylesManager, FStartPoint,
+                                               FStartPoint, FStartPoint, FStartPoint, X_axe, Y_axe, Z_axe, "",
+                                               FAlignment, FTextPlacement));
+        FCursors.Push(commands::RubberBandCursor);
+        cm.CommandMessage("Укажите конечную точку");
+    } else if (FDimType == dtLinear && FStep == TDimensionStep::EndPoint) {
+        FEndPoint = P;
+        Dim_Element->SetEndP(P);
+        FStep = TDimensionStep::ExtensionPoint;
+        is_finished = true;
+        FTextOrigin = Vec3DMidPoint(FStartPoint, FEndPoint);
+        Dim_Element->SetLabelP(FTextOrigin);
+        cm.CommandMessage("Укажите длину выносных линий");
+    } else if (FStep == TDimensionStep::ExtensionPoint) {
+        ExtensionClick(P, FTextPlacement == tpManual);
+    } else if (FStep == TDimensionStep::LabelPoint) {
+        LabelClick(P);
+    }
+    // At TDimensionStep::Element the segment is not picked yet.
+}
+
+void TPlaceDimensionCommand::AngularClick(IView* view, TVector3D& P) {
+    TCommandManager& cm = commands::CM();
+    switch (FStep) {
+        case TDimensionStep::StartPoint:
+            FStartPoint = P;
+            FStep = TDimensionStep::CentrePoint;
+            startView = view ? view->ViewId() : 0;
+            FCursors.Push(commands::RubberBandCursor);
+            cm.CommandMessage("Укажите центральную точку");
+            break;
+        case TDimensionStep::CentrePoint: {
+            FCenterPoint = P;
+            if (FAlignment == daModel)
+                ModelAxes(view);
+            else
+                ViewAxes(view);
+            ISnapView* sv = SnapViewOf(view);
+            const TVector3F Zv = sv ? F(sv->ViewVector()) : Z_axe;
+            ShowPreview(TPLDimension::CreateAngular(FActiveStyle, commands::App().AppStyles.StylesManager, FStartPoint,
+                                                    FCenterPoint, FStartPoint, FStartPoint, FStartPoint, X_axe, Zv, "",
+                                                    FAlignment, FTextPlacement, dtAngular));
+            FStep = TDimensionStep::EndPoint;
+            is_finished = true;
+            cm.CommandMessage("Укажите конечную точку");
+            break;
+        }
+        case TDimensionStep::EndPoint:
+            FEndPoint = P;
+            if (Dim_Element->IsInverse())
+                Dim_Element->SetStartP(P);
+            else
+                Dim_Element->SetEndP(P);
+            FStep = TDimensionStep::ExtensionPoint;
+            cm.CommandMessage("Укажите длину выносных линий");
+            P = FCenterPoint;
+            break;
+        case TDimensionStep::ExtensionPoint:
+            ExtensionClick(P, FTextPlacement == tpManual);
+            P = FCenterPoint;
+            break;
+        case TDimensionStep::LabelPoint:
+            SetLabelAt(P);
+            P = FCenterPoint;
+            break;
+        default: break;
+    }
+}
+
+void TPlaceDimensionCommand::AngleBetweenClick(TVector3D& P) {
+    if (FStep < TDimensionStep::ExtensionPoint) return;  // the second segment is not picked yet
+    if (FStep == TDimensionStep::ExtensionPoint)
+        ExtensionClick(P, FTextPlacement == tpManual);
+    else if (FStep == TDimensionStep::LabelPoint)
+        SetLabelAt(P);
+    P = FCenterPoint;
+}
+
+void TPlaceDimensionCommand::RoundClick(TVector3D& P) {
+    if (FStep == TDimensionStep::ExtensionPoint) {
+        FExtPoint = P;
+        if (FTextPlacement != tpManual) {
+            FStep = TDimensionStep::Placed;
+        } else {
+            commands::CM().CommandMessage("Укажите положение подписи");
+            // A label without a callout stays where the pointer put it.
+            FStep = CalloutLabel() ? TDimensionStep::LabelPoint : TDimensionStep::Placed;
+        }
+        is_finished = true;
+        P = Origin;
+    } else if (FStep == TDimensionStep::LabelPoint) {
+        LabelClick(P);
+        if (!CalloutLabel()) P = Origin;
+    }
+    // At TDimensionStep::Element the circle is not picked yet.
+}
+
 void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (!app.Listener().DynamicDraw || !Dim_Element) return;
     const bool label = FStep == TDimensionStep::LabelPoint && FTextPlacement == tpManual;
     // The leader's end follows the pointer; false when it stays (the pointer on its last point).
@@ -538,7 +553,7 @@ void TPlaceDimensionCommand::MouseMove(IView*, const TVector3D& P) {
 }
 
 void TPlaceDimensionCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     auto* da = commands::DrawAid();
     ISnapView* sv = SnapViewOf(app.GetView(PickView));
@@ -631,13 +646,13 @@ void TPlaceDimensionCommand::PickElement() {
 }
 
 void TPlaceDimensionCommand::PlaceDimension() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     if (!file || !Dim_Element) return;
     Dim_Element->Rebuild(true, true);
     auto copy = Dim_Element->CopyElement();
     copy->SetLevel(app.GAttributes.Level);
-    commands::RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();
@@ -649,7 +664,7 @@ void TPlaceDimensionCommand::PlaceDimension() {
 void TPlaceDimensionCommand::Reset(bool& Handled) {
     Handled = true;
     if (!Begun()) {
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
         return;
     }
     if (FStep >= TDimensionStep::LabelPoint && FTextPlacement == tpManual && CalloutLabel() && Dim_Element) {
@@ -663,7 +678,7 @@ void TPlaceDimensionCommand::Reset(bool& Handled) {
 // --- styles and panel -----------------------------------------------------------------------------------------
 
 void TPlaceDimensionCommand::RefillStyles() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
     auto active = sm->DimensionStyles.ActiveStyle();
@@ -675,7 +690,7 @@ void TPlaceDimensionCommand::RefillStyles() {
 }
 
 void TPlaceDimensionCommand::StyleChosen(int index) {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     auto handler = std::move(Events().OnChangeDimensionStylesList);
     Events().OnChangeDimensionStylesList = nullptr;
@@ -690,20 +705,20 @@ void TPlaceDimensionCommand::StyleChosen(int index) {
 
 void TPlaceDimensionCommand::AlignmentChosen(int index) {
     FAlignment = static_cast<TDimensionAlignment>(std::clamp(index, 0, 3));
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
-                                                                TVariant(static_cast<std::int64_t>(FAlignment)));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimAlignment",
+                                                                  TVariant(static_cast<std::int64_t>(FAlignment)));
     if (Dim_Element) Dim_Element->SetAlignment(FAlignment);
 }
 
 void TPlaceDimensionCommand::TextPlacementChosen(int index) {
     FTextPlacement = static_cast<TTextPlacement>(std::clamp(index, 0, 1));
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
-                                                                TVariant(static_cast<std::int64_t>(FTextPlacement)));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveDimTextPlacement",
+                                                                  TVariant(static_cast<std::int64_t>(FTextPlacement)));
     if (Dim_Element) Dim_Element->SetTextPlacement(FTextPlacement);
 }
 
 void TPlaceDimensionCommand::StylesWindowEdit() {
-    auto* w = DimensionStylesWindow(Application(), false);
+    auto* w = DimensionStylesWindow(commands::App(), false);
     if (!w || !w->Style()) return;
     // The command's own copy takes the settings; the named style stays the window's.
     TDimensionSettings s = w->Style()->Settings();
@@ -713,7 +728,7 @@ void TPlaceDimensionCommand::StylesWindowEdit() {
 }
 
 void TPlaceDimensionCommand::StylesWindowRename() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (sm) FillStyleList(*FPanel->StyleCombo, sm->DimensionStyles);
 }
 

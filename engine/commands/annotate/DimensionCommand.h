@@ -65,6 +65,11 @@ private:
     void Deactivate();
     void MouseMove(IView* view, const TVector3D& P);
     void DataPoint(IView* view, TVector3D& P, bool& Handled);
+    // The click of each kind of dimension at its step; P is moved where the pointer goes on.
+    void LinearClick(IView* view, const TVector3D& P);
+    void AngularClick(IView* view, TVector3D& P);
+    void AngleBetweenClick(TVector3D& P);
+    void RoundClick(TVector3D& P);
     void Reset(bool& Handled);
     void PickElement();
     void ChangeCS();
@@ -93,7 +98,6 @@ private:
     bool CalloutLabel() const;
     void ViewAxes(IView* view);
     void ModelAxes(IView* view);
-    TCADApplication& Application() const;
 
     TPlaceDimensionPanel* FPanel = nullptr;
     TDimensionType FDimType = dtLinear;

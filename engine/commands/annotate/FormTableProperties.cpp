@@ -6,6 +6,7 @@
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/forms/GridRows.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "engine/views/CalcEdit.h"
 #include "infrastructure/uloc.h"
@@ -176,8 +177,6 @@ void ShowNumber(TCalcEdit& e, double v) {
     e.setProperty("Shown", e.Edit()->text());
 }
 
-QLabel* Text(QWidget* parent, const char* text) { return new QLabel(Tr(text), parent); }
-
 const char* const RowKinds[] = {"Название", "Заголовок", "Данные", "Итоговый"};
 
 }  // namespace
@@ -201,15 +200,8 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     auto* sg = new QGridLayout(size);
     ceTableWidth = NumberEdit(size, "ceTableWidth", 1);
     ceTableHeight = NumberEdit(size, "ceTableHeight", 2);
-    sg->addWidget(Text(size, "Ширина"), 0, 0);
-    sg->addWidget(ceTableWidth, 0, 1);
-    sg->addWidget(Text(size, "мм"), 0, 2);
-    sg->addWidget(Text(size, "Высота"), 1, 0);
-    sg->addWidget(ceTableHeight, 1, 1);
-    sg->addWidget(Text(size, "мм"), 1, 2);
     chbxLockAspect = new QCheckBox(Tr("Сохранять пропорции"), size);
     chbxLockAspect->setProperty("Tag", 3);
-    sg->addWidget(chbxLockAspect, 2, 0, 1, 3);
     gbxBreak = new QGroupBox(Tr("Разбивать на части "), size);
     gbxBreak->setObjectName("gbxBreak");
     gbxBreak->setCheckable(true);
@@ -226,17 +218,17 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     chbxRepeatHeaders->setProperty("Tag", 8);
     chbxRepeatFooters = new QCheckBox(Tr("Повторять нижние обозначения"), gbxBreak);
     chbxRepeatFooters->setProperty("Tag", 9);
-    bg->addWidget(Text(gbxBreak, "Высота частей"), 0, 0);
-    bg->addWidget(cePartsHeight, 0, 1);
-    bg->addWidget(Text(gbxBreak, "мм"), 0, 2);
-    bg->addWidget(Text(gbxBreak, "Промежуток"), 1, 0);
-    bg->addWidget(cePartsOffset, 1, 1);
-    bg->addWidget(Text(gbxBreak, "мм"), 1, 2);
-    bg->addWidget(Text(gbxBreak, "Размещение"), 2, 0);
-    bg->addWidget(cbxPartsPlacement, 2, 1, 1, 2);
-    bg->addWidget(chbxRepeatHeaders, 3, 0, 1, 3);
-    bg->addWidget(chbxRepeatFooters, 4, 0, 1, 3);
-    sg->addWidget(gbxBreak, 3, 0, 1, 3);
+    AddGridRows(*bg, 0,
+                {{"Высота частей", cePartsHeight, "мм"},
+                 {"Промежуток", cePartsOffset, "мм"},
+                 {"Размещение", Span(cbxPartsPlacement, 2)},
+                 {Span(chbxRepeatHeaders, 3)},
+                 {Span(chbxRepeatFooters, 3)}});
+    AddGridRows(*sg, 0,
+                {{"Ширина", ceTableWidth, "мм"},
+                 {"Высота", ceTableHeight, "мм"},
+                 {Span(chbxLockAspect, 3)},
+                 {Span(gbxBreak, 3)}});
     left->addWidget(size);
 
     auto* cellsSize = new QGroupBox(Tr("  Размеры ячеек  "), this);
@@ -245,18 +237,12 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     ceCellsHeight = NumberEdit(cellsSize, "ceCellsHeight", 11);
     btnSetCellsWidth = PictureButton(cellsSize, Picture(TPicture::SetWidth), "Установить ширину ячеек", 12);
     btnSetCellsHeight = PictureButton(cellsSize, Picture(TPicture::SetHeight), "Установить высоту ячеек", 13);
-    cg->addWidget(Text(cellsSize, "Ширина"), 0, 0);
-    cg->addWidget(ceCellsWidth, 0, 1);
-    cg->addWidget(Text(cellsSize, "мм"), 0, 2);
-    cg->addWidget(btnSetCellsWidth, 0, 3);
-    cg->addWidget(Text(cellsSize, "Высота"), 1, 0);
-    cg->addWidget(ceCellsHeight, 1, 1);
-    cg->addWidget(Text(cellsSize, "мм"), 1, 2);
-    cg->addWidget(btnSetCellsHeight, 1, 3);
+    AddGridRows(*cg, 0,
+                {{"Ширина", ceCellsWidth, "мм", btnSetCellsWidth}, {"Высота", ceCellsHeight, "мм", btnSetCellsHeight}});
     left->addWidget(cellsSize);
 
     auto* rowKind = new QHBoxLayout;
-    rowKind->addWidget(Text(this, "Тип строки"));
+    rowKind->addWidget(TextLabel(this, "Тип строки"));
     cbxRowType = new QComboBox(this);
     cbxRowType->setObjectName("cbxRowType");
     cbxRowType->setProperty("Tag", 14);
@@ -288,11 +274,8 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     cbxTextStyle->setProperty("Tag", 16);
     btnTextStyles = new QToolButton(this);
     btnTextStyles->setText("...");
-    styles->addWidget(Text(this, "Стиль ячеек"), 0, 0);
-    styles->addWidget(cbxCellsStyle, 0, 1, 1, 2);
-    styles->addWidget(Text(this, "Стиль текста"), 1, 0);
-    styles->addWidget(cbxTextStyle, 1, 1);
-    styles->addWidget(btnTextStyles, 1, 2);
+    AddGridRows(*styles, 0, {{"Стиль ячеек", Span(cbxCellsStyle, 2)}, {"Стиль текста", cbxTextStyle, btnTextStyles}},
+                this);
     styles->setColumnStretch(1, 1);
     right->addLayout(styles);
 
@@ -330,12 +313,7 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     mh->setToolTip(Tr("по горизонтали"));
     auto* mv = new QLabel(QStringLiteral("↕"), margins);
     mv->setToolTip(Tr("по вертикали"));
-    mg->addWidget(mh, 0, 0);
-    mg->addWidget(ceCellsMarginsH, 0, 1);
-    mg->addWidget(Text(margins, "мм"), 0, 2);
-    mg->addWidget(mv, 1, 0);
-    mg->addWidget(ceCellsMarginsV, 1, 1);
-    mg->addWidget(Text(margins, "мм"), 1, 2);
+    AddGridRows(*mg, 0, {{mh, ceCellsMarginsH, "мм"}, {mv, ceCellsMarginsV, "мм"}});
     alignMargins->addWidget(margins, 1);
     right->addLayout(alignMargins);
 
@@ -357,16 +335,13 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
     chbxTextColor->setProperty("Tag", 25);
     ccbTextColor = new TColorField(this);
     ccbTextColor->setProperty("Tag", 25);
-    text->addWidget(Text(this, "Угол поворота"), 0, 0);
-    text->addWidget(cbxTextAngle, 0, 1);
-    text->addWidget(chbxWordWrap, 1, 0, 1, 3);
-    text->addWidget(Text(this, "Форматирование"), 2, 0);
-    text->addWidget(cbxValueFormat, 2, 1);
-    text->addWidget(btnValueFormats, 2, 2);
-    text->addWidget(chbxFillColor, 3, 0);
-    text->addWidget(ccbFillColor, 3, 1, 1, 2);
-    text->addWidget(chbxTextColor, 4, 0);
-    text->addWidget(ccbTextColor, 4, 1, 1, 2);
+    AddGridRows(*text, 0,
+                {{"Угол поворота", cbxTextAngle},
+                 {Span(chbxWordWrap, 3)},
+                 {"Форматирование", cbxValueFormat, btnValueFormats},
+                 {chbxFillColor, Span(ccbFillColor, 2)},
+                 {chbxTextColor, Span(ccbTextColor, 2)}},
+                this);
     text->setColumnStretch(1, 1);
     right->addLayout(text);
 
@@ -387,18 +362,16 @@ TTablePropertiesForm::TTablePropertiesForm(QWidget* parentForm) : TAppChildForm(
         connect(btnBorders[i], &QToolButton::clicked, this, [this, i] { BorderClick(i); });
     }
     buttons->addStretch(1);
-    brg->addLayout(buttons, 0, 0, 1, 2);
     ccbBordersColor = new TColorField(borders);
     icbBordersWidth = new QComboBox(borders);
     FillLineWidthList(*icbBordersWidth);
     icbBordersStyle = new QComboBox(borders);
     icbBordersStyle->setIconSize(QSize(32, 16));
-    brg->addWidget(Text(borders, "Цвет"), 1, 0);
-    brg->addWidget(ccbBordersColor, 1, 1);
-    brg->addWidget(Text(borders, "Толщина линии"), 2, 0);
-    brg->addWidget(icbBordersWidth, 2, 1);
-    brg->addWidget(Text(borders, "Стиль линии"), 3, 0);
-    brg->addWidget(icbBordersStyle, 3, 1);
+    AddGridRows(*brg, 0,
+                {{Span(buttons, 2)},
+                 {"Цвет", ccbBordersColor},
+                 {"Толщина линии", icbBordersWidth},
+                 {"Стиль линии", icbBordersStyle}});
     brg->setColumnStretch(1, 1);
     right->addWidget(borders);
     right->addStretch(1);

@@ -14,10 +14,12 @@
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/Codepage.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QGuiApplication>
@@ -155,6 +157,13 @@ TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm
     reTextEditor->setFont(arial);
     reTextEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(reTextEditor, 1);
+    // Says which typed characters the drawing cannot keep.
+    lblCodePage = new QLabel(this);
+    lblCodePage->setObjectName("lblCodePage");
+    lblCodePage->setWordWrap(true);
+    lblCodePage->setStyleSheet("color: #b00000;");
+    lblCodePage->hide();
+    layout->addWidget(lblCodePage);
 
     // The alignment pad: one group of nine buttons, each with the alignment it sets as its id.
     AlignmentPad = new QWidget(this, Qt::Popup);
@@ -507,6 +516,7 @@ void TFormTextDialog::ColorPicked(int index) {
 }
 
 void TFormTextDialog::EditorChanged() {
+    ShowUnstorable();
     if (!te) return;
     te->SetText(EditorText());
     if (OnEdit) {
@@ -514,7 +524,25 @@ void TFormTextDialog::EditorChanged() {
     }
 }
 
-std::string TFormTextDialog::EditorText() const { return JoinCrLf(reTextEditor->toPlainText()); }
+std::string TFormTextDialog::EditorText() const {
+    return Cp1251ToUtf8(Utf8ToCp1251(JoinCrLf(reTextEditor->toPlainText())));
+}
+
+std::string UnstorableNotice(const std::string& typed) {
+    const std::string chars = Cp1251Unstorable(typed);
+    if (chars.empty()) return {};
+    const bool one = chars.find(", ") == std::string::npos;
+    TLocStrings& loc = LocStrings();
+    return (one ? loc.L("Символ") : loc.L("Символы")) + " «" + chars + "» " +
+           loc.L("нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251,") + " " +
+           (one ? loc.L("в тексте он заменится на «?».") : loc.L("в тексте они заменятся на «?»."));
+}
+
+void TFormTextDialog::ShowUnstorable() {
+    const std::string notice = UnstorableNotice(reTextEditor->toPlainText().toStdString());
+    lblCodePage->setText(Q(notice));
+    lblCodePage->setVisible(!notice.empty());
+}
 
 void TFormTextDialog::SetEditorText(const std::string& text) {
     std::string s;
@@ -540,24 +568,35 @@ void TFormTextDialog::closeEvent(QCloseEvent* event) {
 }
 
 QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen) {
+    return PlaceBeside(frame, std::vector<QRect>{keepClear}, {}, screen);
+}
+
+QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
+                   const QRect& screen) {
     const QSize size = frame.size();
-    const auto inScreen = [&](int x, int y) {
-        x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
-        y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - size.height()));
-        return QPoint(x, y);
+    const auto inScreen = [&](int x, int y) { return WithinArea(QRect(QPoint(x, y), size), screen).topLeft(); };
+    const auto covered = [&size](const QPoint& p, const std::vector<QRect>& areas) {
+        long long sum = 0;
+        for (const QRect& a : areas) {
+            const QRect c = QRect(p, size) & a;
+            if (!c.isEmpty()) sum += 1LL * c.width() * c.height();
+        }
+        return sum;
     };
-    const QPoint sides[] = {inScreen(keepClear.right() + 1, keepClear.top()),
-                            inScreen(keepClear.left() - size.width(), keepClear.top()),
-                            inScreen(keepClear.left(), keepClear.bottom() + 1),
-                            inScreen(keepClear.left(), keepClear.top() - size.height())};
-    QPoint best = sides[0];
-    long long least = -1;
-    for (const QPoint& p : sides) {
-        const QRect covered = QRect(p, size) & keepClear;
-        const long long area = covered.isEmpty() ? 0 : 1LL * covered.width() * covered.height();
-        if (area == 0) return p;
-        if (least < 0 || area < least) {
-            least = area;
+    std::vector<QPoint> places;
+    for (const std::vector<QRect>* areas : {&keepClear, &spare})
+        for (const QRect& r : *areas)
+            for (const QPoint& p : {inScreen(r.right() + 1, r.top()), inScreen(r.left() - size.width(), r.top()),
+                                    inScreen(r.left(), r.bottom() + 1), inScreen(r.left(), r.top() - size.height())})
+                places.push_back(p);
+    if (places.empty()) return inScreen(frame.left(), frame.top());
+    QPoint best = places.front();
+    std::pair<long long, long long> least{-1, -1};
+    for (const QPoint& p : places) {
+        const std::pair<long long, long long> cost{covered(p, keepClear), covered(p, spare)};
+        if (cost == std::pair<long long, long long>{0, 0}) return p;
+        if (least.first < 0 || cost < least) {
+            least = cost;
             best = p;
         }
     }
@@ -578,11 +617,23 @@ void TFormTextDialog::showEvent(QShowEvent* event) {
     TAppChildForm::showEvent(event);
     QWidget* view = EditedView();
     if (!view || !isWindow()) return;
-    const QRect keepClear(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    // Clear of the view it edits and of the running command's panel; over as little of the other
+    // views as it can.
+    std::vector<QRect> keepClear{onScreen(*view)}, spare;
+    if (QWidget* owner = ParentForm() ? ParentForm()->window() : nullptr)
+        if (auto* panel = owner->findChild<QDockWidget*>(UserPanelDock); panel && panel->isVisible())
+            keepClear.push_back(
+                panel->frameGeometry().translated(panel->isFloating() ? QPoint() : owner->mapToGlobal(QPoint())));
+    if (TCADApplication* app = CADApplication())
+        for (IView* v : app->ViewsInUse())
+            if (auto* w = dynamic_cast<QWidget*>(v); w && w != view && w->isVisible()) spare.push_back(onScreen(*w));
     const QRect at = frameGeometry();
-    if (!at.intersects(keepClear)) return;
-    QScreen* s = view->screen() ? view->screen() : QGuiApplication::primaryScreen();
-    if (s) move(PlaceBeside(at, keepClear, s->availableGeometry()));
+    const bool clear =
+        std::none_of(keepClear.begin(), keepClear.end(), [&at](const QRect& r) { return r.intersects(at); }) &&
+        std::none_of(spare.begin(), spare.end(), [&at](const QRect& r) { return r.intersects(at); });
+    if (clear) return;
+    move(PlaceBeside(at, keepClear, spare, ScreenArea(*view)));
 }
 
 }  // namespace cvp

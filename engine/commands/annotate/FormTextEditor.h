@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -37,6 +38,13 @@ class TTxtStyle;
 // the right, left, below or above, the first side with room; with room on none, where it covers
 // least of it. The frame's new top left.
 QPoint PlaceBeside(const QRect& frame, const QRect& keepClear, const QRect& screen);
+// The same for several areas kept clear; with room beside none of them, where it covers least of
+// them and then least of the spare areas (which it also goes beside).
+QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, const std::vector<QRect>& spare,
+                   const QRect& screen);
+
+// What the editor says of a typed text with characters a drawing cannot keep (empty: none).
+std::string UnstorableNotice(const std::string& typed);
 
 class TFormTextDialog : public TAppChildForm {
 public:
@@ -78,7 +86,8 @@ public:
     void ColorPicked(int index);
     void EditorChanged();
 
-    // The editor's lines joined by CR LF.
+    // The editor's lines joined by CR LF, as a drawing keeps them: a character that Windows-1251
+    // cannot hold is "?" (lblCodePage names them while they are typed).
     std::string EditorText() const;
     void SetEditorText(const std::string& text);
     int CurrentAlignment() const { return FAlignment; }
@@ -102,6 +111,7 @@ public:
     QButtonGroup* PadButtons;
     TColorField* ccbTextColor;
     QPlainTextEdit* reTextEditor;
+    QLabel* lblCodePage;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +127,7 @@ private:
     void ShowColor();
     void ShowAlignment(int alignment);
     void SetActiveStyle(const std::string& name);
+    void ShowUnstorable();
 
     TPLText* te = nullptr;  // not owned
     const void* FHolder = nullptr;

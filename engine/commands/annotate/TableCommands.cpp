@@ -11,7 +11,7 @@
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -53,7 +53,7 @@ const char* RowStyleOf(const TTableStyle& s, TCellsCollectionType k) {
 }  // namespace
 
 TPlaceTableCommand::TPlaceTableCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     if (auto* w = TableStylesWindow(app, true)) w->OnEdit = [this](QObject* sender) { StylesWindowEdit(sender); };
     app.GetDialogForm("TTableCellStylesForm", true);
@@ -82,8 +82,8 @@ TPlaceTableCommand::TPlaceTableCommand() {
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnDeactivateCommand = [this] {
-        Application().Listener().DynamicDraw = false;
-        Application().CommandManager().ClearDList();
+        commands::App().Listener().DynamicDraw = false;
+        commands::App().CommandManager().ClearDList();
         FCursors.PopAll();
     };
     ev.OnChangeCS = [this] {
@@ -110,7 +110,7 @@ TPlaceTableCommand::TPlaceTableCommand() {
 }
 
 TPlaceTableCommand::~TPlaceTableCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     app.CommandManager().ClearDList();
     FCursors.PopAll();
     if (auto* w = TableStylesWindow(app, false)) {
@@ -119,10 +119,8 @@ TPlaceTableCommand::~TPlaceTableCommand() {
     }
 }
 
-TCADApplication& TPlaceTableCommand::Application() const { return *CADApplication(); }
-
 void TPlaceTableCommand::RefillStyles() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     FillStyleList(*FPanel->cbTableStyle, sm->TableStyles);
     auto active = sm->TableStyles.ActiveStyle();
@@ -146,7 +144,7 @@ void TPlaceTableCommand::FillPanel() {
 }
 
 void TPlaceTableCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     if (UpdatingForm) {
         RefillStyles();
@@ -186,7 +184,7 @@ void TPlaceTableCommand::Activate() {
 
 void TPlaceTableCommand::ChangeSettings(int tag) {
     if (UpdatingForm) return;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     TPlaceTableForm& p = *FPanel;
     switch (tag) {
@@ -232,7 +230,7 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
 
 void TPlaceTableCommand::UpdatePreview() {
     if (!FTable) return;
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     TPLTable& t = *FTable;
     t.BeginUpdate();
     t.SetRowsNumber(std::max(1, rcount));
@@ -265,7 +263,7 @@ void TPlaceTableCommand::UpdatePreview() {
 }
 
 void TPlaceTableCommand::StylesWindowEdit(QObject* sender) {
-    auto* w = TableStylesWindow(Application(), false);
+    auto* w = TableStylesWindow(commands::App(), false);
     if (!FTable || !w || !w->SelectedStyle() || !sender) return;
     if (w->SelectedStyle()->Name() != FActiveStyle->Name()) return;
     const int tag = sender->property("Tag").toInt();  // 1 title, 2 header, 3 data, 4 footer
@@ -277,7 +275,7 @@ void TPlaceTableCommand::StylesWindowEdit(QObject* sender) {
 }
 
 void TPlaceTableCommand::MouseMove(IView* view, const TVector3D& p) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* da = commands::DrawAid();
     if (view && view->ViewId() != lastView && !(da && da->Active()) && FTable)
         FTable->SetRotateMatrix(view->InvRotationMatrix());
@@ -307,7 +305,7 @@ void TPlaceTableCommand::UpdateRectangle() {
 
 void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     if (!by_region) {
         tbl_origin = p;
@@ -337,7 +335,7 @@ void TPlaceTableCommand::DataPoint(const TVector3D& p, bool& Handled) {
 }
 
 void TPlaceTableCommand::CreateTable() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!file || !sm) return;
@@ -352,13 +350,13 @@ void TPlaceTableCommand::CreateTable() {
         for (int r = 0; r < table->RowsNumber(); ++r) table->SetRowHeight(r, t_height / std::max(1, rcount));
         table->EndUpdate();
     }
-    commands::RegisterNewElement(*file, "Создание таблицы", std::move(table));
+    RegisterNewElement(*file, "Создание таблицы", std::move(table));
     app.CommandManager().DrawAll();
 }
 
 void TPlaceTableCommand::Reset(bool& Handled) {
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     if (by_region && FStep == TTableStep::SecondCorner) {
         cm.ClearDList();
@@ -388,25 +386,23 @@ TEditTableCommand::TEditTableCommand() {
         handled = true;
         Deactivate();
         FTable = nullptr;
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
     };
     ev.OnDrawDynamics = [this](IView*, bool&) { DrawDynamics(); };
     ev.OnChangeActiveFile = [this](bool&) {
         // The table belongs to the drawing that was active: the drag is abandoned.
         Deactivate();
         FTable = nullptr;
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
     };
 }
 
 TEditTableCommand::~TEditTableCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
     br_rect.reset();
-    if (dt) Application().CommandManager().ClearDListAndFreeElements();
+    if (dt) commands::App().CommandManager().ClearDListAndFreeElements();
     FCursors.PopAll();
 }
-
-TCADApplication& TEditTableCommand::Application() const { return *CADApplication(); }
 
 void TEditTableCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D& pt) {
     TCADApplication& app = *CADApplication();
@@ -431,7 +427,7 @@ void TEditTableCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSe
 }
 
 void TEditTableCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* table = dynamic_cast<TPLTable*>(PickedElement);
     if (!table || dt) return;
     // Only a table of the active drawing is changed.
@@ -464,7 +460,7 @@ void TEditTableCommand::Activate() {
 }
 
 void TEditTableCommand::Deactivate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     br_rect.reset();
     if (dt) {
         app.CommandManager().ClearDListAndFreeElements();
@@ -607,7 +603,7 @@ void TEditTableCommand::Apply(TPLTable& t, const TVector3D& P, bool preview) {
 void TEditTableCommand::DataPoint(const TVector3D& P, bool& Handled) {
     if (!FTable || Vec3DEqualTol(P, PickPoint, PointTolerance)) return;
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TPLTable* table = FTable;
     if (file)

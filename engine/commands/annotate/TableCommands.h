@@ -48,7 +48,6 @@ private:
     void UpdateRectangle();
     void CreateTable();
     void StylesWindowEdit(QObject* sender);
-    TCADApplication& Application() const;
 
     TPlaceTableForm* FPanel = nullptr;
     std::shared_ptr<TTableStyle> FActiveStyle;
@@ -87,7 +86,6 @@ private:
     void Apply(TPLTable& t, const TVector3D& P, bool preview);
     void DataPoint(const TVector3D& P, bool& Handled);
     void DrawDynamics();
-    TCADApplication& Application() const;
 
     std::int32_t VIndex = 0;
     TPLTable* FTable = nullptr;  // not owned

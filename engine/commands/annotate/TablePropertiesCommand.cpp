@@ -40,7 +40,7 @@ TEditTablePropertiesCommand::TEditTablePropertiesCommand() {
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
     ev.OnChangeSelection = [this](std::int32_t count) {
-        TCADApplication& app = Application();
+        TCADApplication& app = commands::App();
         const std::vector<TPLElement*> selected = app.SelectedElements();
         auto* table = count == 1 && selected.size() == 1 ? dynamic_cast<TPLTable*>(selected[0]) : nullptr;
         TPLFile* file = app.ActiveFile();
@@ -69,8 +69,6 @@ TEditTablePropertiesCommand::~TEditTablePropertiesCommand() {
     }
 }
 
-TCADApplication& TEditTablePropertiesCommand::Application() const { return *CADApplication(); }
-
 TPLTable* TEditTablePropertiesCommand::Table() const {
     TPLFile* f = CADApplication() ? CADApplication()->ActiveFile() : nullptr;
     if (!f || f->FileId() != FFileId || !f->ElementExist(FTableId)) return nullptr;
@@ -89,7 +87,7 @@ bool TEditTablePropertiesCommand::Marked(int row, int column) const {
 }
 
 void TEditTablePropertiesCommand::End() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (app.ListenerAlive()) app.Listener().RemoveCommand(CommandId());
 }
 
@@ -166,12 +164,12 @@ void TEditTablePropertiesCommand::Activate() {
 
 void TEditTablePropertiesCommand::UpdateSelection(const TPLHandle* grip, TSelectionMode sm, bool reuse) {
     Select(grip, sm, reuse);
-    if (TTablePropertiesForm* d = TTablePropertiesForm::Of(Application(), false); d && d->isVisible() && FDialogBound)
+    if (TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false); d && d->isVisible() && FDialogBound)
         ShowInDialog();
 }
 
 void TEditTablePropertiesCommand::Select(const TPLHandle* grip, TSelectionMode sm, bool reuse) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     minr = minc = None;
     maxr = maxc = -1;
     can_merge = can_split = can_delete_rows = can_delete_columns = false;
@@ -254,7 +252,7 @@ void TEditTablePropertiesCommand::Select(const TPLHandle* grip, TSelectionMode s
 }
 
 void TEditTablePropertiesCommand::ShowInDialog() {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(Application(), false);
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
     TPLTable* t = Table();
     if (!d || !t) return;
     d->UpdateCommands(can_delete_rows, can_delete_columns, can_merge, can_split);
@@ -263,7 +261,7 @@ void TEditTablePropertiesCommand::ShowInDialog() {
 }
 
 void TEditTablePropertiesCommand::ShowDialog() {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(Application(), true);
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), true);
     TPLTable* t = Table();
     if (!d || !t) return;
     d->UpdateTableInfo(*t);
@@ -276,7 +274,7 @@ void TEditTablePropertiesCommand::ShowDialog() {
 }
 
 bool TEditTablePropertiesCommand::Change(const std::function<void(TPLTable&)>& change) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TPLTable* t = Table();
     if (!file || !t) return false;
@@ -295,7 +293,7 @@ TPLHandle* TEditTablePropertiesCommand::CellGrip(int row, int column) const {
     const TPLTable* t = Table();
     if (!t) return nullptr;
     const int index = row * t->ColumnsNumber() + column;
-    for (const auto& h : Application().Handles)
+    for (const auto& h : commands::App().Handles)
         if (h->HandleType() == htTableCell && h->Element() == t && h->HIndex() == index) return h.get();
     return nullptr;
 }
@@ -392,7 +390,7 @@ void TEditTablePropertiesCommand::Action(QObject* sender) {
             if (!can_split || cells.empty()) return;
             Change(splitRange);
             const TPLTable* t = Table();
-            for (const auto& h : Application().Handles) {
+            for (const auto& h : commands::App().Handles) {
                 if (h->HandleType() != htTableCell || h->Element() != t) continue;
                 const int r = h->HIndex() / t->ColumnsNumber(), c = h->HIndex() % t->ColumnsNumber();
                 if (r >= r0 && r <= r1 && c >= c0 && c <= c1) h->SetSelected(true);
@@ -406,7 +404,7 @@ void TEditTablePropertiesCommand::Action(QObject* sender) {
 }
 
 void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(Application(), false);
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
     TPLTable* table = Table();
     const int tag = TTablePropertiesForm::TagOf(sender);
     if (!d || !table) return;
@@ -477,7 +475,7 @@ void TEditTablePropertiesCommand::TableEdit(QObject* sender) {
 }
 
 void TEditTablePropertiesCommand::StyleChange(QObject* sender) {
-    TTablePropertiesForm* d = TTablePropertiesForm::Of(Application(), false);
+    TTablePropertiesForm* d = TTablePropertiesForm::Of(commands::App(), false);
     const int tag = TTablePropertiesForm::TagOf(sender);
     if (!d || !Table() || tag < 15 || tag > 26) return;
     Select(nullptr, smNew, true);

@@ -69,7 +69,6 @@ private:
     // The application's cell grip at (row, column) after the grips were made again.
     TPLHandle* CellGrip(int row, int column) const;
     void End();
-    TCADApplication& Application() const;
 
     std::int32_t FFileId = -1, FTableId = 0;
     std::vector<std::vector<bool>> sel_cells;  // per row, per column: the cell starting there is selected

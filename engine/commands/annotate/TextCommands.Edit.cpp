@@ -103,19 +103,17 @@ TEditTextCommand::TEditTextCommand() {
         if (!PickMode()) StartTextPick();
     };
     ev.OnChangeGraphicAttributes = [this] {
-        if (FTextObj) FTextObj->SetGraphicAttributes(Application().GAttributes);
+        if (FTextObj) FTextObj->SetGraphicAttributes(commands::App().GAttributes);
     };
 }
 
 TEditTextCommand::~TEditTextCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FCursors.PopAll();
     if (FDialog) FDialog->Release(this);
     if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
     app.CommandManager().DrawAll();
 }
-
-TCADApplication& TEditTextCommand::Application() const { return App(); }
 
 void TEditTextCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode, const TVector3D&) {
     TCADApplication& app = *CADApplication();
@@ -137,7 +135,7 @@ void TEditTextCommand::StartTextPick() {
 }
 
 void TEditTextCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FDialog = TFormTextDialog::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
@@ -186,7 +184,7 @@ void TEditTextCommand::Prepare() {
 }
 
 void TEditTextCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLText* text = TextOf(PickedElement);
     if (!text || !InActiveFile(app, *TopOwnerOf(text))) return;  // picking goes on
     FTextObj = text;
@@ -201,7 +199,7 @@ void TEditTextCommand::PickElement() {
 void TEditTextCommand::DataPoint(bool& Handled) {
     if (!selected && !preselected) return;
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TPLElement* top = TopOwnerOf(FTextObj);
     if (!file || !top) return;
@@ -236,12 +234,12 @@ void TEditTextCommand::Reset(bool& Handled) {
         StartTextPick();
         return;
     }
-    Application().Listener().RemoveCommand(CommandId());
+    commands::App().Listener().RemoveCommand(CommandId());
 }
 
 void TEditTextCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
 }
 
 void TEditTextCommand::WidthEntered() {
@@ -252,8 +250,8 @@ void TEditTextCommand::WidthEntered() {
 }
 
 void TEditTextCommand::StylesWindowEdit() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
-    auto* sw = TextStylesWindow(Application(), false);
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
+    auto* sw = TextStylesWindow(commands::App(), false);
     if (!FTextObj || !sm || !sw) return;
     const auto active = sm->TextStyles.ActiveStyle();
     if (!active || sw->SelectedStyle() != active || !active->Name().empty()) return;
@@ -275,7 +273,7 @@ TModifyTextCommand::TModifyTextCommand() {
     ev.OnReset = [this](bool& handled) {
         handled = true;
         Abandon();
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
     };
     ev.OnChangeActiveFile = [this](bool&) {
         Abandon();
@@ -285,11 +283,9 @@ TModifyTextCommand::TModifyTextCommand() {
 
 TModifyTextCommand::~TModifyTextCommand() {
     // The listener may be gone already (the program ends): only what the command holds.
-    if (DynamicTE) Application().CommandManager().ClearDList();
+    if (DynamicTE) commands::App().CommandManager().ClearDList();
     FCursors.PopAll();
 }
-
-TCADApplication& TModifyTextCommand::Application() const { return App(); }
 
 void TModifyTextCommand::StartTextPick() {
     stype = stAll;
@@ -308,7 +304,7 @@ void TModifyTextCommand::PickDataPoint(IView* Sender, TShiftState Shift, std::in
 }
 
 bool TModifyTextCommand::PickedAtWidthGrip(TPLText& text) const {
-    const IView* view = Application().GetView(PickView);
+    const IView* view = commands::App().GetView(PickView);
     if (!view) return false;
     auto pixels = [&](const TVector3D& p) {
         const TVector2D v = view->GlobalPointToViewPoint(p);
@@ -322,7 +318,7 @@ bool TModifyTextCommand::PickedAtWidthGrip(TPLText& text) const {
 }
 
 void TModifyTextCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* text = dynamic_cast<TPLText*>(PickedElement);
     if (!text || !InActiveFile(app, *text)) return;
     const TVector3D at = PickPoint;
@@ -358,7 +354,7 @@ double TModifyTextCommand::WidthAt(const TVector3D& p) const { return Vec3DDot(V
 void TModifyTextCommand::MouseMove(const TVector3D& p) {
     if (!DynamicTE) return;
     if (MoveMode())
-        Application().CommandManager().Origin = Vector3DFromTo(pt1, p);
+        commands::App().CommandManager().Origin = Vector3DFromTo(pt1, p);
     else if (ResizeMode())
         DynamicTE->SetTextWidth(WidthAt(p));
 }
@@ -366,7 +362,7 @@ void TModifyTextCommand::MouseMove(const TVector3D& p) {
 void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
     if (!OriginalTE) return;
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     const TVector3D d = Vector3DFromTo(pt1, p);
     if (file && Vec3DLength(d) > LengthTolerance) {
@@ -385,7 +381,7 @@ void TModifyTextCommand::DataPoint(const TVector3D& p, bool& Handled) {
 }
 
 void TModifyTextCommand::Abandon() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     if (DynamicTE) {
         cm.ClearDList();

@@ -8,7 +8,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/TextCommands.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -43,7 +43,7 @@ TPlaceTextNodePanel::TPlaceTextNodePanel(TPlaceTextNodeCommand& command) {
 }
 
 TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FActiveStyle = std::make_shared<TTxtStyle>();
     FRotateAngle = commands::NumberSetting("ActiveAngle", 0);
     auto panel = std::make_unique<TPlaceTextNodePanel>(*this);
@@ -54,7 +54,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] {
-        TCADApplication& a = Application();
+        TCADApplication& a = commands::App();
         RefillStyles();
         if (auto* sw = TextStylesWindow(a, false)) sw->OnEdit = [this](QObject*) { StylesWindowEdit(); };
         if (FCursors.Count() == 0) FCursors.Push(commands::RubberBandCursor);
@@ -63,7 +63,7 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
     };
     ev.OnChangeTextStylesList = [this] { RefillStyles(); };
     ev.OnChangeActiveFile = [this](bool&) {
-        if (TStylesManager* sm = Application().AppStyles.StylesManager)
+        if (TStylesManager* sm = commands::App().AppStyles.StylesManager)
             if (auto s = sm->TextStyles.ActiveStyle()) FActiveStyle->SetSettings(s->Settings());
     };
     ev.OnDataMBDown = [this](IView*, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool& handled) {
@@ -71,21 +71,19 @@ TPlaceTextNodeCommand::TPlaceTextNodeCommand() {
     };
     ev.OnReset = [this](bool& handled) {
         handled = true;
-        Application().Listener().RemoveCommand(CommandId());
+        commands::App().Listener().RemoveCommand(CommandId());
     };
 }
 
 TPlaceTextNodeCommand::~TPlaceTextNodeCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FCursors.PopAll();
     app.CommandManager().DynamicPlace = false;
     if (auto* sw = TextStylesWindow(app, false)) sw->OnEdit = nullptr;
 }
 
-TCADApplication& TPlaceTextNodeCommand::Application() const { return *CADApplication(); }
-
 void TPlaceTextNodeCommand::RefillStyles() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
     if (!sm) return;
     FillStyleList(*FPanel->StyleCombo, sm->TextStyles);
     auto active = sm->TextStyles.ActiveStyle();
@@ -94,7 +92,7 @@ void TPlaceTextNodeCommand::RefillStyles() {
 }
 
 void TPlaceTextNodeCommand::StyleChosen(int index) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!sm) return;
     // "<без стиля>" makes the default style active, as in the text editor.
@@ -111,8 +109,8 @@ void TPlaceTextNodeCommand::StyleChosen(int index) {
 }
 
 void TPlaceTextNodeCommand::StylesWindowEdit() {
-    TStylesManager* sm = Application().AppStyles.StylesManager;
-    auto* sw = TextStylesWindow(Application(), false);
+    TStylesManager* sm = commands::App().AppStyles.StylesManager;
+    auto* sw = TextStylesWindow(commands::App(), false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
     const auto active = sm->TextStyles.ActiveStyle();
     if (active && sw->SelectedStyle() == active) FActiveStyle->SetSettings(active->Settings());
@@ -120,12 +118,12 @@ void TPlaceTextNodeCommand::StylesWindowEdit() {
 
 void TPlaceTextNodeCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
 }
 
 void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!file || !sm) return;
@@ -142,7 +140,7 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     node->SetGraphicAttributes(app.GAttributes);
     if (auto* da = commands::DrawAid()) node->SetMatrix(da->RotMat());
     node->SetAngle(FRotateAngle);
-    commands::RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
     app.CommandManager().DrawAll();
 }
 
@@ -187,8 +185,6 @@ TEditTextNodeNumberCommand::TEditTextNodeNumberCommand() {
 
 TEditTextNodeNumberCommand::~TEditTextNodeNumberCommand() = default;
 
-TCADApplication& TEditTextNodeNumberCommand::Application() const { return App(); }
-
 void TEditTextNodeNumberCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSelectionMode,
                                                   const TVector3D&) {
     TCADApplication& app = *CADApplication();
@@ -218,7 +214,7 @@ void TEditTextNodeNumberCommand::Activate() {
 }
 
 void TEditTextNodeNumberCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* node = dynamic_cast<TPLTextNode*>(TopOwnerOf(PickedElement));
     if (!node) return;
     if (!InActiveFile(app, *node)) {
@@ -240,7 +236,7 @@ void TEditTextNodeNumberCommand::PickElement() {
 }
 
 void TEditTextNodeNumberCommand::NumberEntered(int n) {
-    TPLFile* file = Application().ActiveFile();
+    TPLFile* file = commands::App().ActiveFile();
     if (!file || file->CheckTxtNodeNumber(n)) {
         Accepted = false;
         FPanel->StylesBtn->setEnabled(false);
@@ -252,7 +248,7 @@ void TEditTextNodeNumberCommand::NumberEntered(int n) {
 }
 
 void TEditTextNodeNumberCommand::ApplyClick() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     if (!file || !FTextNodeObj || !Accepted || FStep != TNodeNumberStep::Apply) return;
     HLElements.Clear(false);
@@ -282,7 +278,7 @@ void TEditTextNodeNumberCommand::Reset(bool& Handled) {
         StartNodePick();
         return;
     }
-    Application().Listener().RemoveCommand(CommandId());
+    commands::App().Listener().RemoveCommand(CommandId());
 }
 
 }  // namespace cvp

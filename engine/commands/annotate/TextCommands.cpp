@@ -10,7 +10,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/FormTextEditor.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
@@ -74,7 +74,7 @@ TPlaceTextPanel::TPlaceTextPanel(TPlaceTextCommand& command) {
 }
 
 TPlaceTextCommand::TPlaceTextCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FActiveStyle = std::make_shared<TTxtStyle>();
     FPlacement = static_cast<TTxtPlacement>(
         std::clamp<int>(static_cast<int>(commands::NumberSetting("ActiveTextPlacement", 0)), tpOrigin, tpOnElement));
@@ -95,7 +95,7 @@ TPlaceTextCommand::TPlaceTextCommand() {
 
     TPLEvents& ev = Events();
     ev.OnActivateCommand = [this] { Activate(); };
-    ev.OnDeactivateCommand = [this] { Application().Listener().DynamicDraw = false; };
+    ev.OnDeactivateCommand = [this] { commands::App().Listener().DynamicDraw = false; };
     ev.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t, std::int32_t, TVector3D& pt, bool&) {
         MouseMove(v, pt);
     };
@@ -107,7 +107,7 @@ TPlaceTextCommand::TPlaceTextCommand() {
         End();
     };
     ev.OnPickElement = [this] { PickElement(); };
-    ev.OnChangeGraphicAttributes = [this] { FTextObj->SetGraphicAttributes(Application().GAttributes); };
+    ev.OnChangeGraphicAttributes = [this] { FTextObj->SetGraphicAttributes(commands::App().GAttributes); };
     ev.OnChangeActiveFile = [this](bool&) { FTextObj->GenerateGraphics(); };
     ev.OnChangeCS = [this] {
         if (FPlacement != tpOrigin) return;
@@ -115,12 +115,12 @@ TPlaceTextCommand::TPlaceTextCommand() {
     };
     ev.OnPaint = [this](IView* v, bool&) {
         if (FPlacement == tpOrigin || PickMode() || !v) return;
-        FTextObj->Draw(Application().RenderSettings, v->ViewOptions(), false, false);
+        FTextObj->Draw(commands::App().RenderSettings, v->ViewOptions(), false, false);
     };
 }
 
 TPlaceTextCommand::~TPlaceTextCommand() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     cm.ClearDList();
     FCursors.PopAll();
@@ -130,10 +130,8 @@ TPlaceTextCommand::~TPlaceTextCommand() {
     cm.Origin = {};
 }
 
-TCADApplication& TPlaceTextCommand::Application() const { return App(); }
-
 void TPlaceTextCommand::Activate() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     FDialog = TFormTextDialog::Of(app);
     if (FDialog) {
         FDialog->Hook(this);
@@ -152,12 +150,12 @@ void TPlaceTextCommand::Activate() {
 }
 
 void TPlaceTextCommand::ShowOrigin() {
-    TCommandManager& cm = Application().CommandManager();
+    TCommandManager& cm = commands::App().CommandManager();
     cm.AddDynamicElement(FTextObj.get(), true);
     FCursors.Push(commands::RubberBandCursor);
     cm.CommandMessage(PlaceTextPrompt);
     const bool any = !FTextObj->GetText().empty();
-    Application().Listener().DynamicDraw = any;
+    commands::App().Listener().DynamicDraw = any;
     cm.DynamicPlace = any;
 }
 
@@ -169,7 +167,7 @@ void TPlaceTextCommand::StartElementPick() {
 
 void TPlaceTextCommand::MouseMove(IView* view, TVector3D& pt) {
     if (FPlacement != tpOrigin || !view) return;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     auto* da = commands::DrawAid();
     if (view->ViewId() != lastView && !(da && da->Active())) FTextObj->SetMatrix(view->InvRotationMatrix());
     lastView = view->ViewId();
@@ -177,7 +175,7 @@ void TPlaceTextCommand::MouseMove(IView* view, TVector3D& pt) {
 }
 
 void TPlaceTextCommand::PickElement() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     lastView = PickView;
     ISnapView* sv = SnapViewOf(app.GetView(PickView));
     const TVector3D V = sv ? sv->ViewVector() : TVector3D{0, 0, 1};
@@ -268,7 +266,7 @@ void TPlaceTextCommand::PickElement() {
 void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextObj->SymbolsCount() == 0) return;
     Handled = true;
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     TStylesManager* sm = app.AppStyles.StylesManager;
     if (!file || !sm) return;
@@ -296,7 +294,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     if (FTextWidth > LengthTolerance) text->SetTextWidth(FTextWidth);
     text->SetGraphicAttributes(app.GAttributes);
     text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    commands::RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
     if (!free) {
         FCursors.Pop();
         StartElementPick();
@@ -305,7 +303,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
 }
 
 void TPlaceTextCommand::End() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     app.GAttributes.TextColor = FTextObj->Color();
     if (app.AppStyles.StylesManager)
         app.GAttributes.TextColorValue = app.AppStyles.StylesManager->ColorOf(FTextObj->Color());
@@ -313,7 +311,7 @@ void TPlaceTextCommand::End() {
 }
 
 void TPlaceTextCommand::DialogEdit() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     if (auto* sw = TextStylesWindow(app, false))
         if (sw->isVisible()) sw->UpdateForm();
     if (FPlacement == tpOrigin) {
@@ -324,7 +322,7 @@ void TPlaceTextCommand::DialogEdit() {
 }
 
 void TPlaceTextCommand::StylesWindowEdit() {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TStylesManager* sm = app.AppStyles.StylesManager;
     auto* sw = TextStylesWindow(app, false);
     if (!sm || !sw || !FActiveStyle->Name().empty()) return;
@@ -337,7 +335,7 @@ void TPlaceTextCommand::StylesWindowEdit() {
 }
 
 void TPlaceTextCommand::PlacementChosen(int index) {
-    TCADApplication& app = Application();
+    TCADApplication& app = commands::App();
     TCommandManager& cm = app.CommandManager();
     FPlacement = static_cast<TTxtPlacement>(std::clamp(index, 0, 3));
     cm.CommandsSettings.AddVariable("ActiveTextPlacement", TVariant(static_cast<std::int64_t>(FPlacement)));
@@ -363,7 +361,7 @@ void TPlaceTextCommand::PlacementChosen(int index) {
 
 void TPlaceTextCommand::AngleChanged(double degrees) {
     FRotateAngle = degrees;
-    Application().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
+    commands::App().CommandManager().CommandsSettings.AddVariable("ActiveAngle", TVariant(degrees));
     FTextObj->SetAngle(FRotateAngle);
 }
 

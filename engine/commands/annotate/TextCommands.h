@@ -62,7 +62,6 @@ private:
     void StylesWindowEdit();
     void StartElementPick();
     void ShowOrigin();
-    TCADApplication& Application() const;
 
     std::unique_ptr<TPLText> FTextObj;
     std::shared_ptr<TTxtStyle> FActiveStyle;
@@ -101,7 +100,6 @@ public:
 private:
     void DataPoint(const TVector3D& pt, bool& Handled);
     void StylesWindowEdit();
-    TCADApplication& Application() const;
 
     std::shared_ptr<TTxtStyle> FActiveStyle;  // the working copy of the active style's settings
     TPlaceTextNodePanel* FPanel = nullptr;
@@ -142,7 +140,6 @@ private:
     void PickElement();
     void Reset(bool& Handled);
     void StartNodePick();
-    TCADApplication& Application() const;
 
     TEditTextNodeNumberPanel* FPanel = nullptr;
     TPLTextNode* FTextNodeObj = nullptr;  // not owned
@@ -186,7 +183,6 @@ private:
     void Reset(bool& Handled);
     void StartTextPick();
     void StylesWindowEdit();
-    TCADApplication& Application() const;
 
     TEditTextPanel* FPanel = nullptr;
     TFormTextDialog* FDialog = nullptr;
@@ -228,7 +224,6 @@ private:
     bool PickedAtWidthGrip(TPLText& text) const;
     // The text's width for the pointer at p, measured along its rows from the insertion point.
     double WidthAt(const TVector3D& p) const;
-    TCADApplication& Application() const;
 
     TPLText* OriginalTE = nullptr;  // not owned
     std::unique_ptr<TPLText> DynamicTE;

@@ -4,7 +4,10 @@
 // the snapper, the prompt line, and the frame a click works in.
 #include "engine/foundation/Types3D.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace cvp {
 
@@ -12,6 +15,7 @@ class IView;
 class TCADApplication;
 class TCommandManager;
 class TDrawAssistant;
+class TPLElement;
 class TPLFile;
 
 namespace commands {
@@ -20,6 +24,11 @@ TCADApplication& App();
 TCommandManager& CM();
 // The active drawing; null without one.
 TPLFile* ActiveFile();
+// The elements registered in the active drawing as one operation (`RegisterNewElements` of
+// engine/app/document/ChangeScope.h); empty (0) without an active drawing.
+std::vector<std::int32_t> RegisterNewElements(const std::string& name,
+                                              std::vector<std::unique_ptr<TPLElement>> elements);
+std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element);
 
 // The drawing aid when it runs, active or not; null otherwise.
 TDrawAssistant* DrawAid();

@@ -11,7 +11,7 @@
 #include "engine/app/snapping/SnapsCommand.h"
 #include "engine/cells/PLCell.h"
 #include "engine/commands/common/CommandContext.h"
-#include "engine/elements/PLLine.h"
+#include "engine/elements/PLinearElement.h"
 #include "engine/elements/PLMesh.h"
 #include "engine/foundation/VectorArithmetic.h"
 #include "engine/foundation/VectorOperators.h"
@@ -306,7 +306,8 @@ void TPickElementCommand::CollectCandidates(const std::vector<THit>& hits, IView
             const bool same = piece == previous;
             previous = piece;
             if (same && stype != stLinearSegment) continue;
-            SegmentIndex = dynamic_cast<TPLLine*>(e) ? 0 : hit.Segment;
+            const TPLinearElement* le = e->AsLinear();
+            SegmentIndex = le && le->VertexEditing() == TVertexEditing::Ends ? 0 : hit.Segment;
         } else {
             piece = e->Geometry();
         }

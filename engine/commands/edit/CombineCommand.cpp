@@ -4,7 +4,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/PLCell.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "infrastructure/uloc.h"

@@ -6,7 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/elements/PLComplexElement.h"

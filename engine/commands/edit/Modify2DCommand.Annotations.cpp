@@ -10,7 +10,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
@@ -69,13 +69,13 @@ void TModify2DElement::PickText(TPLText& text) {
 void TModify2DElement::PickDimension(TPLDimension& dim) {
     ModifyDL = ModifySP = ModifyLP = ModifyEP = ModifyCP = ModifyCE = ModifyLL = false;
     std::unique_ptr<TPLElement> copy = dim.CopyElement();
-    auto* dd = dynamic_cast<TPLDimension*>(copy.get());
+    TPLDimension* dd = copy ? copy->AsDimension() : nullptr;
     if (!dd) return;
     FDynamic = dd;
     const TDimensionType kind = dd->DimType();
     Origin = PickPoint;
     TPLElement* sub = PickedElement;
-    if (HandleMode && sub && dynamic_cast<TPLCallOut*>(sub->Owner())) {
+    if (HandleMode && sub && sub->Owner() && sub->Owner()->AsCallout()) {
         // A grip of the callout that is the dimension's label.
         TPLCallOut* oc = dim.LabelCallOut();
         TPLCallOut* dc = dd->LabelCallOut();
@@ -155,7 +155,7 @@ void TModify2DElement::PickDimension(TPLDimension& dim) {
 
 void TModify2DElement::PickCallout(TPLCallOut& callout) {
     std::unique_ptr<TPLElement> copy = callout.CopyElement();
-    auto* dc = dynamic_cast<TPLCallOut*>(copy.get());
+    TPLCallOut* dc = copy ? copy->AsCallout() : nullptr;
     if (!dc) return;
     FDynamic = dc;
     sx = Vector3FTo3D(dc->X_Axe());
@@ -193,7 +193,7 @@ void TModify2DElement::PreviewAnnotation(const TVector3D& P) {
     if (!FDynamic) return;
     if (FMode == mdText) {
         auto* t = static_cast<TPLText*>(FDynamic);
-        const auto* o = dynamic_cast<const TPLText*>(TopOriginal());
+        const TPLText* o = TopOriginal() ? TopOriginal()->AsText() : nullptr;
         if (resize)
             t->SetTextWidth(Vec3DDot(P - Origin, sx));
         else if (o)
@@ -262,7 +262,7 @@ void TModify2DElement::CommitAnnotation(const TVector3D& P) {
     const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     if (FMode == mdCallout) {
         moveCallout(*static_cast<TPLCallOut*>(top));
-    } else if (auto* d = dynamic_cast<TPLDimension*>(top)) {
+    } else if (TPLDimension* d = top->AsDimension()) {
         if (ModifyCE) {
             if (TPLCallOut* c = d->LabelCallOut()) moveCallout(*c);
         } else {

@@ -9,16 +9,14 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
 #include "engine/commands/edit/Modify2DCommand.h"
-#include "engine/elements/P3DElement.h"
 #include "engine/elements/PComplexLinearElement.h"
 #include "engine/elements/PLComplexShape.h"
-#include "engine/elements/PLCurve.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
@@ -42,7 +40,18 @@ constexpr const char* ModifyKey = "Modify 2D";
 constexpr const char* ModifyName = "Редактирование 2Д элементов";
 constexpr const char* OperationName = "Редактирование 2Д элемента";
 constexpr double TwoPiRad = 6.283185307179586;
-constexpr double DegPerRad = 180 / M_PI;
+
+// The conic curve of a kind edited as an arc; null for any other element and for none.
+TPG_ConicCurve* ArcOf(TPLElement* e) {
+    TPLinearElement* le = e ? e->AsLinear() : nullptr;
+    return le ? le->ArcCurve() : nullptr;
+}
+
+// The complex shape an element is; null for any other element and for none.
+TPLComplexShape* RegionOf(TPLElement* e) {
+    TPComplexLinearElement* ce = e ? e->AsComplexLinear() : nullptr;
+    return ce ? ce->AsComplexShape() : nullptr;
+}
 
 // The items of the arc method list and the methods they select.
 struct TMethodItem {
@@ -142,7 +151,7 @@ void TModify2DElement::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSel
     c->PickView = app.Listener().LastView ? app.Listener().LastView->ViewId() : 0;
     c->VIndex = handle->HIndex();
     // A text's vertex grip is its width grip, measured from the grip's reference point.
-    if (dynamic_cast<TPLText*>(handle->Element()) && handle->HandleType() == htVertex) {
+    if (handle->Element()->AsText() && handle->HandleType() == htVertex) {
         c->resize = true;
         c->PickPoint = handle->Apoint();
     }
@@ -160,7 +169,7 @@ TPLElement* TModify2DElement::TopOriginal() const {
 namespace {
 TPLElement* Follow(TPLElement* e, const std::vector<int>& path) {
     for (int i : path) {
-        auto* c = dynamic_cast<TPLComplexElement*>(e);
+        auto* c = e && e->IsComplex() ? static_cast<TPLComplexElement*>(e) : nullptr;
         if (!c || i < 0 || i >= c->Count()) return nullptr;
         e = c->GetSubElement(i);
     }
@@ -256,19 +265,19 @@ void TModify2DElement::Picked() {
     FPath.clear();
     for (TPLElement* e = picked; e != top; e = e->Owner())
         FPath.insert(FPath.begin(), static_cast<TPLComplexElement*>(e->Owner())->GetElementIndex(e));
-    if (auto* t = dynamic_cast<TPLText*>(top)) {
+    if (TPLText* t = top->AsText()) {
         PickText(*t);
         return;
     }
-    if (auto* d = dynamic_cast<TPLDimension*>(top)) {
+    if (TPLDimension* d = top->AsDimension()) {
         PickDimension(*d);
         return;
     }
-    if (auto* c = dynamic_cast<TPLCallOut*>(top)) {
+    if (TPLCallOut* c = top->AsCallout()) {
         PickCallout(*c);
         return;
     }
-    if (dynamic_cast<TPLText*>(picked)) return;  // a text inside another element
+    if (picked->AsText()) return;  // a text inside another element
     Pick2D(top);
 }
 
@@ -283,20 +292,22 @@ void TModify2DElement::AidFrame(bool start) {
 // --- 2D ---------------------------------------------------------------------------------------------------
 
 void TModify2DElement::Pick2D(TPLElement* top) {
-    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    TPLinearElement* le = PickedElement ? PickedElement->AsLinear() : nullptr;
     if (!le || !le->LinearGeometry()) return;
-    const bool isCurve = dynamic_cast<TPLCurve*>(le) != nullptr;
-    const bool isLinear = dynamic_cast<TPLLine*>(le) || dynamic_cast<TPLLineString*>(le) || dynamic_cast<TPLShape*>(le);
-    auto* owner = dynamic_cast<TPComplexLinearElement*>(le->Owner());
+    const TVertexEditing how = le->VertexEditing();
+    const bool isCurve = how == TVertexEditing::Arc;
+    const bool isLinear =
+        how == TVertexEditing::Ends || how == TVertexEditing::Polyline || how == TVertexEditing::Polygon;
+    TPComplexLinearElement* owner = le->Owner() ? le->Owner()->AsComplexLinear() : nullptr;
     // A rounded or chamfered corner of a complex element and a B-spline have no drag of their own.
     if (owner && owner->IsVertexElement(le)) return;
     if (!isCurve && !isLinear) return;
-    SolidMode = dynamic_cast<TP3DComplexElement*>(top) != nullptr;
+    SolidMode = top->IsSolidComplex();
     // In grip mode the grip gives the segment.
     if (HandleMode) {
-        if (dynamic_cast<TPLLine*>(le)) {
+        if (how == TVertexEditing::Ends) {
             if (VIndex == 1) SegmentIndex = 0;
-        } else if (dynamic_cast<TPLLineString*>(le)) {
+        } else if (how == TVertexEditing::Polyline) {
             SegmentIndex = VIndex == le->LinearGeometry()->VertsCount() - 1 ? VIndex - 1 : VIndex;
         } else {
             SegmentIndex = VIndex;
@@ -305,7 +316,7 @@ void TModify2DElement::Pick2D(TPLElement* top) {
     std::unique_ptr<TPLElement> copy = top->CopyElement();
     if (!copy) return;
     FDynamic = copy.get();
-    auto* cle = dynamic_cast<TPLinearElement*>(InCopy());
+    TPLinearElement* cle = InCopy() ? InCopy()->AsLinear() : nullptr;
     if (!cle || !cle->LinearGeometry()) {
         FDynamic = nullptr;
         return;
@@ -317,8 +328,7 @@ void TModify2DElement::Pick2D(TPLElement* top) {
     is_complex = owner != nullptr;
     if (is_complex) {
         auto* cowner = static_cast<TPComplexLinearElement*>(cle->Owner());
-        if (auto* region = dynamic_cast<TPLComplexShape*>(cowner); region && !SolidMode)
-            region->SetFill(TFillType::None);
+        if (TPLComplexShape* region = RegionOf(cowner); region && !SolidMode) region->SetFill(TFillType::None);
         is_planar = cowner->ComplexGeometry()->Planar();
         nn = cowner->ComplexGeometry()->Normal();
         int contour = 0;
@@ -360,7 +370,7 @@ void TModify2DElement::ClassifyLinear() {
     const TVector3D viewX = sv ? sv->ViewXVector() : TVector3D{1, 0, 0};
     const TVector3D viewY = sv ? sv->ViewYVector() : TVector3D{0, 1, 0};
     TDrawAssistant* da = commands::DrawAid();
-    if (dynamic_cast<TPLLine*>(cle) && !is_complex) {
+    if (cle->VertexEditing() == TVertexEditing::Ends && !is_complex) {
         if (d1 - d2 <= LengthTolerance) {
             is_stp = true;
             v1_index = 0;
@@ -420,8 +430,7 @@ void TModify2DElement::ClassifyLinear() {
 }
 
 void TModify2DElement::ClassifyArc() {
-    auto* curve = static_cast<TPLCurve*>(InCopy());
-    const TPG_ConicCurve& c = *curve->Conic();
+    const TPG_ConicCurve& c = *ArcOf(InCopy());
     const TVector3D C = c.Center(), N = Vector3FTo3D(c.Normal());
     const TVector3D X = Vector3FTo3D(c.X_Axe()), Y = Vector3FTo3D(c.Y_Axe());
     const bool closed = c.Closed();
@@ -526,13 +535,13 @@ void TModify2DElement::ChooseCurveMethod(int item) {
     FPanel->CurveMethodCB.ItemIndex = item;
     if (m == curve_method) return;
     // The preview starts again from the element's own curve.
-    auto* curve = dynamic_cast<TPLCurve*>(InCopy());
-    auto* original = dynamic_cast<TPLCurve*>(Original());
+    TPG_ConicCurve* curve = ArcOf(InCopy());
+    const TPG_ConicCurve* original = ArcOf(Original());
     if (curve && original) {
-        const TPG_ConicCurve& o = *original->Conic();
-        curve->Conic()->SetData(o.Center(), o.Normal(), o.X_Axe(), o.Radius1(), o.Radius2(), o.StartAngle(),
-                                o.EndAngle(), o.Closed(), o.Fill(), true);
-        curve->OnChange(curve);
+        const TPG_ConicCurve& o = *original;
+        curve->SetData(o.Center(), o.Normal(), o.X_Axe(), o.Radius1(), o.Radius2(), o.StartAngle(), o.EndAngle(),
+                       o.Closed(), o.Fill(), true);
+        InCopy()->OnChange(InCopy());
         UpdateRadiusLines();
         is_stp = is_ep = false;
         if (m == cmChangeAngle) {
@@ -580,7 +589,7 @@ void TModify2DElement::ApplyVertexMove(TPLinearElement& e, const TVector3D& P) c
 // Changes the curve of curveElement by the method for the point P; original is the element's curve
 // as it is in the drawing, the reference of a move and of the arc through the ends.
 void TModify2DElement::ApplyArc(TPLElement& curveElement, const TPG_ConicCurve& original, const TVector3D& P) const {
-    TPG_ConicCurve& c = *static_cast<TPLCurve&>(curveElement).Conic();
+    TPG_ConicCurve& c = *ArcOf(&curveElement);
     switch (curve_method) {
         case cmMove: c.SetCenter(Vec3DAdd(original.Center(), P - PickPoint)); break;
         case cmChangeAngle: {
@@ -635,9 +644,9 @@ void TModify2DElement::ApplyArc(TPLElement& curveElement, const TPG_ConicCurve& 
 }
 
 void TModify2DElement::UpdateRadiusLines() {
-    auto* curve = dynamic_cast<TPLCurve*>(InCopy());
+    const TPG_ConicCurve* curve = ArcOf(InCopy());
     if (!curve || !dline1 || !dline2) return;
-    const TPG_ConicCurve& c = *curve->Conic();
+    const TPG_ConicCurve& c = *curve;
     dline1->SetStartPoint(c.Center());
     dline1->SetEndPoint(c.StartPoint());
     dline2->SetStartPoint(c.Center());
@@ -646,12 +655,12 @@ void TModify2DElement::UpdateRadiusLines() {
 
 void TModify2DElement::Preview2D(TVector3D& pt) {
     TPLElement* ce = InCopy();
-    auto* original = dynamic_cast<TPLCurve*>(Original());
-    if (auto* curve = dynamic_cast<TPLCurve*>(ce)) {
+    const TPG_ConicCurve* original = ArcOf(Original());
+    if (ArcOf(ce)) {
         if (!original) return;
-        ApplyArc(*curve, *original->Conic(), pt);
+        ApplyArc(*ce, *original, pt);
         UpdateRadiusLines();
-    } else if (auto* le = dynamic_cast<TPLinearElement*>(ce)) {
+    } else if (TPLinearElement* le = ce ? ce->AsLinear() : nullptr) {
         pt = OnPlane(pt);
         ApplyVertexMove(*le, pt);
     }
@@ -670,22 +679,20 @@ void TModify2DElement::Commit2D(TVector3D pt) {
     }
     TChangeScope scope(*f, OperationName);
     const std::int32_t obj = scope.Before(otFullModElement, top->ID());
-    if (auto* curve = dynamic_cast<TPLCurve*>(e)) {
-        auto* shown = dynamic_cast<TPLCurve*>(InCopy());
-        if (curve_method == cmChangeAngle && shown) {
+    if (TPG_ConicCurve* curve = ArcOf(e)) {
+        TPLElement* shown = InCopy();
+        if (curve_method == cmChangeAngle && ArcOf(shown)) {
             // The arc as the preview shows it at that point (also when the preview turned it over).
-            ApplyArc(*shown, *curve->Conic(), pt);
-            const TPG_ConicCurve& s = *shown->Conic();
-            curve->SetParams(s.Center(), s.Normal(), s.X_Axe(), s.Radius1(), s.Radius2(), s.StartAngle() * DegPerRad,
-                             s.EndAngle() * DegPerRad, s.Closed());
+            ApplyArc(*shown, *curve, pt);
+            e->AsLinear()->TakeArc(*ArcOf(shown));
         } else {
-            const std::unique_ptr<TP_Geometry> before = curve->Conic()->Clone();
-            ApplyArc(*curve, static_cast<const TPG_ConicCurve&>(*before), pt);
+            const std::unique_ptr<TP_Geometry> before = curve->Clone();
+            ApplyArc(*e, static_cast<const TPG_ConicCurve&>(*before), pt);
         }
-    } else if (auto* le = dynamic_cast<TPLinearElement*>(e)) {
+    } else if (TPLinearElement* le = e->AsLinear()) {
         ApplyVertexMove(*le, OnPlane(pt));
     }
-    if (auto* region = dynamic_cast<TPLComplexShape*>(e->Owner())) region->GenerateGraphics();
+    if (TPLComplexShape* region = RegionOf(e->Owner())) region->GenerateGraphics();
     if (SolidMode) top->GenerateGraphics();
     top->SetIsModified(true);
     f->SaveElement(*top, true);

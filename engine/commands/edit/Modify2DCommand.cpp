@@ -6,7 +6,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/edit/EditSupport.h"
@@ -41,7 +41,7 @@ TPLElement* Resolve(std::int32_t file, std::int32_t topId, std::int32_t ei, TPLE
     TPLElement* t = f ? f->GetElement(topId) : nullptr;
     if (top) *top = t;
     if (!t || ei < 0) return t;
-    auto* c = dynamic_cast<TPLComplexElement*>(t);
+    auto* c = t->IsComplex() ? static_cast<TPLComplexElement*>(t) : nullptr;
     return c && ei < c->Count() ? c->GetSubElement(ei) : nullptr;
 }
 
@@ -57,17 +57,9 @@ void CarryHeaders(const TPLElement& from, TPLElement& to) {
     h.ReadOnly = from.ElementHeader().ReadOnly;
 }
 
-void InsertVertexInto(TPLElement& e, int index, const TVector3D& p, bool atEnd) {
-    if (auto* ls = dynamic_cast<TPLLineString*>(&e)) {
-        atEnd ? ls->AddVertex(p) : ls->InsertVertex(index, p);
-    } else if (auto* sh = dynamic_cast<TPLShape*>(&e)) {
-        atEnd ? sh->AddVertex(p) : sh->InsertVertex(index, p);
-    }
-}
-
-void RemoveVertexFrom(TPLElement& e, int index) {
-    if (auto* ls = dynamic_cast<TPLLineString*>(&e)) ls->RemoveVertex(index);
-    if (auto* sh = dynamic_cast<TPLShape*>(&e)) sh->RemoveVertex(index);
+bool Edits(const TPLElement* e, TVertexEditing how) {
+    const TPLinearElement* le = e ? e->AsLinear() : nullptr;
+    return le && le->VertexEditing() == how;
 }
 
 // Replaces a stand-alone element by another within the operation: deleted, then registered.
@@ -81,7 +73,8 @@ void ReplaceStandAlone(TChangeScope& scope, std::int32_t id, std::unique_ptr<TPL
 int ContourVertices(const TPLComplexElement& c) {
     int n = 0;
     for (int i = 0; i < c.Count(); ++i) {
-        const auto* le = dynamic_cast<const TPLinearElement*>(c.GetSubElement(i));
+        const TPLElement* sub = c.GetSubElement(i);
+        const TPLinearElement* le = sub ? sub->AsLinear() : nullptr;
         const TP_LinearGeometry* g = le ? le->LinearGeometry() : nullptr;
         if (!g) continue;
         n += g->Curved() ? 2 : le->isClosed() ? g->VertsCount() : g->VertsCount() - 1;
@@ -127,7 +120,7 @@ TVector3D TAddVertexToLinearElement::OnPlane(const TVector3D& p) const {
 }
 
 void TAddVertexToLinearElement::Picked() {
-    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    TPLinearElement* le = PickedElement ? PickedElement->AsLinear() : nullptr;
     if (!le || !le->LinearGeometry()) return;
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
@@ -147,7 +140,7 @@ void TAddVertexToLinearElement::Picked() {
     double d = 0;
     is_planar = le->isPlanar(n, d);
     nn = n;
-    const auto* contour = dynamic_cast<const TPComplexLinearElement*>(top);
+    const TPComplexLinearElement* contour = top->AsComplexLinear();
     const bool closed = contour ? contour->isClosed() : le->isClosed();
     const TP_LinearGeometry* g = le->LinearGeometry();
     g->GetSegment(seg, v1, v2);
@@ -209,7 +202,7 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
     TPLFile* f = ActiveFile();
     if (e && top && f && f->FileId() == FFile) {
         std::unique_ptr<TPLElement> ls;
-        if (dynamic_cast<TPLLine*>(e)) {
+        if (Edits(e, TVertexEditing::Ends)) {
             TVector3DArray pts = is_stp  ? TVector3DArray{P, v1, v2}
                                  : is_ep ? TVector3DArray{v1, v2, P}
                                          : TVector3DArray{v1, P, v2};
@@ -222,7 +215,7 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
                 ReplaceStandAlone(scope, top->ID(), std::move(ls));
             } else {
                 const std::int32_t obj = scope.Before(otModElement, top->ID());
-                InsertVertexInto(*top, is_stp ? 0 : v1_index + 1, P, is_ep);
+                if (TPLinearElement* le = top->AsLinear()) le->InsertVertexAt(is_stp ? 0 : v1_index + 1, P, is_ep);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
                 scope.After(obj, top->ID());
@@ -235,7 +228,7 @@ void TAddVertexToLinearElement::Commit(TVector3D pt) {
                 owner->SetSubElement(ei, std::move(ls));
                 owner->OnChange(placed);
             } else {
-                InsertVertexInto(*e, is_stp ? 0 : v1_index + 1, P, is_ep);
+                if (TPLinearElement* le = e->AsLinear()) le->InsertVertexAt(is_stp ? 0 : v1_index + 1, P, is_ep);
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);
@@ -293,7 +286,7 @@ void TDeleteVertexFromLinearElement::Activate() {
 }
 
 void TDeleteVertexFromLinearElement::Picked() {
-    auto* le = dynamic_cast<TPLinearElement*>(PickedElement);
+    TPLinearElement* le = PickedElement ? PickedElement->AsLinear() : nullptr;
     if (!le || !le->LinearGeometry()) return;
     TPLElement* top = TopOwner(le);
     const std::string refusal = PickRefusal(*top, true);
@@ -303,14 +296,14 @@ void TDeleteVertexFromLinearElement::Picked() {
     }
     const TP_LinearGeometry* g = le->LinearGeometry();
     const int n = g->VertsCount();
-    const bool isLine = dynamic_cast<TPLLine*>(le) != nullptr;
+    const bool isLine = le->VertexEditing() == TVertexEditing::Ends;
     // What cannot lose a vertex is left alone.
-    if (dynamic_cast<TPLShape*>(le) && n <= 3) return;
+    if (le->VertexEditing() == TVertexEditing::Polygon && n <= 3) return;
     if (isLine && top == le) return;
     if (top != le) {
         const auto* owner = static_cast<const TPLComplexElement*>(top);
         // Lines inside complex elements are joined to their neighbours along one contour.
-        if (isLine && !dynamic_cast<const TPLComplexChain*>(owner)) return;
+        if (isLine && owner->ElementType() != etComplexChain) return;
         if (ContourVertices(*owner) < 4) return;
     }
     TVector3D a, b;
@@ -344,14 +337,14 @@ void TDeleteVertexFromLinearElement::Commit() {
     TPLElement* top = nullptr;
     TPLElement* e = Resolve(FFile, FTopId, ei, &top);
     TPLFile* f = ActiveFile();
-    auto* le = dynamic_cast<TPLinearElement*>(e);
+    TPLinearElement* le = e ? e->AsLinear() : nullptr;
     if (le && top && f && f->FileId() == FFile) {
         const int n = le->LinearGeometry()->VertsCount();
         const bool closed = le->isClosed();
         const bool isStart = !closed && vi == 0, isEnd = !closed && vi == n - 1;
         // A three-vertex line string becomes the line between the two that stay.
         std::unique_ptr<TPLElement> line;
-        if (dynamic_cast<TPLLineString*>(le) && n == 3) {
+        if (le->VertexEditing() == TVertexEditing::Polyline && n == 3) {
             TVector3D s = le->LinearGeometry()->GetVertex(vi == 0 ? 1 : 0);
             TVector3D t = le->LinearGeometry()->GetVertex(vi == 2 ? 1 : 2);
             line = std::make_unique<TPLLine>(s, t);
@@ -363,7 +356,7 @@ void TDeleteVertexFromLinearElement::Commit() {
                 ReplaceStandAlone(scope, top->ID(), std::move(line));
             } else {
                 const std::int32_t obj = scope.Before(otModElement, top->ID());
-                RemoveVertexFrom(*top, vi);
+                le->RemoveVertexAt(vi);
                 top->SetIsModified(true);
                 f->SaveElement(*top, true);
                 scope.After(obj, top->ID());
@@ -375,24 +368,24 @@ void TDeleteVertexFromLinearElement::Commit() {
             const int count = owner->Count();
             auto neighbour = [&](int step) -> TPLinearElement* {
                 int j = ei + step;
-                if (const auto* c = dynamic_cast<const TPComplexLinearElement*>(owner); c && c->isClosed())
+                if (const TPComplexLinearElement* c = owner->AsComplexLinear(); c && c->isClosed())
                     j = (j + count) % count;
-                return j >= 0 && j < count && j != ei ? dynamic_cast<TPLinearElement*>(owner->GetSubElement(j))
-                                                      : nullptr;
+                TPLElement* sub = j >= 0 && j < count && j != ei ? owner->GetSubElement(j) : nullptr;
+                return sub ? sub->AsLinear() : nullptr;
             };
             if (isEnd) {
                 if (TPLinearElement* next = neighbour(1)) next->SetStartPoint(ept);
             } else if (isStart) {
                 if (TPLinearElement* prev = neighbour(-1)) prev->SetEndPoint(spt);
             }
-            if (dynamic_cast<TPLLine*>(le)) {
+            if (le->VertexEditing() == TVertexEditing::Ends) {
                 owner->DeleteSubElement(le);
             } else if (line) {
                 TPLElement* placed = line.get();
                 owner->SetSubElement(ei, std::move(line));
                 owner->OnChange(placed);
             } else {
-                RemoveVertexFrom(*le, vi);
+                le->RemoveVertexAt(vi);
             }
             top->SetIsModified(true);
             f->SaveElement(*top, true);

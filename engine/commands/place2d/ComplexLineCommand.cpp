@@ -4,7 +4,6 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
@@ -23,7 +22,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 
@@ -288,7 +286,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
     bool possible = false;
     if (FSegment == TSegmentType::Line) {
         dynam_line->SetEndPoint(P);
-        possible = SamePoint(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
+        possible = Vec3DEqualTol(P, start_point, PointTolerance) && (elements.size() > 1 || points.size() >= 3);
     } else if (FStep == TChainStep::Next) {
         const TVector3D d = last_point - P;
         if (Len(d) > LengthTolerance) {
@@ -309,7 +307,7 @@ void TPlaceComplexLine::MouseMove(IView* view, const TVector3D& P) {
                 SetArc(a);
             }
             a_line2->SetEndPoint(C + u * R);
-            possible = SamePoint(dynam_arc->EndPoint(), start_point, PointTolerance);
+            possible = Vec3DEqualTol(dynam_arc->EndPoint(), start_point, PointTolerance);
         }
     }
     OfferClosing(possible);

@@ -8,7 +8,7 @@
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/place2d/PanelModel.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 
 #include <memory>
 #include <vector>

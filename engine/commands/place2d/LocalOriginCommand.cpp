@@ -5,14 +5,13 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/views/ContentManager.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 TLocalOriginCommand::TLocalOriginCommand() {
     TPLEvents& ev = Events();

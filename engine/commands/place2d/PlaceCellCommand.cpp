@@ -5,10 +5,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLCell.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLComplexElement.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "infrastructure/uloc.h"
@@ -20,7 +19,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 

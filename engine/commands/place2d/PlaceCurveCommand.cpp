@@ -4,11 +4,10 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/MatrixArithmetic.h"
@@ -22,7 +21,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 

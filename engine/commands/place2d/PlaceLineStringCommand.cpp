@@ -4,10 +4,9 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
 #include "engine/elements/PLShape.h"
@@ -21,7 +20,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 
@@ -138,7 +136,7 @@ void TPlaceLineString::MouseMove(const TVector3D& pt) {
     if (!FStarted) return;
     dline->SetEndPoint(pt);
     if (!JoinLines || points_number < 3) return;
-    if (SamePoint(dline->EndPoint(), start_point, VertexTolerance)) {
+    if (Vec3DEqualTol(dline->EndPoint(), start_point, VertexTolerance)) {
         FPanel->ClosureChB.Enabled = true;
         if (FPanel->ClosureChB.Checked) {
             FClosureAcceptWaiting = true;

@@ -5,10 +5,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/cells/PLPort.h"
-#include "engine/commands/common/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/place2d/PlaceLineStringCommand.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/solids/PG_Conic3D.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
@@ -18,7 +17,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace {
 constexpr const char* InsertionPrompt = "Укажите точку вставки";

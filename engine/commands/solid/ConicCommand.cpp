@@ -5,14 +5,13 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLConicElement.h"
 #include "infrastructure/uloc.h"
 
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Edit3DElementCommand.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/commands/solid/SphereCommand.h"
@@ -27,7 +27,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {
@@ -158,7 +157,7 @@ void TModify3DElementCommand::MouseMove(const TVector3D& pt) {
         CM().ModMatrix = MatRotationAtPoint(V3F(sz), pt1, AngleAt(pt));
     } else if (FMode == TModify3DMode::Edit) {
         const bool atPosition = dynamic_cast<TPLTorus*>(o) || dynamic_cast<TPLExtrudedElement*>(o);
-        if (SamePoint(pt, atPosition ? pt1 : pt2, LengthTolerance)) return;
+        if (Vec3DEqualTol(pt, atPosition ? pt1 : pt2, LengthTolerance)) return;
         // The copy is reshaped from the element's own values.
         auto fresh = o->CopyElement();
         if (!Reshape(*fresh, pt, true)) return;
@@ -173,7 +172,7 @@ void TModify3DElementCommand::ApplyModify(const TVector3D& pt) {
     if (!o) return;
     const std::string op = LocStrings().L(ModifyOperation);
     if (FMode == TModify3DMode::Move) {
-        if (!SamePoint(pt, pt1, LengthTolerance))
+        if (!Vec3DEqualTol(pt, pt1, LengthTolerance))
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { e.Translate(pt - pt1, false); });
     } else if (FMode == TModify3DMode::Rotate) {
         const double a = AngleAt(pt);
@@ -183,7 +182,7 @@ void TModify3DElementCommand::ApplyModify(const TVector3D& pt) {
     } else if (FMode == TModify3DMode::Edit) {
         const bool revolution = dynamic_cast<TPLRevolvedElement*>(o) != nullptr;
         // Tried on a copy first: a point that gives no shape records nothing.
-        if (!SamePoint(pt, revolution ? pt2 : pt1, LengthTolerance) && Reshape(*o->CopyElement(), pt, false))
+        if (!Vec3DEqualTol(pt, revolution ? pt2 : pt1, LengthTolerance) && Reshape(*o->CopyElement(), pt, false))
             edit::ChangeInPlace(op, {o}, false, [&](TPLElement& e, std::size_t) { Reshape(e, pt, false); });
         if (revolution && VIndex == 5) ReleaseAid();
     }

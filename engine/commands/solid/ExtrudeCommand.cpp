@@ -7,7 +7,7 @@
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLExtrudedElement.h"
 #include "engine/geometry/IntersectMath.h"
@@ -18,7 +18,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {}  // namespace
@@ -106,7 +105,7 @@ void TPExtrudeCommand::Follow(IView* view, TVector3D& pt, bool showLength) {
         }
         return;
     }
-    if (SamePoint(pt, P0, LengthTolerance)) return;
+    if (Vec3DEqualTol(pt, P0, LengthTolerance)) return;
     const TVector3D v = pt - P0;
     if (Interactive) {
         const double h = Dot(N, v), dx = Dot(X, v), dy = Dot(Y, v);
@@ -136,7 +135,7 @@ void TPExtrudeCommand::Follow(IView* view, TVector3D& pt, bool showLength) {
 }
 
 void TPExtrudeCommand::Place(IView* view, TVector3D& pt) {
-    if (!FPanel->OrthogonalChB.Checked && SamePoint(pt, st_point, LengthTolerance)) return;
+    if (!FPanel->OrthogonalChB.Checked && Vec3DEqualTol(pt, st_point, LengthTolerance)) return;
     Follow(view, pt, false);
     if (FPanel->OrthogonalChB.Checked) LockDirection(false);
     CM().ClearDList();

@@ -5,11 +5,11 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
 #include "engine/commands/edit/EditSupport.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PComplexLinearElement.h"
 #include "engine/elements/PLinearElement.h"
 #include "engine/elements/P3DElement.h"
@@ -19,7 +19,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 
 namespace solid {
 

@@ -5,7 +5,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLElement.h"
 #include "infrastructure/uloc.h"
@@ -13,7 +13,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 TProfileSweepCommand::TSweepPanel::TSweepPanel(const std::string& caption)

@@ -7,7 +7,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/commands/solid/Place3DCommand.h"
 #include "engine/elements/PLRevolvedElement.h"
 #include "infrastructure/uloc.h"
@@ -18,7 +18,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {
@@ -126,7 +125,7 @@ void TPRevolveCommand::MouseMove(IView* view, const TVector3D& pt) {
         else
             st_point = pt;
     } else if (!AxeDefine) {
-        if (!SamePoint(pt, st_point, LengthTolerance)) {
+        if (!Vec3DEqualTol(pt, st_point, LengthTolerance)) {
             rot_axe = Unit(pt - st_point);
             if (revol) revol->SetDirection(V3F(rot_axe));
         }
@@ -169,7 +168,7 @@ void TPRevolveCommand::DataPoint(IView* view, const TVector3D& pt) {
         return;
     }
     if (!AxeDefine) {
-        if (SamePoint(pt, st_point, LengthTolerance)) return;
+        if (Vec3DEqualTol(pt, st_point, LengthTolerance)) return;
         rot_axe = Unit(pt - st_point);
         if (OnAxis(pick_point)) {
             xv = Flat(vf.X, rot_axe);

@@ -5,7 +5,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLSlab.h"
 #include "infrastructure/uloc.h"
 
@@ -14,7 +14,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {

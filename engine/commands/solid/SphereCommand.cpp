@@ -5,7 +5,7 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLSphere.h"
 #include "infrastructure/uloc.h"
 
@@ -16,7 +16,6 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {

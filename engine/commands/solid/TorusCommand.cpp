@@ -6,7 +6,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
-#include "engine/commands/place2d/PlaceSupport.h"
+#include "engine/commands/common/VectorSupport.h"
 #include "engine/elements/PLCurve.h"
 #include "engine/elements/PLTorus.h"
 #include "infrastructure/uloc.h"
@@ -17,12 +17,13 @@
 namespace cvp {
 
 using namespace commands;
-using namespace place2d;
 using namespace solid;
 
 namespace {
 constexpr const char* StartPrompt = "Укажите начальную точку";
 constexpr double TwoPiValue = 2 * std::numbers::pi;
+// The smallest sweep of the torus in degrees.
+constexpr double MinSweepAngle = 0.0001;
 double Deg(double rad) { return rad * 180 / std::numbers::pi; }
 }  // namespace
 
@@ -30,7 +31,7 @@ TPlaceTorusCommand::TPlaceTorusCommand() : TPlace3DCommand("Тор", 60) {
     AddLengthRow("Радиус тора", "TorusRadius");
     AddLengthRow("Радиус трубы", "TorusPipeRadius");
     const double a = NumberSetting("TorusAngle", 0);
-    FPanel->AddSpinEdit("Угол", true, a > LengthTolerance, a, 360, 0.0001, 360);
+    FPanel->AddSpinEdit("Угол", true, a > LengthTolerance, a, 360, MinSweepAngle, 360);
     FVars.push_back("TorusAngle");
     torus = TPLTorus::Torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, Par(0), Par(1), Fixed(2) ? Par(2) : 360, IsSolid);
     dynam_arc = TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 1, 0, 360);

@@ -94,7 +94,8 @@ void FilesManager(const TStringArray& pars, TCommandDef& cd) {
     } else if (w == "SAVEACTIVE") {
         TPLFile* f = app.ActiveFile();
         if (!f) return;
-        if (!f->FileName().empty() && f->FileSaved())
+        // A drawing with a name is saved under it, changed or not; only one without asks for a name.
+        if (!f->FileName().empty())
             app.SaveFile(f->FileId());
         else
             SaveActiveAs();
@@ -228,6 +229,67 @@ std::vector<std::string> FileSetPaths(const std::vector<std::string>& lines, con
     return paths;
 }
 
+namespace {
+
+using TActionProc = void (*)(const TStringArray&, TCommandDef&);
+
+// One key-in of the application: an action with its own procedure, a tool window (Class) or a
+// docked panel (Class shown in Panel); a short cut (0 when none) takes the key-in's description.
+struct TAppAction {
+    const char* Key;
+    const char* Category;
+    const char* Description;
+    bool FileRequired;
+    TActionProc Proc;
+    std::uint16_t ShortCut = 0;
+    const char* Class = nullptr;
+    bool Modal = false;
+    const char* Panel = nullptr;
+    std::vector<TParameterDef> Parameters = {};
+};
+
+TAppAction Do(const char* key, const char* cat, const char* desc, bool file, TActionProc proc,
+              std::uint16_t shortCut = 0, std::vector<TParameterDef> parameters = {}) {
+    return {key, cat, desc, file, proc, shortCut, nullptr, false, nullptr, std::move(parameters)};
+}
+
+TAppAction Window(const char* key, const char* cat, const char* desc, bool file, const char* cls, bool modal = false,
+                  std::uint16_t shortCut = 0) {
+    return {key, cat, desc, file, [](const TStringArray&, TCommandDef& d) { ShowToolWindow(d); }, shortCut, cls, modal};
+}
+
+TAppAction Panel(const char* key, const char* cat, const char* desc, const char* panel, const char* cls,
+                 std::uint16_t shortCut = 0) {
+    return {key,      cat, desc,  false, [](const TStringArray&, TCommandDef& d) { ShowDockedPanel(d); },
+            shortCut, cls, false, panel};
+}
+
+void ViewWindowToolbar(const TStringArray& pars, TCommandDef&) {
+    if (pars.empty()) return;
+    const std::string& w = pars[0];
+    const bool show = w == "Top" || w == "Bottom" || w == "Left" || w == "Right";
+    const TViewPanelSide side = w == "Top"     ? TViewPanelSide::Top
+                                : w == "Left"  ? TViewPanelSide::Left
+                                : w == "Right" ? TViewPanelSide::Right
+                                               : TViewPanelSide::Bottom;
+    ForViews3D([&](IViewWindow& v) { v.SetToolBar(show, side); });
+}
+
+void ViewWindowScrollbar(const TStringArray& pars, TCommandDef&) {
+    if (pars.empty()) return;
+    const bool on = Upper(pars[0]) == "ON";
+    ForViews3D([&](IViewWindow& v) { v.SetScrollBars(on); });
+}
+
+void NewFile(const TStringArray&, TCommandDef&) {
+    if (!AppActionHooks().NewFileDialog) return;
+    const std::optional<TNewFileChoice> c = AppActionHooks().NewFileDialog();
+    if (!c || c->Path.empty()) return;
+    App().CreateFile(c->Path, c->Is2D ? ft2D : ft3D, c->Template, nullptr);
+}
+
+}  // namespace
+
 void RegisterAppCommands(TCommandManager& cm) {
     const char* files = "Операции с файлами";
     const char* settings = "Настройки";
@@ -256,147 +318,90 @@ void RegisterAppCommands(TCommandManager& cm) {
             TAppShortCut::Create(Key('S', scCtrl | scShift), "FilesManager SaveAll", loc.L("Сохранить все"))};
         Register(cm, std::move(cd));
     }
-    auto shortcut = [&](TCommandDef* cd, std::uint16_t sc) {
-        if (cd) cd->DefaultShortCuts.push_back(TAppShortCut::Create(sc, cd->Name, cd->Description));
-    };
-    shortcut(Action(cm, "Dialog NewFile", files, "Новый файл...", false,
-                    [](const TStringArray&, TCommandDef&) {
-                        if (!AppActionHooks().NewFileDialog) return;
-                        const std::optional<TNewFileChoice> c = AppActionHooks().NewFileDialog();
-                        if (!c || c->Path.empty()) return;
-                        App().CreateFile(c->Path, c->Is2D ? ft2D : ft3D, c->Template, nullptr);
-                    }),
-             Key('N', scCtrl));
-    shortcut(Action(cm, "Dialog OpenFile", files, "Открыть файл...", false,
-                    [](const TStringArray&, TCommandDef&) { OpenDialog(false); }),
-             Key('O', scCtrl));
-    Action(cm, "Dialog RestoreFile", files, "Восстановить файл...", false,
-           [](const TStringArray&, TCommandDef&) { OpenDialog(true); });
-    Action(cm, "Dialog OpenFilesSet", files, "Открыть набор файлов...", false,
-           [](const TStringArray&, TCommandDef&) { OpenFilesSet(); });
-    Action(cm, "Dialog SaveFilesSet", files, "Сохранить набор файлов...", true,
-           [](const TStringArray&, TCommandDef&) { SaveFilesSet(); });
 
-    struct TWindowAction {
-        const char* Key;
-        const char* Category;
-        const char* Description;
-        bool FileRequired;
-        const char* Class;
-        bool Modal;
-        std::uint16_t ShortCut;
-    };
-    const TWindowAction windows[] = {
-        {"Dialog ColorTable", settings, "Цветовая таблица", true, "TFormCT", true, Key('T', scCtrl | scAlt)},
-        {"Dialog LineStyles", settings, "Стили линий", true, "TLineStylesForm", false, 0},
-        {"Dialog TextStyles", settings, "Стили текста", true, "TTextStylesForm", false, 0},
-        {"Dialog DimensionStyles", settings, "Стили размеров", true, "TDimensionStylesForm", false, 0},
-        {"Dialog CalloutStyles", settings, "Стили выносок", true, "TCalloutStylesForm", false, 0},
-        {"Dialog TableStyles", settings, "Стили таблиц", true, "TTableStylesForm", false, 0},
-        {"Dialog TableCellStyles", settings, "Стили ячеек", true, "TTableCellStylesForm", false, 0},
-        {"Dialog ValueFormats", settings, "Форматы значений", true, "TValueFormatsForm", false, 0},
-        {"Dialog DesignUnits", settings, "Единицы измерения", true, "TDesignUnitsForm", false, 0},
-        {"Dialog Settings", settings, "Установки", false, "TForm_settings", true, 0},
-        {"Dialog ShortCuts", settings, "Горячие клавиши", false, "TShortCutsForm", false, 0},
-        {"Dialog MouseButtons", settings, "Определение кнопок", false, "TMButtonsForm", false, 0},
-    };
-    for (const TWindowAction& w : windows) {
-        TCommandDef* cd = Action(cm, w.Key, w.Category, w.Description, w.FileRequired,
-                                 [](const TStringArray&, TCommandDef& d) { ShowToolWindow(d); });
-        if (!cd) continue;
-        cd->DFClass = w.Class;
-        cd->IsModal = w.Modal;
-        if (w.ShortCut) shortcut(cd, w.ShortCut);
-    }
-
-    shortcut(Action(cm, "Select All", elements, "Выделить все элементы", true,
-                    [](const TStringArray&, TCommandDef&) { App().SelectAllContent(); }),
-             Key('A', scCtrl));
-    shortcut(Action(cm, "Delete Elements", elements, "Удалить элементы", true,
-                    [](const TStringArray&, TCommandDef&) { App().ElementsManager().DeleteSelElements(); }),
-             VkDelete);
-    shortcut(Action(cm, "Undo", elements, "Откатить изменения", true,
-                    [](const TStringArray&, TCommandDef&) { App().Listener().UndoEvent(); }),
-             Key('Z', scCtrl));
-    shortcut(Action(cm, "Redo", elements, "Вернуть изменения", true,
-                    [](const TStringArray&, TCommandDef&) { App().Listener().RedoEvent(); }),
-             Key('Z', scCtrl | scShift));
-    shortcut(Action(cm, "Command ChangeMode", elements, "Изменить режим команды", true,
-                    [](const TStringArray&, TCommandDef&) { App().Listener().CommandChangeModeEvent(); }),
-             VkOem3);
-
-    const TWindowAction more[] = {
-        {"Dialog Print", basic, "Печать", false, "TPrintForm", false, Key('P', scCtrl)},
-        {"Dialog Snapshot", basic, "Сохранить изображение", false, "TSnapshotForm", false, 0},
-        {"Dialog CellsLibraries", cells, "Библиотеки блоков", false, "TFormCLibs", false, 0},
-        {"Dialog CellsManager", cells, "Менеджер блоков", false, "TCellsManagerForm", false, 0},
-        {"Dialog Commands", basic, "Команды", false, "TForm_cm", false, static_cast<std::uint16_t>(scCtrl | VkF5)},
-    };
-    for (const TWindowAction& w : more) {
-        TCommandDef* cd = Action(cm, w.Key, w.Category, w.Description, w.FileRequired,
-                                 [](const TStringArray&, TCommandDef& d) { ShowToolWindow(d); });
-        if (!cd) continue;
-        cd->DFClass = w.Class;
-        if (w.ShortCut) shortcut(cd, w.ShortCut);
-    }
-
-    struct TPanelAction {
-        const char* Key;
-        const char* Description;
-        const char* Panel;
-        const char* Class;
-        std::uint16_t ShortCut;
-    };
     // "Reference Files" takes Ctrl+R: Ctrl+S saves the active drawing.
-    const TPanelAction panels[] = {
-        {"Files and Groups", "Файлы и группы", "dockfiles", "TFilesManagerForm", 0},
-        {"Reference Files", "Связанные файлы", "dockref", "TFRefFiles", Key('R', scCtrl)},
-        {"Dynamic Filter", "Динамический фильтр", "dockfilter", "TDynamicFilterForm", 0},
-        {"LevelsManager", "Менеджер слоев", "docklman2", "TFormLM2", Key('L', scCtrl)},
-    };
-    for (const TPanelAction& p : panels) {
-        TCommandDef* cd = Action(cm, p.Key, basic, p.Description, false,
-                                 [](const TStringArray&, TCommandDef& d) { ShowDockedPanel(d); });
-        if (!cd) continue;
-        cd->DFClass = p.Class;
-        cd->DPName = p.Panel;
-        cd->IsDockable = true;
-        if (p.ShortCut) shortcut(cd, p.ShortCut);
-    }
-
-    if (TCommandDef* cd = Action(cm, "ViewWindow Toolbar", viewWindows, "Вкл./Выкл. панели кнопок видовых окон", false,
-                                 [](const TStringArray& pars, TCommandDef&) {
-                                     if (pars.empty()) return;
-                                     const std::string& w = pars[0];
-                                     const bool show = w == "Top" || w == "Bottom" || w == "Left" || w == "Right";
-                                     const TViewPanelSide side = w == "Top"     ? TViewPanelSide::Top
-                                                                 : w == "Left"  ? TViewPanelSide::Left
-                                                                 : w == "Right" ? TViewPanelSide::Right
-                                                                                : TViewPanelSide::Bottom;
-                                     ForViews3D([&](IViewWindow& v) { v.SetToolBar(show, side); });
-                                 }))
-        cd->Parameters = {Param("Действие", {"On", "Off", "Top", "Bottom", "Left", "Right"},
-                                {"Отобразить панели кнопок окон", "Скрыть панель кнопок окон",
-                                 "Расположить панель кнопок вверху", "Расположить панель кнопок внизу",
-                                 "Расположить панель кнопок слева", "Расположить панель кнопок справа"})};
-    if (TCommandDef* cd = Action(cm, "ViewWindow Scrollbar", viewWindows, "Вкл./Выкл. полосы прокрутки окон", false,
-                                 [](const TStringArray& pars, TCommandDef&) {
-                                     if (pars.empty()) return;
-                                     const bool on = Upper(pars[0]) == "ON";
-                                     ForViews3D([&](IViewWindow& v) { v.SetScrollBars(on); });
-                                 }))
-        cd->Parameters = {
-            Param("Действие", {"On", "Off"}, {"Отобразить полосы прокрутки окон", "Скрыть полосы прокрутки окон"})};
-    Action(cm, "Correct Dialogs Position", basic, "Показать скрытые окна", false,
+    const TAppAction actions[] = {
+        Do("Dialog NewFile", files, "Новый файл...", false, NewFile, Key('N', scCtrl)),
+        Do(
+            "Dialog OpenFile", files, "Открыть файл...", false,
+            [](const TStringArray&, TCommandDef&) { OpenDialog(false); }, Key('O', scCtrl)),
+        Do("Dialog RestoreFile", files, "Восстановить файл...", false,
+           [](const TStringArray&, TCommandDef&) { OpenDialog(true); }),
+        Do("Dialog OpenFilesSet", files, "Открыть набор файлов...", false,
+           [](const TStringArray&, TCommandDef&) { OpenFilesSet(); }),
+        Do("Dialog SaveFilesSet", files, "Сохранить набор файлов...", true,
+           [](const TStringArray&, TCommandDef&) { SaveFilesSet(); }),
+        Window("Dialog ColorTable", settings, "Цветовая таблица", true, "TFormCT", true, Key('T', scCtrl | scAlt)),
+        Window("Dialog LineStyles", settings, "Стили линий", true, "TLineStylesForm"),
+        Window("Dialog TextStyles", settings, "Стили текста", true, "TTextStylesForm"),
+        Window("Dialog DimensionStyles", settings, "Стили размеров", true, "TDimensionStylesForm"),
+        Window("Dialog CalloutStyles", settings, "Стили выносок", true, "TCalloutStylesForm"),
+        Window("Dialog TableStyles", settings, "Стили таблиц", true, "TTableStylesForm"),
+        Window("Dialog TableCellStyles", settings, "Стили ячеек", true, "TTableCellStylesForm"),
+        Window("Dialog ValueFormats", settings, "Форматы значений", true, "TValueFormatsForm"),
+        Window("Dialog DesignUnits", settings, "Единицы измерения", true, "TDesignUnitsForm"),
+        Window("Dialog Settings", settings, "Установки", false, "TForm_settings", true),
+        Window("Dialog ShortCuts", settings, "Горячие клавиши", false, "TShortCutsForm"),
+        Window("Dialog MouseButtons", settings, "Определение кнопок", false, "TMButtonsForm"),
+        Do(
+            "Select All", elements, "Выделить все элементы", true,
+            [](const TStringArray&, TCommandDef&) { App().SelectAllContent(); }, Key('A', scCtrl)),
+        Do(
+            "Delete Elements", elements, "Удалить элементы", true,
+            [](const TStringArray&, TCommandDef&) { App().ElementsManager().DeleteSelElements(); }, VkDelete),
+        Do(
+            "Undo", elements, "Откатить изменения", true,
+            [](const TStringArray&, TCommandDef&) { App().Listener().UndoEvent(); }, Key('Z', scCtrl)),
+        Do(
+            "Redo", elements, "Вернуть изменения", true,
+            [](const TStringArray&, TCommandDef&) { App().Listener().RedoEvent(); }, Key('Z', scCtrl | scShift)),
+        Do(
+            "Command ChangeMode", elements, "Изменить режим команды", true,
+            [](const TStringArray&, TCommandDef&) { App().Listener().CommandChangeModeEvent(); }, VkOem3),
+        Window("Dialog Print", basic, "Печать", false, "TPrintForm", false, Key('P', scCtrl)),
+        Window("Dialog Snapshot", basic, "Сохранить изображение", false, "TSnapshotForm"),
+        Window("Dialog CellsLibraries", cells, "Библиотеки блоков", false, "TFormCLibs"),
+        Window("Dialog CellsManager", cells, "Менеджер блоков", false, "TCellsManagerForm"),
+        Window("Dialog Commands", basic, "Команды", false, "TForm_cm", false,
+               static_cast<std::uint16_t>(scCtrl | VkF5)),
+        Panel("Files and Groups", basic, "Файлы и группы", "dockfiles", "TFilesManagerForm"),
+        Panel("Reference Files", basic, "Связанные файлы", "dockref", "TFRefFiles", Key('R', scCtrl)),
+        Panel("Dynamic Filter", basic, "Динамический фильтр", "dockfilter", "TDynamicFilterForm"),
+        Panel("LevelsManager", basic, "Менеджер слоев", "docklman2", "TFormLM2", Key('L', scCtrl)),
+        Do("ViewWindow Toolbar", viewWindows, "Вкл./Выкл. панели кнопок видовых окон", false, ViewWindowToolbar, 0,
+           {Param("Действие", {"On", "Off", "Top", "Bottom", "Left", "Right"},
+                  {"Отобразить панели кнопок окон", "Скрыть панель кнопок окон", "Расположить панель кнопок вверху",
+                   "Расположить панель кнопок внизу", "Расположить панель кнопок слева",
+                   "Расположить панель кнопок справа"})}),
+        Do("ViewWindow Scrollbar", viewWindows, "Вкл./Выкл. полосы прокрутки окон", false, ViewWindowScrollbar, 0,
+           {Param("Действие", {"On", "Off"}, {"Отобразить полосы прокрутки окон", "Скрыть полосы прокрутки окон"})}),
+        Do("Correct Dialogs Position", basic, "Показать скрытые окна", false,
            [](const TStringArray&, TCommandDef&) {
                if (AppActionHooks().CorrectDialogsPosition) AppActionHooks().CorrectDialogsPosition();
-           });
-    Action(cm, "Application About", "Справка", "О программе", false, [](const TStringArray&, TCommandDef&) {
-        if (AppActionHooks().ShowAbout) AppActionHooks().ShowAbout();
-    });
-    Action(cm, "Application Quit", basic, "Выход", false, [](const TStringArray&, TCommandDef&) {
-        if (AppActionHooks().QuitApplication) AppActionHooks().QuitApplication();
-    });
+           }),
+        Do("Application About", "Справка", "О программе", false,
+           [](const TStringArray&, TCommandDef&) {
+               if (AppActionHooks().ShowAbout) AppActionHooks().ShowAbout();
+           }),
+        Do("Application Quit", basic, "Выход", false,
+           [](const TStringArray&, TCommandDef&) {
+               if (AppActionHooks().QuitApplication) AppActionHooks().QuitApplication();
+           }),
+    };
+    for (const TAppAction& a : actions) {
+        TCommandDef* cd = Action(cm, a.Key, a.Category, a.Description, a.FileRequired, a.Proc);
+        if (!cd) continue;
+        if (a.Class) {
+            cd->DFClass = a.Class;
+            cd->IsModal = a.Modal;
+        }
+        if (a.Panel) {
+            cd->DPName = a.Panel;
+            cd->IsDockable = true;
+        }
+        if (!a.Parameters.empty()) cd->Parameters = a.Parameters;
+        if (a.ShortCut) cd->DefaultShortCuts.push_back(TAppShortCut::Create(a.ShortCut, cd->Name, cd->Description));
+    }
 }
 
 }  // namespace cvp

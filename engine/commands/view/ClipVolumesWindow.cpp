@@ -10,9 +10,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,6 +111,7 @@ TClipVolumesWindow::TClipVolumesWindow(QWidget* parentForm) : TAppChildForm(pare
         FModel_->NameChanged(t.toStdString());
         Refresh();
     });
+    FName->lineEdit()->installEventFilter(this);
     connect(FName, &QComboBox::textActivated, this, [this](const QString& t) {
         if (!FModel_) return;
         FModel_->NameChosen(t.toStdString());
@@ -138,6 +141,18 @@ void TClipVolumesWindow::Bind(TClipVolumesForm* model) {
     Refresh();
 }
 
+bool TClipVolumesWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FName->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FModel_) {
+            FModel_->NameChosen(FName->currentText().toStdString());
+            Refresh();
+            return true;
+        }
+    }
+    return TAppChildForm::eventFilter(watched, event);
+}
+
 void TClipVolumesWindow::showEvent(QShowEvent* event) {
     if (!FModel_) Bind(ClipVolumesForm());
     TAppChildForm::showEvent(event);
@@ -156,9 +171,19 @@ void TClipVolumesWindow::Refresh() {
     FParams->setEnabled(m.ParametersPanelEnabled() && m.ParametersEnabled());
     for (int i = 0; i < 9; ++i)
         FEdits[static_cast<std::size_t>(i)]->setValue(m.Shown(static_cast<TClipVolumesForm::TParam>(i)));
+    // The list is made again only when the names change: a list made again while an item is being
+    // chosen drops the choice, and a current item other than the text makes the combo choose again
+    // when its edit loses the focus.
     const QString text = QString::fromStdString(m.NameText);
-    FName->clear();
-    for (const std::string& n : m.Names()) FName->addItem(QString::fromStdString(n));
+    QStringList names;
+    for (const std::string& n : m.Names()) names.push_back(QString::fromStdString(n));
+    QStringList shown;
+    for (int i = 0; i < FName->count(); ++i) shown.push_back(FName->itemText(i));
+    if (shown != names) {
+        FName->clear();
+        FName->addItems(names);
+    }
+    FName->setCurrentIndex(FName->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     FName->setEditText(text);
     FNew->setEnabled(m.AddEnabled());
     FDelete->setEnabled(m.DeleteEnabled());

@@ -33,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the name edit chooses the typed box once (the combo would pass the key on twice).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TClipVolumesForm* FModel_ = nullptr;

@@ -1,46 +1,17 @@
 #include "engine/commands/view/ElementProperties.h"
 
-#include "engine/annotation/PLText.h"
-#include "engine/annotation/PLTextNode.h"
-#include "engine/annotation/TxtStyle.h"
 #include "engine/app/application/ElementsManager.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/annotation/CalloutStyle.h"
-#include "engine/annotation/DimensionStyle.h"
-#include "engine/annotation/PLCallOut.h"
-#include "engine/annotation/PLDimension.h"
-#include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
-#include "engine/cells/PLPort.h"
-#include "engine/cells/PLTable.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
-#include "engine/foundation/KM3TAttrList.h"
 #include "engine/commands/view/InspectionFormat.h"
 #include "engine/elements/ElementTree.h"
-#include "engine/elements/P3DElement.h"
-#include "engine/elements/PComplexLinearElement.h"
+#include "engine/elements/KindProperties.h"
 #include "engine/elements/PLComplexElement.h"
-#include "engine/elements/PLComplexShape.h"
-#include "engine/elements/PLCurve.h"
-#include "engine/elements/PLLine.h"
-#include "engine/elements/PLLineString.h"
-#include "engine/elements/PLShape.h"
-#include "engine/elements/PLSlab.h"
-#include "engine/elements/PLBSpline.h"
-#include "engine/elements/PLConicElement.h"
-#include "engine/elements/PLExtrudedElement.h"
-#include "engine/elements/PLMesh.h"
-#include "engine/elements/PLPrism.h"
-#include "engine/elements/PLRectPyramid.h"
-#include "engine/elements/PLRectell.h"
-#include "engine/elements/PLRevolvedElement.h"
-#include "engine/elements/PLSphere.h"
-#include "engine/elements/PLTorus.h"
-#include "engine/elements/PLTransitionElement.h"
 #include "engine/elements/PLinearElement.h"
 #include "infrastructure/uloc.h"
 #include "platform/gl/GLApi.h"
@@ -48,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
+#include <variant>
 
 namespace cvp {
 
@@ -134,8 +107,8 @@ int KindIcon(const TPLElement& e) {
         case etLineString: return 3;
         case etShape: return 4;
         case etCurve: {
-            const auto* c = dynamic_cast<const TPLCurve*>(&e);
-            return c && c->Conic()->Closed() ? 6 : 5;
+            const TPLinearElement* c = e.AsLinear();
+            return c && c->isClosed() ? 6 : 5;
         }
         case etBSpline: return 7;
         case etComplexChain: return 8;
@@ -191,7 +164,7 @@ void TFormEInfo::FillElementNode(TElementRow& row, TPLElement* e, const std::str
     row.Element = e;
     row.Icon = KindIcon(*e);
     row.Children.clear();
-    if (const auto* c = dynamic_cast<const TPLComplexElement*>(e); c && c->Count() > 0) row.Children.push_back({});
+    if (e->IsComplex() && static_cast<const TPLComplexElement*>(e)->Count() > 0) row.Children.push_back({});
 }
 
 namespace {
@@ -237,8 +210,8 @@ void TFormEInfo::Expand(TElementRow& row) {
     row.Expanded = true;
     if (row.Element) {
         row.Children.clear();
-        auto* c = dynamic_cast<TPLComplexElement*>(row.Element);
-        if (c) {
+        if (row.Element->IsComplex()) {
+            auto* c = static_cast<TPLComplexElement*>(row.Element);
             std::vector<TPLElement*> subs;
             for (int i = 0; i < c->Count(); ++i) subs.push_back(c->GetSubElement(i));
             GroupByKind(row, subs);
@@ -281,13 +254,9 @@ void TFormEInfo::ShowElementProperties() {
     } else {
         FPagesVisible = true;
         TPLElement& e = *FFocused->Element;
-        auto& loc = LocStrings();
-        std::string type = KindName(e);
-        if (const auto* curve = dynamic_cast<const TPLCurve*>(&e)) {
-            const bool closed = curve->Conic()->Closed();
-            type = loc.L(closed ? (curve->IsCircle() ? "Круг" : "Эллипс") : "Дуга");
-        }
-        General.Add("Тип", type);
+        TKindProperties kind;
+        e.FillKindProperties(kind);
+        General.Add("Тип", kind.Type.empty() ? KindName(e) : LocStrings().L(kind.Type));
         std::string level;
         if (TPLFile* f = FileOf(e); f && e.Level() < f->LevelsInfo().Levels.size())
             level = f->LevelsInfo().Levels[e.Level()].Name;
@@ -311,10 +280,7 @@ void TFormEInfo::ShowElementProperties() {
         Extended.Add("Имя файла", f ? f->FileName() : std::string());
         Extended.Add("Изменен", Bool(e.IsModified()));
         Extended.Add("Корректный", Bool(!e.IsInvalid()));
-        if (dynamic_cast<const TPRegionElement*>(&e) || dynamic_cast<const TPLComplexShape*>(&e) ||
-            dynamic_cast<const TP3DElement*>(&e) || dynamic_cast<const TP3DComplexElement*>(&e))
-            General.Add("Площадь", Num(e.Area()));
-        FillKindProperties(*this, e);
+        FillKindProperties(*this, kind);
         General.Visible = !General.Rows.empty();
         Extended.Visible = !Extended.Rows.empty();
         Geometry.Visible = !Geometry.Rows.empty();
@@ -423,357 +389,42 @@ void TFormEInfo::FillLineStyleList() {
 
 namespace {
 
-void LengthRow(TFormEInfo& f, const TPLElement& e) {
-    if (const auto* l = dynamic_cast<const TPLinearElement*>(&e))
-        f.Geometry.Add("Длина", Num(l->ELength()));
-    else if (const auto* c = dynamic_cast<const TPComplexLinearElement*>(&e))
-        f.Geometry.Add("Длина", Num(c->ELength()));
+std::string ValueText(const TKindValue& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return x;
+            else if constexpr (std::is_same_v<T, double>)
+                return Num(x);
+            else if constexpr (std::is_same_v<T, long long>)
+                return Int(x);
+            else if constexpr (std::is_same_v<T, bool>)
+                return Bool(x);
+            else
+                return {};
+        },
+        v);
 }
 
-void FillRows(TFormEInfo& f, TFillType fill, std::uint8_t color) {
-    switch (fill) {
-        case TFillType::None: f.Geometry.Add("Заливка", "Нет"); break;
-        case TFillType::Opaque:
-            f.Geometry.Add("Заливка", "Сплошная");
-            f.Geometry.Add("Цвет заливки", Int(color));
-            break;
-        case TFillType::Outline:
-            f.Geometry.Add("Заливка", "С контуром");
-            f.Geometry.Add("Цвет заливки", Int(color));
-            break;
+// A vector as a vector row (its co-ordinates under it), any other value as a plain row.
+void AddKindRows(std::vector<TPropertyRow>& rows, const std::vector<TKindRow>& kind) {
+    for (const TKindRow& k : kind) {
+        const auto* v = std::get_if<TVector3D>(&k.Value);
+        TPropertyRow& r = v ? AddVectorTo(rows, k.Name, *v) : AddTo(rows, k.Name, ValueText(k.Value), rkPlain);
+        AddKindRows(r.Children, k.Rows);
     }
-}
-
-void VertexRows(TFormEInfo& f, const TPLinearElement& e, int count) {
-    TPropertyRow& v = f.Geometry.Add("Вершины", Int(count));
-    for (int i = 0; i < count; ++i) AddVectorRow(v, "Вершина [" + std::to_string(i) + "]", e.GetVertex(i));
-}
-
-// The placement of a solid: TP3DElement and TP3DComplexElement offer the same values. The
-// topology page stays hidden, so nothing is added for it.
-template <class Solid>
-void SolidRows(TFormEInfo& f, const Solid& e) {
-    f.Geometry.Add("Тело", Bool(e.Solid()));
-    f.Geometry.AddVector("Точка вставки", e.Origin());
-    f.Geometry.AddVector("Ось X", e.X_Axe());
-    f.Geometry.AddVector("Ось Y", e.Y_Axe());
-    f.Geometry.AddVector("Ось Z", e.Z_Axe());
-}
-
-// Rows of a solid's own values after its placement, each written unrounded.
-template <class Solid>
-void SolidRows(TFormEInfo& f, const Solid& e, std::initializer_list<std::pair<const char*, double>> values) {
-    SolidRows(f, e);
-    for (const auto& [name, v] : values) f.Geometry.Add(name, Num(v));
-}
-
-void BSplineRows(TFormEInfo& f, const TPLBSpline& s) {
-    FillRows(f, s.Fill(), s.FillColor());
-    f.Geometry.Add("Замкнутая", Bool(s.Closure()));
-    f.Geometry.Add("Степень", Int(s.Order() - 1));
-    const bool interpolated = s.Interpolation();
-    const int count = interpolated ? s.IPCount() : s.Count();
-    TPropertyRow& points = f.Geometry.Add(interpolated ? "Точки интерполяции" : "Контрольные точки", Int(count));
-    for (int i = 0; i < count; ++i)
-        AddVectorRow(points, "Точка [" + std::to_string(i) + "]", interpolated ? s.GetPoint(i) : s.GetCPoint(i));
-    const TSingleArray& knots = s.KnotVector();
-    TPropertyRow& fragments = f.Geometry.Add("Фрагменты", Int(static_cast<long long>(knots.size())));
-    for (std::size_t i = 0; i < knots.size(); ++i)
-        AddTo(fragments.Children, "Фрагмент [" + std::to_string(i) + "]", Num(knots[i]), rkPlain);
-}
-
-// The mesh counts: of the one mesh, or summed over all of them.
-void MeshRows(TFormEInfo& f, const TPLMesh& m) {
-    SolidRows(f, m);
-    const int count = m.MeshCount();
-    f.Geometry.Add("Число сеток", Int(count));
-    if (count == 0) return;
-    long long vertices = 0, polygons = 0;
-    for (int i = 0; i < count; ++i)
-        if (const TPG_MeshData* d = m.Mesh()->GetMeshData(i)) {
-            vertices += d->FVC;
-            if (d->PCount > 0) polygons += std::lround(static_cast<double>(d->FIC) / d->PCount);
-        }
-    f.Geometry.Add("Количество вершин", Int(vertices));
-    f.Geometry.Add("Количество полигонов", Int(polygons));
-}
-
-void TextRows(TFormEInfo& f, const TPLText& t) {
-    f.General.Add("Строка", t.GetText());
-    f.General.Add("Имя стиля", t.TextStyle() ? t.TextStyle()->Name() : std::string());
-    f.General.Add("Количество строк", Int(t.RowsNumber()));
-    f.General.Add("Ширина текста", Num(t.TextWidth()));
-    f.General.Add("Высота текста", Num(t.AllStringsHeight()));
-    f.General.Add("Угол поворота", Num(t.Angle()));
-}
-
-// The attribute's value as text, with its key in brackets when it has one.
-std::string AttributeText(const TKM3TAttribute& a) {
-    std::string text = VarToStr(a.Value());
-    if (!a.Key().IsNull()) text += " (" + VarToStr(a.Key()) + ")";
-    return text;
-}
-
-void PlantCellRows(TFormEInfo& f, const TKM3TCell& c) {
-    f.Extended.Add("ID класса", Int(c.ClassId));
-    f.Extended.Add("ID категории", Int(c.CategoryId));
-    f.Extended.Add("ID модели", Int(c.ModelID));
-    f.Extended.Add("Функция элемента", Int(c.FeatureType));
-    f.Extended.Add("Созданный по скрипту", Bool(c.NonScript));
-    f.Extended.Add("Зеркалирован", Bool(c.Mirrored));
-    f.Extended.Add("Количество портов", Int(c.PortsCount()));
-    // Attributes before the first separator are the category's, those after it the class's.
-    bool classPart = false;
-    const TKM3TAttrList& attrs = c.Attributes();
-    for (int i = 0; i < attrs.Count(); ++i) {
-        const TKM3TAttribute* a = attrs.GetAttribute(i);
-        if (!a) continue;
-        const std::string name = a->Name();
-        if (!classPart && name.rfind("---------", 0) == 0) {
-            classPart = true;
-            continue;
-        }
-        TPropertyRow* group = classPart ? f.ClAttributes() : f.CatAttributes();
-        AddTo(group->Children, name, AttributeText(*a), rkPlain);
-    }
-    const TKM3TAttrList& params = c.Params();
-    for (int i = 0; i < params.Count(); ++i)
-        if (const TKM3TAttribute* p = params.GetAttribute(i))
-            AddTo(f.Parameters()->Children, p->Name(), VarToStr(p->Value()), rkPlain);
-}
-
-std::string DimensionKind(TDimensionType t) {
-    switch (t) {
-        case dtLinear:
-        case dtLinearSegment: return "Линейный";
-        case dtRadial: return "Радиус";
-        case dtDiameter: return "Диаметр";
-        case dtAngular:
-        case dtAngleBetween: return "Угловой";
-    }
-    return {};
-}
-
-std::string PortKind(TPLPortType t) {
-    switch (t) {
-        case ptPoint: return "Точка";
-        case ptVector: return "Вектор";
-        case ptTurn: return "Поворот";
-        case ptBranch: return "Ответвление";
-        case ptAxial: return "На оси";
-    }
-    return {};
 }
 
 }  // namespace
 
-void FillKindProperties(TFormEInfo& f, TPLElement& e) {
-    switch (e.ElementType()) {
-        case etPoint:
-            if (const auto* p = dynamic_cast<const TPLPoint*>(&e)) f.Geometry.AddVector("Координаты", p->Vertex());
-            break;
-        case etLine:
-            if (const auto* l = dynamic_cast<const TPLLine*>(&e)) {
-                f.Geometry.AddVector("Начало", l->StartPoint());
-                f.Geometry.AddVector("Конец", l->EndPoint());
-            }
-            LengthRow(f, e);
-            break;
-        case etLineString:
-            if (const auto* l = dynamic_cast<const TPLLineString*>(&e))
-                VertexRows(f, *l, l->PolylineGeometry()->VertsCount());
-            LengthRow(f, e);
-            break;
-        case etShape:
-            if (const auto* s = dynamic_cast<const TPLShape*>(&e)) {
-                FillRows(f, s->Fill(), s->FillColor());
-                const auto* g = dynamic_cast<const TP_LinearGeometry*>(s->Geometry());
-                VertexRows(f, *s, g ? g->VertsCount() : 0);
-            }
-            LengthRow(f, e);
-            break;
-        case etArc:
-        case etCurve:
-            if (const auto* c = dynamic_cast<const TPLCurve*>(&e)) {
-                FillRows(f, c->Fill(), c->FillColor());
-                f.Geometry.Add("Замкнутая", Bool(c->Conic()->Closed()));
-                f.Geometry.Add("Радиус 1", Num(c->Radius1()));
-                f.Geometry.Add("Радиус 2", Num(c->Conic()->Radius2()));
-                f.Geometry.Add("Начальный угол", Num(c->StartAngle()));
-                f.Geometry.Add("Конечный угол", Num(c->EndAngle()));
-                f.Geometry.AddVector("Центр", c->Center());
-                f.Geometry.AddVector("Нормаль", c->Normal());
-                f.Geometry.AddVector("Ось X", c->X_Axe());
-                f.Geometry.AddVector("Ось Y", c->Y_Axe());
-            }
-            LengthRow(f, e);
-            break;
-        case etComplexChain: LengthRow(f, e); break;
-        case etComplexShape:
-            if (const auto* s = dynamic_cast<const TPLComplexShape*>(&e)) FillRows(f, s->Fill(), s->FillColor());
-            LengthRow(f, e);
-            break;
-        case etText:
-            if (const auto* t = dynamic_cast<const TPLText*>(&e)) {
-                TextRows(f, *t);
-                f.Geometry.AddVector("Точка вставки", t->Origin());
-                f.Geometry.AddVector("Нормаль текста", t->Normal());
-                f.Geometry.AddVector("Ось X", t->X_Axe());
-            }
-            break;
-        case etTextNode:
-            if (const auto* n = dynamic_cast<const TPLTextNode*>(&e)) {
-                f.General.Add("Номер узла", Int(n->Number()));
-                TextRows(f, n->Text());
-                f.Geometry.AddVector("Точка вставки", n->Text().Origin());
-                f.Geometry.AddVector("Нормаль текста", n->Text().Normal());
-                f.Geometry.AddVector("Ось X", n->Text().X_Axe());
-            }
-            break;
-        case etBSpline:
-            if (const auto* s = dynamic_cast<const TPLBSpline*>(&e)) BSplineRows(f, *s);
-            LengthRow(f, e);
-            break;
-        case etSphere:
-            if (const auto* s = dynamic_cast<const TPLSphere*>(&e))
-                SolidRows(f, *s,
-                          {{"Радиус 1", s->Radius1()},
-                           {"Радиус 2", s->Radius2()},
-                           {"Радиус 3", s->Radius3()},
-                           {"Широта 1", s->Latitude1()},
-                           {"Широта 2", s->Latitude2()}});
-            break;
-        case etSlab:
-            if (const auto* s = dynamic_cast<const TPLSlab*>(&e))
-                SolidRows(f, *s, {{"Длина", s->Length()}, {"Ширина", s->Width()}, {"Высота", s->Height()}});
-            break;
-        case etConic:
-            if (const auto* c = dynamic_cast<const TPLConicElement*>(&e))
-                SolidRows(f, *c,
-                          {{"Радиус 1", c->Radius1()},
-                           {"Радиус 2", c->Radius2()},
-                           {"Высота", c->Height()},
-                           {"Смещение по Х", c->DeltaX()},
-                           {"Смещение по Y", c->DeltaY()},
-                           {"Угол сечения нижнего основания", c->BaseCutAngle()},
-                           {"Угол сечения верхнего основания", c->TopCutAngle()}});
-            break;
-        case etTorus:
-            if (const auto* t = dynamic_cast<const TPLTorus*>(&e))
-                SolidRows(f, *t, {{"Радиус 1", t->Radius1()}, {"Радиус 2", t->Radius2()}, {"Угол", t->Angle()}});
-            break;
-        case etRectell:
-            if (const auto* r = dynamic_cast<const TPLRectell*>(&e))
-                SolidRows(f, *r,
-                          {{"Радиус 1", r->Radius1()},
-                           {"Радиус 2", r->Radius2()},
-                           {"Высота", r->Height()},
-                           {"Угол", r->Angle()}});
-            break;
-        case etPrism:
-            if (const auto* p = dynamic_cast<const TPLPrism*>(&e)) {
-                SolidRows(f, *p);
-                f.Geometry.Add("Окружность", p->Inscribed() ? "Вписанная" : "Описанная");
-                f.Geometry.Add("Радиус окружности", Num(p->Radius()));
-                f.Geometry.Add("Количество граней", Int(p->EdgeCount()));
-                f.Geometry.Add("Высота", Num(p->Height()));
-                f.Geometry.Add("Угол поворота", Num(p->Angle()));
-                f.Geometry.Add("Смещение по Х", Num(p->DeltaX()));
-                f.Geometry.Add("Смещение по Y", Num(p->DeltaY()));
-            }
-            break;
-        case etPyramid:
-            if (const auto* p = dynamic_cast<const TPLRectPyramid*>(&e))
-                SolidRows(f, *p,
-                          {{"Длина нижнего основания", p->BaseLength()},
-                           {"Ширина нижнего основания", p->BaseWidth()},
-                           {"Длина верхнего основания", p->TopLength()},
-                           {"Ширина верхнего основания", p->TopWidth()},
-                           {"Высота", p->Height()},
-                           {"Смещение по Х", p->DeltaX()},
-                           {"Смещение по Y", p->DeltaY()}});
-            break;
-        case etTransitionElement:
-            if (const auto* t = dynamic_cast<const TPLTransitionElement*>(&e))
-                SolidRows(f, *t,
-                          {{"Длина нижнего основания", t->BaseLength()},
-                           {"Ширина нижнего основания", t->BaseWidth()},
-                           {"Диаметр 1 верхнего основания", t->Diameter1()},
-                           {"Диаметр 2 верхнего основания", t->Diameter2()},
-                           {"Высота", t->Height()},
-                           {"Смещение по Х", t->DeltaX()},
-                           {"Смещение по Y", t->DeltaY()}});
-            break;
-        case etMesh:
-            if (const auto* m = dynamic_cast<const TPLMesh*>(&e)) MeshRows(f, *m);
-            break;
-        case etExtrudedElement:
-            if (const auto* x = dynamic_cast<const TPLExtrudedElement*>(&e))
-                SolidRows(
-                    f, *x,
-                    {{"Расстояние", x->Distance()}, {"Смещение по Х", x->DeltaX()}, {"Смещение по Y", x->DeltaY()}});
-            break;
-        case etRevolvedElement:
-            if (const auto* r = dynamic_cast<const TPLRevolvedElement*>(&e))
-                SolidRows(f, *r, {{"Угол вращения", r->Angle()}});
-            break;
-        case etCell:
-        case etKM3TCell:
-        case etKR3TCell:
-        case etKW3TCell:
-            if (const auto* c = dynamic_cast<const TPLCell*>(&e)) {
-                f.General.Add("Имя блока", c->CellName());
-                f.General.Add("Описание блока", c->CellDesc());
-                f.Geometry.AddVector("Точка вставки", c->GlobalOrigin());
-                f.Geometry.AddVector("Ось X", c->AxeX());
-                f.Geometry.AddVector("Ось Y", c->AxeY());
-                f.Geometry.AddVector("Ось Z", c->AxeZ());
-            }
-            if (const auto* k = dynamic_cast<const TKM3TCell*>(&e)) PlantCellRows(f, *k);
-            break;
-        case etPort:
-            if (const auto* p = dynamic_cast<const TPLPort*>(&e)) {
-                f.General.Add("Имя", p->Name());
-                f.Extended.Add("Тип порта", PortKind(p->PortType));
-                f.Extended.Add("Соединительный", Bool(p->IsConnector));
-                f.Extended.Add("Схема порта", Int(p->PortScheme));
-                f.Geometry.AddVector("Точка вставки", p->Origin());
-                f.Geometry.AddVector("Направление", p->Direction());
-                f.Geometry.AddVector("Доп. направление", p->AuxDirection());
-            }
-            break;
-        case etTable:
-            if (const auto* t = dynamic_cast<const TPLTable*>(&e)) {
-                f.General.Add("Название", t->Name());
-                f.General.Add("Имя стиля", t->Style() ? t->Style()->Name() : std::string());
-                f.General.Add("Количество строк", Int(t->RowsNumber()));
-                f.General.Add("Количество столбцов", Int(t->ColumnsNumber()));
-                f.General.Add("Высота", Num(t->Height()));
-                f.General.Add("Ширина", Num(t->Width()));
-                f.Geometry.AddVector("Точка вставки", t->Origin());
-                f.Geometry.AddVector("Нормаль", t->Normal());
-                f.Geometry.AddVector("Ось X", t->X_Axe());
-            }
-            break;
-        case etDimension:
-            if (const auto* d = dynamic_cast<const TPLDimension*>(&e)) {
-                f.General.Add("Тип размера", DimensionKind(d->DimType()));
-                f.General.Add("Имя стиля", d->Style() ? d->Style()->Name() : std::string());
-                f.General.Add("Пользовательский текст", d->LabelText());
-            }
-            break;
-        case etCallout:
-            if (const auto* c = dynamic_cast<const TPLCallOut*>(&e)) {
-                f.General.Add("Текст", c->Text());
-                f.General.Add("Имя стиля", c->Style() ? c->Style()->Name() : std::string());
-                f.Geometry.AddVector("Точка вставки", c->FrameCenter());
-                f.Geometry.AddVector("Ось X", c->X_Axe());
-                f.Geometry.AddVector("Ось Y", c->Y_Axe());
-                f.Geometry.AddVector("Ось Z", c->Z_Axe());
-            }
-            break;
-        default: break;  // the common pages only
-    }
+void FillKindProperties(TFormEInfo& f, const TKindProperties& kind) {
+    AddKindRows(f.General.Rows, kind.General.Rows);
+    AddKindRows(f.Extended.Rows, kind.Extended.Rows);
+    AddKindRows(f.Geometry.Rows, kind.Geometry.Rows);
+    AddKindRows(f.CatAttributes()->Children, kind.CategoryAttributes.Rows);
+    AddKindRows(f.ClAttributes()->Children, kind.ClassAttributes.Rows);
+    AddKindRows(f.Parameters()->Children, kind.Parameters.Rows);
 }
 
 // --- the command -----------------------------------------------------------------------------------------------

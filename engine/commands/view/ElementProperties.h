@@ -5,7 +5,7 @@
 // the five properties that can be changed in place (level, colour, line style, line width,
 // transparency), each change one undo operation of the active drawing, and the highlight of the
 // focused element or kind group after every repaint. The rows that depend on the element's kind
-// come from FillKindProperties.
+// are the kind's own (TPLElement::FillKindProperties).
 #include "engine/app/commands/PCommand.h"
 #include "engine/foundation/Types3D.h"
 
@@ -18,6 +18,7 @@ namespace cvp {
 
 class TCommandManager;
 class TPLElement;
+struct TKindProperties;
 
 // Row kinds of the property pages: 1 plain, 2 level, 3 colour, 4 line width, 5 line style,
 // 6 transparency, 7 aspect, 8 a vector, 9 a vector's component. Kinds 2 to 6 can be edited.
@@ -137,8 +138,8 @@ private:
     std::vector<std::string> FLineStyles;
 };
 
-// The kind-specific rows of the focused element.
-void FillKindProperties(TFormEInfo& form, TPLElement& e);
+// The rows a kind gives of itself (TPLElement::FillKindProperties) on the pages of the form.
+void FillKindProperties(TFormEInfo& form, const TKindProperties& kind);
 // The name of a line-style pattern ("Solid", "Dashed", ...) or its decimal number.
 std::string LineStyleName(std::uint16_t pattern);
 // The icon of a row of that element, -1 for none.

@@ -16,7 +16,7 @@
 #include "engine/app/seams/AppUi.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/elements/PLComplexElement.h"
 #include "infrastructure/uloc.h"
 
@@ -194,7 +194,7 @@ void TFindReplaceCommand::Replace(std::size_t ind) {
     TPLElement* top = TopOwner(t);
     TPLFile* file = app ? app->FileByID(top->FileId()) : nullptr;
     if (!file) return;
-    commands::TChangeScope scope(*file, OperationName);
+    TChangeScope scope(*file, OperationName);
     const std::int32_t obj = scope.Before(otFullModElement, top->ID());
     TPLElement* owner = t->Owner();
     if (!owner || dynamic_cast<TPLTextNode*>(owner)) {

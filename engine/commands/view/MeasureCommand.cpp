@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::int32_t DistanceIdleCursor = 9;
 constexpr std::int32_t DistanceChainCursor = 7;
-const TVector3D Nudge{0.0001, 0, 0};
+const TVector3D Nudge{PointTolerance, 0, 0};
 
 struct TModeRows {
     const char* Description;

@@ -249,155 +249,203 @@ void TZoomWindowCommand::Reset() {
 
 // --- registration ---------------------------------------------------------------------------------
 
+namespace {
+
+void RefreshViews(const TStringArray& pars, TCommandDef&) {
+    ForViews(pars, 0, false, [](IView* v) {
+        if (v->IsVisible()) v->Repaint();
+    });
+}
+
+void SetDrawMode(const TStringArray& pars, TCommandDef&) {
+    if (pars.size() < 2) return;
+    const bool wire = Upper(pars[0]) == "WIREFRAME";
+    ForViews(pars, 1, false, [wire](IView* v) {
+        if (IViewWindow* w = ViewWindowOf(v)) w->SetWireframe(wire);
+        v->Repaint();
+    });
+}
+
+void FitViews(const TStringArray& pars, TCommandDef&) {
+    ForViews(pars, 0, true, [](IView* v) { CADApplication()->FitView(v->ViewId()); });
+}
+
+void FitSelection(const TStringArray& pars, TCommandDef&) {
+    ForViews(pars, 0, true, [](IView* v) { CADApplication()->FitSelectionView(v->ViewId()); });
+}
+
+void UndoView(const TStringArray& pars, TCommandDef&) {
+    ForViews(pars, 0, true, [](IView* v) {
+        if (IViewWindow* w = ViewWindowOf(v)) w->UndoChanges();
+    });
+}
+
+void RedoView(const TStringArray& pars, TCommandDef&) {
+    ForViews(pars, 0, true, [](IView* v) {
+        if (IViewWindow* w = ViewWindowOf(v)) w->RedoChanges();
+    });
+}
+
+void SetViewCenter(const TStringArray& pars, TCommandDef&) {
+    std::int32_t id = 0;
+    if (pars.size() < 2 || !ParseInt(pars[0], id) || id <= 0) return;
+    double x = 0, y = 0, z = 0;
+    if (!TCommandManager::IsKeyInPointValid(pars[1], x, y, z)) return;
+    if (IViewWindow* w = ViewWindowOf(CADApplication()->GetView(id))) w->SetCenter({x, y, z});
+}
+
+void AddWindow(const TStringArray& pars, TCommandDef&) {
+    TCADApplication& app = *CADApplication();
+    const bool mode2D = !pars.empty() && Upper(pars[0]) == "2D";
+    if (CreateViewWindow(app, 0, mode2D)) ChangeViews(app);
+}
+
+void DeleteWindow(const TStringArray& pars, TCommandDef&) {
+    std::int32_t id = 0;
+    if (pars.empty() || !ParseInt(pars[0], id)) return;
+    TCADApplication& app = *CADApplication();
+    try {
+        app.DeleteView(id);
+    } catch (const std::exception&) {
+        return;
+    }
+    ChangeViews(app);
+}
+
+void WindowVisibility(const TStringArray& pars, TCommandDef&) {
+    if (pars.empty()) return;
+    TCADApplication& app = *CADApplication();
+    const std::string second = pars.size() > 1 ? Upper(pars[1]) : std::string();
+    if (Upper(pars[0]) == "ALL") {
+        if (second != "ON" && second != "OFF") return;
+        for (IView* v : app.Views()) v->SetShown(second == "ON");
+        ChangeViews(app);
+        return;
+    }
+    std::int32_t id = 0;
+    if (!ParseInt(pars[0], id)) return;
+    IView* v = app.GetView(id);
+    if (!v) {
+        v = CreateViewWindow(app, id, false);
+        if (!v) return;
+    }
+    if (second == "ON")
+        v->SetShown(true);
+    else if (second == "OFF")
+        v->SetShown(false);
+    else if (pars.size() == 1)
+        v->SetShown(!v->IsVisible());
+    ChangeViews(app);
+}
+
+void ArrangeWindows(const TStringArray& pars, TCommandDef&) {
+    if (pars.empty()) return;
+    const std::string w = Upper(pars[0]);
+    TViewsArrangeType t;
+    if (w == "TILE")
+        t = vaTile;
+    else if (w == "CASCADE")
+        t = vaCascade;
+    else if (w == "HORIZONTAL")
+        t = vaHorizontal;
+    else if (w == "VERTICAL")
+        t = vaVertical;
+    else
+        return;
+    CADApplication()->ArrangeViews(t);
+}
+
+void ShowWindowMenu(const TStringArray&, TCommandDef&) {
+    try {
+        if (IViewWindow* w = ViewWindowOf(CADApplication()->Listener().LastView)) w->ShowPopupMenu();
+    } catch (const std::exception&) {}
+}
+
+void SetGridLock(const TStringArray& pars, TCommandDef&) {
+    TCADApplication& app = *CADApplication();
+    bool value = !app.AppSettings.GridLock;
+    if (!pars.empty()) {
+        const std::string w = Upper(pars[0]);
+        if (w == "ON")
+            value = true;
+        else if (w == "OFF")
+            value = false;
+        else
+            return;
+    }
+    app.SetGridMode(value);
+}
+
+// One key-in of a category: its word, description, parameters and procedure.
+struct TViewPortAction {
+    const char* Key;
+    const char* Description;
+    TParameterDefList Parameters;
+    void (*Proc)(const TStringArray&, TCommandDef&);
+};
+
+void RegisterAll(TCommandManager& cm, const std::string& cat, std::initializer_list<TViewPortAction> actions) {
+    for (const TViewPortAction& a : actions) Register(cm, a.Key, cat, a.Description, a.Parameters, a.Proc);
+}
+
+}  // namespace
+
 void RegisterViewPortCommands(TCommandManager& cm) {
     const std::string views = "Операции с видами";
     const std::string windows = "Видовые окна";
 
-    Register(cm, "View Refresh", views, "Обновление видов",
+    RegisterAll(
+        cm, views,
+        {
+            {"View Refresh",
+             "Обновление видов",
              {ViewNumbers(true, "Обновление вида ", "Обновление всех видов")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 ForViews(pars, 0, false, [](IView* v) {
-                     if (v->IsVisible()) v->Repaint();
-                 });
-             });
-    Register(cm, "View DrawMode", views, "Режим вывода графики",
+             RefreshViews},
+            {"View DrawMode",
+             "Режим вывода графики",
              {Param("Режим отображения", {"Wireframe", "Shaded"},
                     {"Задать каркасный режим отображения", "Задать режим отображения с затенением"}),
               ViewNumbers(true, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 if (pars.size() < 2) return;
-                 const bool wire = Upper(pars[0]) == "WIREFRAME";
-                 ForViews(pars, 1, false, [wire](IView* v) {
-                     if (IViewWindow* w = ViewWindowOf(v)) w->SetWireframe(wire);
-                     v->Repaint();
-                 });
-             });
-    Register(cm, "View Fit", views, "Вписывание элементов в вид", {ViewNumbers(true, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 ForViews(pars, 0, true, [](IView* v) { CADApplication()->FitView(v->ViewId()); });
-             });
-    Register(cm, "View FitSelection", views, "Вписывание выделенных элементов в вид", {ViewNumbers(true, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 ForViews(pars, 0, true, [](IView* v) { CADApplication()->FitSelectionView(v->ViewId()); });
-             });
-    Register(cm, "View Undo", views, "Предыдущий вид", {ViewNumbers(true, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 ForViews(pars, 0, true, [](IView* v) {
-                     if (IViewWindow* w = ViewWindowOf(v)) w->UndoChanges();
-                 });
-             });
-    Register(cm, "View Redo", views, "Следующий вид", {ViewNumbers(true, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 ForViews(pars, 0, true, [](IView* v) {
-                     if (IViewWindow* w = ViewWindowOf(v)) w->RedoChanges();
-                 });
-             });
-    Register(cm, "View SetCenter", views, "Установка центра вида", {ViewNumbers(false, "", "")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 std::int32_t id = 0;
-                 if (pars.size() < 2 || !ParseInt(pars[0], id) || id <= 0) return;
-                 double x = 0, y = 0, z = 0;
-                 if (!TCommandManager::IsKeyInPointValid(pars[1], x, y, z)) return;
-                 if (IViewWindow* w = ViewWindowOf(CADApplication()->GetView(id))) w->SetCenter({x, y, z});
-             });
+             SetDrawMode},
+            {"View Fit", "Вписывание элементов в вид", {ViewNumbers(true, "", "")}, FitViews},
+            {"View FitSelection", "Вписывание выделенных элементов в вид", {ViewNumbers(true, "", "")}, FitSelection},
+            {"View Undo", "Предыдущий вид", {ViewNumbers(true, "", "")}, UndoView},
+            {"View Redo", "Следующий вид", {ViewNumbers(true, "", "")}, RedoView},
+            {"View SetCenter", "Установка центра вида", {ViewNumbers(false, "", "")}, SetViewCenter},
+        });
     {
         auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TZoomWindowCommand>(), "View ZoomWindow", views,
                                                 LocStrings().L("Область вида по рамке"), false);
         cd->CP = [&cm](const TStringArray& pars, TCommandDef& def) { cm.LaunchCommand(pars, def); };
         cm.RegisterCommand(std::move(cd), true);
     }
-    Register(cm, "ViewWindow Create", windows, "Создать вид",
+    TParameterDef windowNumber;
+    windowNumber.Name = LocStrings().L("Номер видового окна");
+    RegisterAll(
+        cm, windows,
+        {
+            {"ViewWindow Create",
+             "Создать вид",
              {Param("Тип видового окна", {"3D", "2D"}, {"Создать 3D-вид", "Создать 2D-вид"})},
-             [](const TStringArray& pars, TCommandDef&) {
-                 TCADApplication& app = *CADApplication();
-                 const bool mode2D = !pars.empty() && Upper(pars[0]) == "2D";
-                 if (CreateViewWindow(app, 0, mode2D)) ChangeViews(app);
-             });
-    {
-        TParameterDef p;
-        p.Name = LocStrings().L("Номер видового окна");
-        Register(cm, "ViewWindow Delete", windows, "Удалить вид", {p}, [](const TStringArray& pars, TCommandDef&) {
-            std::int32_t id = 0;
-            if (pars.empty() || !ParseInt(pars[0], id)) return;
-            TCADApplication& app = *CADApplication();
-            try {
-                app.DeleteView(id);
-            } catch (const std::exception&) {
-                return;
-            }
-            ChangeViews(app);
-        });
-    }
-    Register(cm, "ViewWindow Visibility", windows, "Видимость видовых окон",
+             AddWindow},
+            {"ViewWindow Delete", "Удалить вид", {windowNumber}, DeleteWindow},
+            {"ViewWindow Visibility",
+             "Видимость видовых окон",
              {ViewNumbers(true, "Вкл./Выкл. видимость окна ", "Вкл./Выкл. видимость всех окон")},
-             [](const TStringArray& pars, TCommandDef&) {
-                 if (pars.empty()) return;
-                 TCADApplication& app = *CADApplication();
-                 const std::string second = pars.size() > 1 ? Upper(pars[1]) : std::string();
-                 if (Upper(pars[0]) == "ALL") {
-                     if (second != "ON" && second != "OFF") return;
-                     for (IView* v : app.Views()) v->SetShown(second == "ON");
-                     ChangeViews(app);
-                     return;
-                 }
-                 std::int32_t id = 0;
-                 if (!ParseInt(pars[0], id)) return;
-                 IView* v = app.GetView(id);
-                 if (!v) {
-                     v = CreateViewWindow(app, id, false);
-                     if (!v) return;
-                 }
-                 if (second == "ON")
-                     v->SetShown(true);
-                 else if (second == "OFF")
-                     v->SetShown(false);
-                 else if (pars.size() == 1)
-                     v->SetShown(!v->IsVisible());
-                 ChangeViews(app);
-             });
-    Register(cm, "ViewWindow Arrange", windows, "Выстраивание видовых окон",
+             WindowVisibility},
+            {"ViewWindow Arrange",
+             "Выстраивание видовых окон",
              {Param("Способ", {"Horizontal", "Vertical", "Cascade", "Tile"},
                     {"Выстроить окна по горизонтали", "Выстроить окна по вертикали", "Выстроить окна каскадом",
                      "Замостить окнами рабочую область"})},
-             [](const TStringArray& pars, TCommandDef&) {
-                 if (pars.empty()) return;
-                 const std::string w = Upper(pars[0]);
-                 TViewsArrangeType t;
-                 if (w == "TILE")
-                     t = vaTile;
-                 else if (w == "CASCADE")
-                     t = vaCascade;
-                 else if (w == "HORIZONTAL")
-                     t = vaHorizontal;
-                 else if (w == "VERTICAL")
-                     t = vaVertical;
-                 else
-                     return;
-                 CADApplication()->ArrangeViews(t);
-             });
-    Register(cm, "ViewWindow ShowMenu", windows, "Показать всплывающее меню окна", {},
-             [](const TStringArray&, TCommandDef&) {
-                 try {
-                     if (IViewWindow* w = ViewWindowOf(CADApplication()->Listener().LastView)) w->ShowPopupMenu();
-                 } catch (const std::exception&) {}
-             });
-    Register(cm, "GridLock", windows, "Использовать координатную сетку",
+             ArrangeWindows},
+            {"ViewWindow ShowMenu", "Показать всплывающее меню окна", {}, ShowWindowMenu},
+            {"GridLock",
+             "Использовать координатную сетку",
              {Param("Активность", {"On", "Off"},
                     {"Включить использование координатной сетки", "Отключить использование координатной сетки"})},
-             [](const TStringArray& pars, TCommandDef&) {
-                 TCADApplication& app = *CADApplication();
-                 bool value = !app.AppSettings.GridLock;
-                 if (!pars.empty()) {
-                     const std::string w = Upper(pars[0]);
-                     if (w == "ON")
-                         value = true;
-                     else if (w == "OFF")
-                         value = false;
-                     else
-                         return;
-                 }
-                 app.SetGridMode(value);
-             });
+             SetGridLock},
+        });
 }
 
 }  // namespace cvp

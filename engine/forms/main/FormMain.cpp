@@ -48,6 +48,9 @@ namespace cvp {
 
 namespace {
 
+// The pixels a status bar keeps free at each end of its fields.
+constexpr int StatusBarEdge = 4;
+
 TMainform* GMainForm = nullptr;
 
 // An edit control keeps the focus that a click gives it.
@@ -88,13 +91,18 @@ void TFocusSink::keyPressEvent(QKeyEvent* e) {
 
 TPixelRect ScaleViewBounds(const TPixelRect& b, double fx, double fy, const TViewScaleLimits& lim, std::int32_t border,
                            std::int32_t panelWidth, std::int32_t panelHeight) {
-    const std::int32_t w0 = b.Right - b.Left, h0 = b.Bottom - b.Top;
-    std::int32_t w = std::min(static_cast<std::int32_t>(std::lround(w0 * fx)), lim.MonitorWidth);
-    std::int32_t h = std::min(static_cast<std::int32_t>(std::lround(h0 * fy)), lim.MonitorHeight);
+    const TViewBoundsF exact{b.Left * fx, b.Top * fy, (b.Right - b.Left) * fx, (b.Bottom - b.Top) * fy};
+    return LimitViewBounds(exact, lim, border, panelWidth, panelHeight);
+}
+
+TPixelRect LimitViewBounds(const TViewBoundsF& e, const TViewScaleLimits& lim, std::int32_t border,
+                           std::int32_t panelWidth, std::int32_t panelHeight) {
+    std::int32_t w = std::min(static_cast<std::int32_t>(std::lround(e.Width)), lim.MonitorWidth);
+    std::int32_t h = std::min(static_cast<std::int32_t>(std::lround(e.Height)), lim.MonitorHeight);
     w = std::max(w, lim.MinWidth);
     h = std::max(h, lim.MinHeight);
-    const std::int32_t l = std::max(static_cast<std::int32_t>(std::floor(b.Left * fx)), -border);
-    const std::int32_t t = std::max(static_cast<std::int32_t>(std::floor(b.Top * fy)), -border);
+    const std::int32_t l = std::max(static_cast<std::int32_t>(std::floor(e.Left)), -border);
+    const std::int32_t t = std::max(static_cast<std::int32_t>(std::floor(e.Top)), -border);
     const std::int32_t overX = l + w - panelWidth, overY = t + h - panelHeight;
     if (overX > 0 && overX < border) w = panelWidth - l;
     if (overY > 0 && overY < border) h = panelHeight - t;
@@ -218,14 +226,19 @@ void TMainform::BuildStatusBar() {
             l->setFont(f);
         }
         const int w = defs[i].Width + 6;
-        // Panel 1 takes what is left; the others keep their width.
+        // Panel 1 takes what is left; the others keep their width. No field sets a least width
+        // for the window: the fields that do not fit are left out (FitStatusFields).
+        FStatusWidths[i] = i == spCommandInfo || i == spInfoMessage ? w : std::max(w, l->sizeHint().width());
+        FStatusWanted[i] = true;
         if (i == spInfoMessage)
-            l->setMinimumWidth(w);
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         else
-            l->setFixedWidth(i == spCommandInfo ? w : std::max(w, l->sizeHint().width()));
+            l->setFixedWidth(FStatusWidths[i]);
         FStatusPanels[i] = l;
         bar->addWidget(l, i == spInfoMessage ? 1 : 0);
     }
+    bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
+    bar->installEventFilter(this);
     btnGridMode = new QToolButton(FStatusPanels[spGridMode]);
     btnGridMode->setObjectName("btnGridMode");
     btnGridMode->setCheckable(true);
@@ -253,8 +266,16 @@ void TMainform::RegisterMainFormActions() {
     TCommandManager& cm = FApp->CommandManager();
     auto help = TCommandDef::CreateActionDef("Show Help", "Справка", LocStrings().L("Справка"), false);
     help->CP = [this](const TStringArray&, TCommandDef&) {
-        const std::string dir = FApp ? FApp->AppExeDirectory() : std::string();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Q((std::filesystem::path(dir) / "quorvel.chm").string())));
+        if (!FApp) return;
+        const std::string file = (std::filesystem::path(FApp->AppExeDirectory()) / "quorvel.chm").string();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            FApp->Ui().ShowMessage(TMessageKind::Error, LocStrings().L("Справка"),
+                                   "Файл справки \"" + file + "\" не найден: он не входит в эту установку.");
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file))))
+            FApp->Ui().ShowMessage(
+                TMessageKind::Error, LocStrings().L("Справка"),
+                "Файл справки \"" + file + "\" не удаётся показать: в системе нет программы для его открытия.");
     };
     help->DefaultShortCuts.push_back(TAppShortCut::Create(112, "Show Help", help->Description));
     cm.RegisterCommand(std::move(help), true);
@@ -339,8 +360,8 @@ void TMainform::ChangeActiveFile() {
     const bool file = FApp->ActiveFile() != nullptr;
     if (file) UpdateViewButtons();
     const bool only2D = file && FApp->ViewWorkMode() == vwOnly2D;
-    FStatusPanels[spZLabel]->setVisible(!only2D);
-    FStatusPanels[spZ]->setVisible(!only2D);
+    FStatusWanted[spZLabel] = FStatusWanted[spZ] = !only2D;
+    FitStatusFields();
     UpdateCaption();
 }
 
@@ -452,6 +473,8 @@ void TMainform::MPanelResize() {
     if (!FApp || !FResizeAttached) return;
     const std::int32_t w = MPanel->width(), h = MPanel->height();
     if (w == vp_width && h == vp_height) return;
+    // A panel without room scales nothing: the views wait for it at the last size it had.
+    if (w <= 0 || h <= 0) return;
     tvi = -1;
     if (vp_width > 0 && vp_height > 0) {
         const double fy = double(h) / vp_height, fx = double(w) / vp_width;
@@ -469,8 +492,18 @@ void TMainform::MPanelResize() {
                         lim.MonitorHeight = s->geometry().height();
                     }
                 }
-                const TPixelRect r = ScaleViewBounds(v->Bounds(), fx, fy, lim, brd_size, w, h);
+                // From the exact bounds of the last scaling while the view kept what it was given.
+                const TPixelRect b = v->Bounds();
+                TViewBoundsF e{double(b.Left), double(b.Top), double(b.Right - b.Left), double(b.Bottom - b.Top)};
+                if (auto it = FViewScales.find(v); it != FViewScales.end()) {
+                    const TPixelRect& g = it->second.Given;
+                    if (g.Left == b.Left && g.Top == b.Top && g.Right == b.Right && g.Bottom == b.Bottom)
+                        e = it->second.Exact;
+                }
+                e = {e.Left * fx, e.Top * fy, e.Width * fx, e.Height * fy};
+                const TPixelRect r = LimitViewBounds(e, lim, brd_size, w, h);
                 v->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+                FViewScales[v] = {v->Bounds(), e};
             }
         } catch (const std::exception&) {
             // The pass ends; the new size is kept all the same.
@@ -541,9 +574,52 @@ bool TMainform::ApplicationEventsMessage(QObject* target, QEvent* event) {
     }
 }
 
+std::array<bool, StatusPanelCount> StatusFieldsShown(int barWidth, const std::array<int, StatusPanelCount>& widths,
+                                                     const std::array<bool, StatusPanelCount>& wanted, int gap) {
+    std::array<bool, StatusPanelCount> shown = wanted;
+    shown[spInfoMessage] = true;
+    const auto need = [&] {
+        int sum = 0, n = 0;
+        for (int i = 0; i < StatusPanelCount; ++i)
+            if (shown[static_cast<std::size_t>(i)]) {
+                sum += widths[static_cast<std::size_t>(i)];
+                ++n;
+            }
+        return sum + gap * std::max(0, n - 1);
+    };
+    static constexpr std::array<std::array<TStatusPanel, 2>, 7> leftOut{{{spLog, spLog},
+                                                                         {spSel, spSelInfo},
+                                                                         {spZLabel, spZ},
+                                                                         {spYLabel, spY},
+                                                                         {spXLabel, spX},
+                                                                         {spGridMode, spGridMode},
+                                                                         {spCommandInfo, spCommandInfo}}};
+    for (const auto& group : leftOut) {
+        if (need() <= barWidth) break;
+        for (TStatusPanel p : group) shown[p] = false;
+    }
+    return shown;
+}
+
+void TMainform::FitStatusFields() {
+    QStatusBar* bar = statusBar();
+    if (!bar || !FStatusPanels[spInfoMessage]) return;
+    const int gap = bar->layout() ? std::max(0, bar->layout()->spacing()) : 0;
+    const QMargins m = bar->contentsMargins();
+    // The bar's own margins and the edges its layout keeps free at both ends.
+    const int room = bar->width() - m.left() - m.right() - 2 * StatusBarEdge;
+    const std::array<bool, StatusPanelCount> shown = StatusFieldsShown(room, FStatusWidths, FStatusWanted, gap);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (FStatusPanels[i]->isVisibleTo(bar) != shown[i]) FStatusPanels[i]->setVisible(shown[i]);
+}
+
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MPanel && event->type() == QEvent::Resize) {
         MPanelResize();
+        return false;
+    }
+    if (watched == statusBar() && event->type() == QEvent::Resize) {
+        FitStatusFields();
         return false;
     }
     if (event->type() == QEvent::Enter && AutoHideTabEntered(watched)) return false;

@@ -32,6 +32,7 @@
 #include <functional>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,13 @@ enum TStatusPanel : std::uint8_t {
     StatusPanelCount = 12
 };
 
+// Which status fields show in a bar of the width, the fields side by side with gap pixels between
+// them at their widths: every wanted field while they fit; else fields are left out, the log
+// field first, then the selection, Z, Y and X pairs, the grid button and the command's name. The
+// message field always shows and takes what is left.
+std::array<bool, StatusPanelCount> StatusFieldsShown(int barWidth, const std::array<int, StatusPanelCount>& widths,
+                                                     const std::array<bool, StatusPanelCount>& wanted, int gap);
+
 // The focus sink: a check box out of sight whose key presses go to the running commands.
 class TFocusSink final : public QCheckBox {
 public:
@@ -94,6 +102,15 @@ struct TViewScaleLimits {
 };
 TPixelRect ScaleViewBounds(const TPixelRect& bounds, double fx, double fy, const TViewScaleLimits& limits,
                            std::int32_t border, std::int32_t panelWidth, std::int32_t panelHeight);
+// A view's bounds as scaled without rounding or limits: what the next scaling starts from while the
+// view keeps the bounds it was given, so that a view held at its minimum in a small panel comes back
+// to its share of the panel when the panel grows again.
+struct TViewBoundsF {
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+// The exact bounds scaled by (fx, fy), then rounded and held as ScaleViewBounds holds them.
+TPixelRect LimitViewBounds(const TViewBoundsF& exact, const TViewScaleLimits& limits, std::int32_t border,
+                           std::int32_t panelWidth, std::int32_t panelHeight);
 
 // Where a new floating panel of the size goes on the screen: in the middle when it covers none of
 // the floating panels shown (their frames); else the place nearest the middle beside one of them
@@ -271,8 +288,19 @@ protected:
     TFocusSink* chbxFocus = nullptr;
     QToolButton* btnGridMode = nullptr;
     std::array<QLabel*, StatusPanelCount> FStatusPanels{};
+    // The width each status field asks for, and whether the window wants it (Z not for 2D work).
+    std::array<int, StatusPanelCount> FStatusWidths{};
+    std::array<bool, StatusPanelCount> FStatusWanted{};
+    // Shows the status fields that fit the bar's width.
+    void FitStatusFields();
 
     std::int32_t vp_width = 0, vp_height = 0;
+    // Per view: the bounds last given by scaling, and the exact bounds they were rounded from.
+    struct TViewScale {
+        TPixelRect Given;
+        TViewBoundsF Exact;
+    };
+    std::map<const IView*, TViewScale> FViewScales;
     std::int32_t tvi = -1;
     std::int32_t brd_size = 0, cap_height = 0;
     std::unique_ptr<TAppFormEvents> FAppEvent;

@@ -329,7 +329,9 @@ bool TSnapshotForm::PrintButtonClick() {
     }
     const bool drawBG = BackGroundCB->isChecked();
     const TVector4F bg = view->Camera().FoneColor;
-    const bool dark = bg.x < 0.0001f && bg.y < 0.0001f && bg.z < 0.0001f;
+    // A channel this near 0 counts as black.
+    constexpr float black = 0.0001f;
+    const bool dark = bg.x < black && bg.y < black && bg.z < black;
     const bool light = bg.x > 0.9999f && bg.y > 0.9999f && bg.z > 0.9999f;
     const bool whiteToBlack = (!drawBG && dark) || light;
     const auto mode = static_cast<TColorMode>(std::clamp(cbxColor->currentIndex(), 0, 2));

@@ -30,6 +30,9 @@ TKeyInPanel::TKeyInPanel(QWidget* parent) : QWidget(parent) {
     Completer->setCompletionMode(QCompleter::PopupCompletion);
     peCommands->setCompleter(Completer);
     peCommands->installEventFilter(this);
+    // The open completion list takes the keys; Enter there runs the line too (filters installed
+    // later see the keys first, before the completer's own).
+    Completer->popup()->installEventFilter(this);
     cbKeyIn = new QComboBox(this);
     cbKeyIn->setObjectName("cbKeyIn");
     cbKeyIn->setToolTip(QString::fromUtf8("Последние команды"));
@@ -116,6 +119,20 @@ bool TKeyInPanel::StepRecent(bool up) {
 }
 
 bool TKeyInPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Completer->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // the completion chosen in the list, else the text as typed
+            const QModelIndex chosen = Completer->popup()->currentIndex();
+            if (chosen.isValid()) peCommands->setText(chosen.data().toString());
+            Completer->popup()->hide();
+            // run once the list's key event is over: a dialog the line opens would not get the
+            // keyboard from within it
+            QMetaObject::invokeMethod(
+                this, [this] { Execute(); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     if (watched == peCommands && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool popup = Completer->popup() && Completer->popup()->isVisible();

@@ -1,8 +1,9 @@
 #pragma once
 // The key-in line of the main window (`pnlKeyIn`): the edit `peCommands` that completes every
 // command line of the registered commands, the recent lines `cbKeyIn` (newest first), and the
-// buttons that open the command browser and run the line. Enter runs the line; Up and Down step
-// through the recent lines. A run records the line at the top of the recent lines unless it equals
+// buttons that open the command browser and run the line. Enter runs the line (with the completion
+// list open, the completion chosen in it, else the line as typed); Up and Down step through the
+// recent lines. A run records the line at the top of the recent lines unless it equals
 // the newest one without regard to case, then hands the line as typed to OnExecute.
 #include <QWidget>
 

@@ -11,7 +11,6 @@
 #include "engine/foundation/RangeUtils.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
-#include "platform/Utf8.h"
 #include "infrastructure/QtText.h"
 
 #include <QAction>
@@ -42,9 +41,6 @@ namespace {
 constexpr int RoleNode = Qt::UserRole;
 constexpr int RoleFilter = Qt::UserRole + 1;
 constexpr int StepMaximum = 1000000;
-
-std::int32_t KeyFile(std::int64_t k) { return static_cast<std::int32_t>(k >> 32); }
-std::int32_t KeyElement(std::int64_t k) { return static_cast<std::int32_t>(k & 0xFFFFFFFFLL); }
 
 // Image 0: an invisible node, 1: a visible filter node, 2: a visible value node.
 QIcon NodeIcon(int index) {
@@ -371,8 +367,8 @@ void TDynamicFilterForm::SetRowImage(QTreeWidgetItem* row) const {
 void TDynamicFilterForm::ShowElements(const TPFilterNode& node, bool visible) {
     TCADApplication* app = App();
     for (std::int64_t k : node.GetElements())
-        if (TPLFile* f = app->FileByID(KeyFile(k)))
-            if (TPLElement* e = f->GetElement(KeyElement(k))) e->SetIsVisible(visible);
+        if (TPLFile* f = app->FileByID(FilterKeyFile(k)))
+            if (TPLElement* e = f->GetElement(FilterKeyElement(k))) e->SetIsVisible(visible);
 }
 
 void TDynamicFilterForm::SetNodeVisible(TPFilterNode& n, bool apply, bool visible) {
@@ -512,8 +508,8 @@ void TDynamicFilterForm::FocusChanged() {
     if (!n || !app || it == FilterTreeList->topLevelItem(0)) return;
     int lit = 0;
     for (std::int64_t k : n->GetElements())
-        if (TPLFile* f = app->FileByID(KeyFile(k))) {
-            f->HiliteElement(KeyElement(k));
+        if (TPLFile* f = app->FileByID(FilterKeyFile(k))) {
+            f->HiliteElement(FilterKeyElement(k));
             ++lit;
         }
     if (lit == 0) return;
@@ -541,13 +537,13 @@ void TDynamicFilterForm::ElementStep(int a) {
     if (!view) return;
     try {
         const std::int64_t k = keys[static_cast<std::size_t>(index)];
-        TPLFile* f = app->FileByID(KeyFile(k));
-        TPLElement* e = f ? f->GetElement(KeyElement(k)) : nullptr;
+        TPLFile* f = app->FileByID(FilterKeyFile(k));
+        TPLElement* e = f ? f->GetElement(FilterKeyElement(k)) : nullptr;
         if (!e) return;
         for (TPLFile* d : app->Files.GetAllFiles())
             if (d) d->ClearSelection();
         view->FitRange(Range3DInflate(e->Range(), 1.2), false);
-        f->SelectElement(KeyElement(k), false);
+        f->SelectElement(FilterKeyElement(k), false);
         if (app->ListenerAlive()) app->Listener().ChangeSelection(1);
         DrawAll();
         app->Ui().ProcessEvents();
@@ -568,9 +564,9 @@ void TDynamicFilterForm::SelectNodeElements(bool ctrl) {
             if (f) f->ClearSelection();
     const std::vector<std::int64_t> keys = n->GetElements();
     for (std::int64_t k : keys)
-        if (TPLFile* f = app->FileByID(KeyFile(k)))
-            if (f->GetElement(KeyElement(k)) && !f->ElementSelected(KeyElement(k)))
-                f->SelectElement(KeyElement(k), false);
+        if (TPLFile* f = app->FileByID(FilterKeyFile(k)))
+            if (f->GetElement(FilterKeyElement(k)) && !f->ElementSelected(FilterKeyElement(k)))
+                f->SelectElement(FilterKeyElement(k), false);
     if (app->ListenerAlive()) app->Listener().ChangeSelection(static_cast<std::int32_t>(keys.size()));
     DrawAll();
 }
@@ -586,8 +582,8 @@ void TDynamicFilterForm::CentreInView(int view, bool ctrl) {
     bool any = false;
     TRange3D r{};
     for (std::int64_t k : n->GetElements()) {
-        TPLFile* f = app->FileByID(KeyFile(k));
-        TPLElement* e = f ? f->GetElement(KeyElement(k)) : nullptr;
+        TPLFile* f = app->FileByID(FilterKeyFile(k));
+        TPLElement* e = f ? f->GetElement(FilterKeyElement(k)) : nullptr;
         if (!e || e->ElementHeader().ComplexId != 0) continue;
         r = any ? Range3DUnion(r, e->Range()) : e->Range();
         any = true;
@@ -623,33 +619,7 @@ void TDynamicFilterForm::RebuildFromDocuments() {
 void TDynamicFilterForm::ChangeLevelNames() {
     TCADApplication* app = App();
     TPLFile* f = app ? app->ActiveFile() : nullptr;
-    if (!f) return;
-    const std::int32_t op = f->StartUndoRedoOperation("Назначение слоя");
-    for (QTreeWidgetItem* row : AllRows()) {
-        if (row->childCount() > 0) continue;
-        TPFilterNode* n = RowNode(row);
-        if (!n) continue;
-        std::string name;
-        std::vector<const TPFilterNode*> path;
-        for (const TPFilterNode* p = n; p && p->NodeType != fnGlobal; p = p->parent) path.push_back(p);
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            const TPFilterNode* p = *it;
-            if (p->NodeType == fnFilter || utf8::Trim(p->Description).empty()) continue;
-            name += "\\" + p->Description;
-        }
-        if (!name.empty()) name.erase(0, 1);
-        if (utf8::Length(name) > 4096) name = utf8::Substr(name, 0, 4096);
-        for (std::int64_t k : n->GetElements()) {
-            if (KeyFile(k) != f->FileId()) continue;
-            TPLElement* e = f->GetElement(KeyElement(k));
-            if (!e) continue;
-            const std::int32_t m = f->SaveUndoRedoBeforeOperation(op, otModEHeader, KeyElement(k));
-            e->SetLevel(static_cast<std::uint16_t>(f->AddLevel(name)));
-            f->SaveElement(*e, true);
-            f->SaveUndoRedoAfterOperation(op, m, KeyElement(k));
-        }
-    }
-    f->FinishUndoRedoOperation(op);
+    if (f && app->FilterList()) app->FilterList()->AssignLevelNames(*f);
 }
 
 std::vector<std::string> TDynamicFilterForm::TreeLines() const {

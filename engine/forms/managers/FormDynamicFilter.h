@@ -1,7 +1,8 @@
 // The window "Динамический фильтр": the application's filter tree with the element count of every
 // node. The user drags filters into the tree, switches nodes and branches on and off (showing or
 // hiding their elements), selects a node's elements, steps through them in a view, renames
-// levels after the tree and saves the tree as text. While the window exists it performs the
+// levels after the tree (the filter list's rule, `TPFilterList::AssignLevelNames`) and saves the
+// tree as text. While the window exists it performs the
 // filter tasks the application queues, one per idle turn of the event loop, and rebuilds the
 // tree once the queues have run dry; without it queued tasks wait.
 #pragma once
@@ -63,6 +64,7 @@ public:
     void CentreInView(int view, bool ctrl);
     void QueueStructTask(TStructTaskOpType op, TPFilterNode* node, bool clearFlag, bool multiFlag, int filter = -1);
     void RebuildFromDocuments();
+    // The active drawing's levels after the tree.
     void ChangeLevelNames();
     // The tree as text: a line per row, depth first, two blanks per depth level.
     std::vector<std::string> TreeLines() const;

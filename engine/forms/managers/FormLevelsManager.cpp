@@ -185,12 +185,17 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
         if (!FFilling) cxListLevelsFocusedNodeChanged();
     });
     connect(cxListLevels, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
-        if (FFilling || it != cxListLevels->currentItem()) return;
-        if (col == colDescription) SetDescription(it->text(colDescription).toStdString());
+        if (FFilling) return;
+        if (col == colDescription && it == cxListLevels->currentItem())
+            SetDescription(it->text(colDescription).toStdString());
+        // A click on a check box changes it without focusing its row: the row is focused, as the
+        // row of a check box the user clicks, and switched.
         const int row = TreeRow(it);
         if (col == colVisible && row >= 0 &&
-            (it->checkState(colVisible) == Qt::Checked) != FTree.Rows()[static_cast<std::size_t>(row)].Visible)
+            (it->checkState(colVisible) == Qt::Checked) != FTree.Rows()[static_cast<std::size_t>(row)].Visible) {
+            if (it != cxListLevels->currentItem()) cxListLevels->setCurrentItem(it);
             ToggleRowVisibility(it);
+        }
     });
     connect(cxListLevels, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int col) {
         if (it && !IsGroupRow(it) && col != colDescription) C1Click();
@@ -211,7 +216,7 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(cxButtonEdit1, &QLineEdit::returnPressed, this, [this] { RenameClick(); });
     connect(RestorePathBtn, &QToolButton::clicked, this, [this] { RestoreClick(); });
 
-    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); });
+    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); }, true);
     LocStrings().LocalizeForm(this);
     resize(600, 360);
 }

@@ -40,7 +40,10 @@ void AddMenuEntries(QMenu& menu, std::initializer_list<TMenuEntry> entries) {
     }
 }
 
-TFilesListFollower::TFilesListFollower(std::function<void()> changed) : FEvents(std::make_unique<TAppFormEvents>()) {
+TFilesListFollower::TFilesListFollower(std::function<void()> changed, bool activeFileToo)
+    : FEvents(std::make_unique<TAppFormEvents>()) {
+    // The application names each change of the active file as a change of its levels list.
+    if (activeFileToo) FEvents->OnChangeLevelsList = [changed](void*) { changed(); };
     FEvents->OnChangeFilesList = [changed = std::move(changed)](void*) { changed(); };
     if (TCADApplication* app = CADApplication()) app->AddFormEventsHanler(FEvents.get());
 }

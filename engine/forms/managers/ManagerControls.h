@@ -34,11 +34,13 @@ std::vector<QTreeWidgetItem*> AllTreeRows(const QTreeWidget& tree);
 // A row image of 16 by 16 pixels that `draw` paints on a transparent ground.
 QIcon RowIcon(const std::function<void(QPainter&)>& draw);
 
-// Calls back after every change of the open-file list while it lives: registered with the
-// process's application object when made, removed when it goes (while that object still exists).
+// Calls back after every change of the open-file list while it lives, and with `activeFileToo`
+// also after the active file changed (a drawing opened is listed before it becomes active):
+// registered with the process's application object when made, removed when it goes (while that
+// object still exists).
 class TFilesListFollower {
 public:
-    explicit TFilesListFollower(std::function<void()> changed);
+    explicit TFilesListFollower(std::function<void()> changed, bool activeFileToo = false);
     ~TFilesListFollower();
     TFilesListFollower(const TFilesListFollower&) = delete;
     TFilesListFollower& operator=(const TFilesListFollower&) = delete;

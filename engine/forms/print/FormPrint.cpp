@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/seams/AppUi.h"
+#include "engine/forms/GridRows.h"
 #include "engine/forms/print/FormPrintSettings.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
@@ -148,14 +149,10 @@ TPrintForm::TPrintForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     cbxColor->addItems({"RGB", Tr("Оттенки серого"), Tr("Монохромный")});
     BackGroundCB = new QCheckBox(Tr("Печатать задний фон"), show);
     PrintBoudaryCB = new QCheckBox(Tr("Печатать рамку"), show);
-    sg->addWidget(new QLabel(Tr("Область модели:"), show), 0, 0);
-    sg->addWidget(PrintAreaCB, 0, 1);
-    sg->addWidget(new QLabel(Tr("Вид:"), show), 0, 2);
-    sg->addWidget(ViewCB, 0, 3);
-    sg->addWidget(new QLabel(Tr("Цвет:"), show), 1, 0);
-    sg->addWidget(cbxColor, 1, 1);
-    sg->addWidget(BackGroundCB, 2, 0, 1, 2);
-    sg->addWidget(PrintBoudaryCB, 2, 2, 1, 2);
+    AddGridRows(*sg, 0,
+                {{"Область модели:", PrintAreaCB, "Вид:", ViewCB},
+                 {"Цвет:", cbxColor},
+                 {Span(BackGroundCB, 2), Span(PrintBoudaryCB, 2)}});
     left->addWidget(show);
 
     auto* print = new QGroupBox(Tr(" Настройки печати  "), this);
@@ -183,18 +180,13 @@ TPrintForm::TPrintForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     og->addButton(imgLandscape, 1);
     ol->addWidget(imgPortrait);
     ol->addWidget(imgLandscape);
-    pg->addWidget(chbxPrintToGraphics, 0, 0, 1, 2);
-    pg->addWidget(btnLinesPrintSettings, 0, 2);
-    pg->addWidget(lblDevice, 1, 0);
-    pg->addWidget(PrintersCB, 1, 1);
-    pg->addWidget(btnPrinterSettings, 1, 2);
-    pg->addWidget(new QLabel(Tr("Бумага:"), print), 2, 0);
-    pg->addWidget(PaperSizesCB, 2, 1, 1, 2);
-    pg->addWidget(new QLabel(Tr("Область печати:"), print), 3, 0);
-    pg->addWidget(PAL, 3, 1, 1, 2);
-    pg->addWidget(new QLabel(Tr("Размер бумаги:"), print), 4, 0);
-    pg->addWidget(PSL, 4, 1, 1, 2);
-    pg->addWidget(orient, 5, 0, 1, 3);
+    AddGridRows(*pg, 0,
+                {{Span(chbxPrintToGraphics, 2), btnLinesPrintSettings},
+                 {lblDevice, PrintersCB, btnPrinterSettings},
+                 {"Бумага:", Span(PaperSizesCB, 2)},
+                 {"Область печати:", Span(PAL, 2)},
+                 {"Размер бумаги:", Span(PSL, 2)},
+                 {Span(orient, 3)}});
     left->addWidget(print);
 
     auto* scale = new QGroupBox(Tr(" Масштаб "), this);
@@ -208,13 +200,10 @@ TPrintForm::TPrintForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     cePaperUnits->setEnabled(false);
     ceModelUnits->setEnabled(false);
     lblImageSize = new QLabel(scale);
-    scg->addWidget(chbxFit, 0, 0, 1, 4);
-    scg->addWidget(cePaperUnits, 1, 0);
-    scg->addWidget(new QLabel(Tr("мм бумаги") + " =", scale), 1, 1);
-    scg->addWidget(ceModelUnits, 1, 2);
-    scg->addWidget(new QLabel(Tr("мм модели"), scale), 1, 3);
-    scg->addWidget(new QLabel(Tr("Размер изображения:"), scale), 2, 0);
-    scg->addWidget(lblImageSize, 2, 1, 1, 3);
+    AddGridRows(*scg, 0,
+                {{Span(chbxFit, 4)},
+                 {cePaperUnits, new QLabel(Tr("мм бумаги") + " =", scale), ceModelUnits, "мм модели"},
+                 {"Размер изображения:", Span(lblImageSize, 3)}});
     left->addWidget(scale);
 
     auto* pos = new QGroupBox(Tr(" Позиция "), this);
@@ -225,13 +214,10 @@ TPrintForm::TPrintForm(QWidget* parentForm) : TAppChildForm(parentForm) {
     ceYposition = CalcEdit(pos);
     ceXposition->setEnabled(false);
     ceYposition->setEnabled(false);
-    psg->addWidget(chbxCentering, 0, 0, 1, 4);
-    psg->addWidget(new QLabel("X:", pos), 1, 0);
-    psg->addWidget(ceXposition, 1, 1);
-    psg->addWidget(new QLabel(Tr("мм"), pos), 1, 2);
-    psg->addWidget(new QLabel("Y:", pos), 2, 0);
-    psg->addWidget(ceYposition, 2, 1);
-    psg->addWidget(new QLabel(Tr("мм"), pos), 2, 2);
+    AddGridRows(*psg, 0,
+                {{Span(chbxCentering, 4)},
+                 {new QLabel("X:", pos), ceXposition, "мм"},
+                 {new QLabel("Y:", pos), ceYposition, "мм"}});
     left->addWidget(pos);
     left->addStretch();
 
@@ -754,7 +740,9 @@ bool TPrintForm::PrintToFileFormat() {
         std::fclose(probe);
     }
     const TVector4F& bg = avf->Camera().FoneColor;
-    const bool whiteToBlack = bg.x <= 1 - 0.0001 || bg.y <= 1 - 0.0001 || bg.z <= 1 - 0.0001;
+    // A channel this near 1 counts as white.
+    constexpr double whiteSlack = 0.0001;
+    const bool whiteToBlack = bg.x <= 1 - whiteSlack || bg.y <= 1 - whiteSlack || bg.z <= 1 - whiteSlack;
     const auto mode = static_cast<TColorMode>(std::max(0, cbxColor->currentIndex()));
     const bool changed = whiteToBlack || mode != cmRGB;
     if (changed) app->ChangeElementsColor(mode, whiteToBlack);

@@ -2,6 +2,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/GridRows.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
@@ -66,12 +67,9 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
         WidthLists[group] = new QComboBox(box);
         FillLineWidthList(*WidthLists[group]);
         StyleLists[group] = new QComboBox(box);
-        g->addWidget(TextLabel(box, "Цвет"), row, 0);
-        g->addWidget(ColorBoxes[group], row, 1);
-        g->addWidget(TextLabel(box, "Толщина линий"), row + 1, 0);
-        g->addWidget(WidthLists[group], row + 1, 1);
-        g->addWidget(TextLabel(box, "Стиль линий"), row + 2, 0);
-        g->addWidget(StyleLists[group], row + 2, 1);
+        AddGridRows(
+            *g, row,
+            {{"Цвет", ColorBoxes[group]}, {"Толщина линий", WidthLists[group]}, {"Стиль линий", StyleLists[group]}});
         ColorBoxes[group]->Picked = [this, group](int i) { GroupColorPicked(group, i); };
         connect(WidthLists[group], &QComboBox::activated, this, [this, group](int i) { GroupWidthChosen(group, i); });
         connect(StyleLists[group], &QComboBox::activated, this, [this, group](int i) { GroupStyleChosen(group, i); });
@@ -85,16 +83,12 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     TxtAlignmentCB = FixedList(text, {"По линии", "Горизонтально", "Вертикально"});
     TxtVertOffsetSE = RealSpin(text, 0.01);
     TxtHorOffsetSE = RealSpin(text, 0.01);
-    tg->addWidget(TextLabel(text, "Стиль текста"), 0, 0);
-    tg->addWidget(TxtStylesCB, 0, 1);
-    tg->addWidget(txtBtn, 0, 2);
-    tg->addWidget(TextLabel(text, "Ориентация"), 1, 0);
-    tg->addWidget(TxtAlignmentCB, 1, 1);
-    tg->addWidget(TextLabel(text, "Отступы по вертикали"), 2, 0);
-    tg->addWidget(TxtVertOffsetSE, 2, 1);
+    AddGridRows(*tg, 0,
+                {{"Стиль текста", TxtStylesCB, txtBtn},
+                 {"Ориентация", TxtAlignmentCB},
+                 {"Отступы по вертикали", TxtVertOffsetSE},
+                 {"Отступы по горизонтали", TxtHorOffsetSE}});
     AddUnitLabel(*tg, 2);
-    tg->addWidget(TextLabel(text, "Отступы по горизонтали"), 3, 0);
-    tg->addWidget(TxtHorOffsetSE, 3, 1);
     AddUnitLabel(*tg, 3);
     addAttrs(text, tg, 4, 4);
 
@@ -105,15 +99,11 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     FrameAutoSizeChB = new QCheckBox(Tr("Размер по тексту"), frame);
     FrameHeightCE = RealSpin(frame, 0);
     FrameWidthCE = RealSpin(frame, 0);
-    fg->addWidget(TextLabel(frame, "Тип"), 0, 0);
-    fg->addWidget(FrameTypeCB, 0, 1);
-    fg->addWidget(FrameAutoSizeChB, 1, 0, 1, 2);
-    fg->addWidget(TextLabel(frame, "Высота"), 2, 0);
-    fg->addWidget(FrameHeightCE, 2, 1);
-    fg->addWidget(TextLabel(frame, "мм"), 2, 2);
-    fg->addWidget(TextLabel(frame, "Ширина"), 3, 0);
-    fg->addWidget(FrameWidthCE, 3, 1);
-    fg->addWidget(TextLabel(frame, "мм"), 3, 2);
+    AddGridRows(*fg, 0,
+                {{"Тип", FrameTypeCB},
+                 {Span(FrameAutoSizeChB, 2)},
+                 {"Высота", FrameHeightCE, "мм"},
+                 {"Ширина", FrameWidthCE, "мм"}});
     addAttrs(frame, fg, 3, 4);
     FFrameAttrControls = {ColorBoxes[3], WidthLists[3], StyleLists[3]};
 
@@ -125,14 +115,11 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     IL_LengthCE = RealSpin(leader, -1e6);
     IL_LengthCE->setDecimals(4);
     chbxUnderline = new QCheckBox(Tr("Подчеркивание строки"), leader);
-    lg->addWidget(TextLabel(leader, "Тип линии"), 0, 0);
-    lg->addWidget(LeaderTypeCB, 0, 1);
-    lg->addWidget(TextLabel(leader, "Присоединение"), 1, 0);
-    lg->addWidget(cbxAttachmentPoint, 1, 1);
-    lg->addWidget(chbxInlineLeader, 2, 0);
-    lg->addWidget(IL_LengthCE, 2, 1);
-    lg->addWidget(TextLabel(leader, "мм"), 2, 2);
-    lg->addWidget(chbxUnderline, 3, 0, 1, 2);
+    AddGridRows(*lg, 0,
+                {{"Тип линии", LeaderTypeCB},
+                 {"Присоединение", cbxAttachmentPoint},
+                 {chbxInlineLeader, IL_LengthCE, "мм"},
+                 {Span(chbxUnderline, 2)}});
     addAttrs(leader, lg, 1, 4);
 
     auto* term = new QGroupBox(Tr("Терминатор"), Editors());
@@ -142,13 +129,8 @@ TCalloutStylesForm::TCalloutStylesForm(QWidget* parentForm)
     for (int t = 0; t < 6; ++t) TerminatorTypeICB->addItem(TerminatorPicture(t), QString(), t);
     TerminatorHeightSE = RealSpin(term, 0.01);
     TerminatorWidthSE = RealSpin(term, 0.01);
-    mg->addWidget(TextLabel(term, "Тип"), 0, 0);
-    mg->addWidget(TerminatorTypeICB, 0, 1);
-    mg->addWidget(TextLabel(term, "Высота"), 1, 0);
-    mg->addWidget(TerminatorHeightSE, 1, 1);
+    AddGridRows(*mg, 0, {{"Тип", TerminatorTypeICB}, {"Высота", TerminatorHeightSE}, {"Ширина", TerminatorWidthSE}});
     AddUnitLabel(*mg, 1);
-    mg->addWidget(TextLabel(term, "Ширина"), 2, 0);
-    mg->addWidget(TerminatorWidthSE, 2, 1);
     AddUnitLabel(*mg, 2);
     addAttrs(term, mg, 2, 3);
     FTerminatorControls = {TerminatorHeightSE, TerminatorWidthSE, ColorBoxes[2], WidthLists[2], StyleLists[2]};

@@ -2,6 +2,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/GridRows.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
@@ -44,20 +45,12 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     TerminatorTypeCB = FixedList(term, {"Нет", "Засечки", "Стрелки", "Треугольники"});
     TerminatorHeightSE = RealSpin(term, 0.01);
     TerminatorWidthSE = RealSpin(term, 0.01);
-    tg->addWidget(TextLabel(term, "Тип"), 0, 0);
-    tg->addWidget(TerminatorTypeCB, 0, 1);
-    tg->addWidget(TextLabel(term, "Высота"), 1, 0);
-    tg->addWidget(TerminatorHeightSE, 1, 1);
-    tg->addWidget(TextLabel(term, "Ширина"), 2, 0);
-    tg->addWidget(TerminatorWidthSE, 2, 1);
+    AddGridRows(*tg, 0, {{"Тип", TerminatorTypeCB}, {"Высота", TerminatorHeightSE}, {"Ширина", TerminatorWidthSE}});
     auto* ext = new QGroupBox(Tr(" Выносные линии "), elements);
     auto* xg = new QGridLayout(ext);
     ExtLinesOffsetSE = RealSpin(ext, 0.01);
     ExtLinesExtensionSE = RealSpin(ext, 0.01);
-    xg->addWidget(TextLabel(ext, "Отступ от элемента"), 0, 0);
-    xg->addWidget(ExtLinesOffsetSE, 0, 1);
-    xg->addWidget(TextLabel(ext, "Выступ над размером"), 1, 0);
-    xg->addWidget(ExtLinesExtensionSE, 1, 1);
+    AddGridRows(*xg, 0, {{"Отступ от элемента", ExtLinesOffsetSE}, {"Выступ над размером", ExtLinesExtensionSE}});
     auto* label = new QGroupBox(Tr(" Надпись "), elements);
     auto* lg = new QGridLayout(label);
     chbxCalloutAsLabel = new QCheckBox(Tr("Использовать выноску"), label);
@@ -69,19 +62,14 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     TxtVertOffsetSE = RealSpin(label, 0.01);
     TxtHorOffsetSE = RealSpin(label, 0.01);
     ShowLabelChB = new QCheckBox(Tr("Отображать единицы измерений"), label);
-    lg->addWidget(chbxCalloutAsLabel, 0, 0, 1, 3);
-    lg->addWidget(TextLabel(label, "Стиль"), 1, 0);
-    lg->addWidget(TxtStylesCB, 1, 1);
-    lg->addWidget(TxtStylesManagerBtn, 1, 2);
-    lg->addWidget(TextLabel(label, "Ориентация"), 2, 0);
-    lg->addWidget(TxtAlignmentCB, 2, 1);
-    lg->addWidget(TextLabel(label, "Положение"), 3, 0);
-    lg->addWidget(TxtLocationCB, 3, 1);
-    lg->addWidget(TextLabel(label, "Отступ по вертикали"), 4, 0);
-    lg->addWidget(TxtVertOffsetSE, 4, 1);
-    lg->addWidget(TextLabel(label, "Отступ по горизонтали"), 5, 0);
-    lg->addWidget(TxtHorOffsetSE, 5, 1);
-    lg->addWidget(ShowLabelChB, 6, 0, 1, 3);
+    AddGridRows(*lg, 0,
+                {{Span(chbxCalloutAsLabel, 3)},
+                 {"Стиль", TxtStylesCB, TxtStylesManagerBtn},
+                 {"Ориентация", TxtAlignmentCB},
+                 {"Положение", TxtLocationCB},
+                 {"Отступ по вертикали", TxtVertOffsetSE},
+                 {"Отступ по горизонтали", TxtHorOffsetSE},
+                 {Span(ShowLabelChB, 3)}});
     // The unit labels beside the six sizes.
     const std::pair<QGridLayout*, int> unitRows[] = {{tg, 1}, {tg, 2}, {xg, 0}, {xg, 1}, {lg, 4}, {lg, 5}};
     for (auto [g, r] : unitRows) AddUnitLabel(*g, r);
@@ -101,17 +89,13 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     AnglesFormatCB = FixedList(units, {"Десятичные", "Градусы", "Радианы"});
     AnglesPrecisionCB = FixedList(units, kPrecisions);
     ScaleEdit = new QLineEdit(units);
-    ug->addWidget(TextLabel(units, "Линейные"), 0, 0);
-    ug->addWidget(UnitsCB, 0, 1);
-    ug->addWidget(TextLabel(units, "Точность"), 1, 0);
-    ug->addWidget(UnitsPrecisionCB, 1, 1);
-    ug->addWidget(TextLabel(units, "Угловые"), 2, 0);
-    ug->addWidget(AnglesFormatCB, 2, 1);
-    ug->addWidget(TextLabel(units, "Точность"), 3, 0);
-    ug->addWidget(AnglesPrecisionCB, 3, 1);
-    ug->addWidget(TextLabel(units, "Масштаб"), 4, 0);
-    ug->addWidget(ScaleEdit, 4, 1);
-    ug->setRowStretch(5, 1);
+    const int unitsEnd = AddGridRows(*ug, 0,
+                                     {{"Линейные", UnitsCB},
+                                      {"Точность", UnitsPrecisionCB},
+                                      {"Угловые", AnglesFormatCB},
+                                      {"Точность", AnglesPrecisionCB},
+                                      {"Масштаб", ScaleEdit}});
+    ug->setRowStretch(unitsEnd, 1);
     Pages->addTab(units, Tr("Единицы"));
 
     // "Аттрибуты"
@@ -126,15 +110,15 @@ TDimensionStylesForm::TDimensionStylesForm(QWidget* parentForm)
     ElementLineWidthICB = new QComboBox(attrs);
     FillLineWidthList(*ElementLineWidthICB);
     ElementLineStyleICB = new QComboBox(attrs);
-    int r = 0;
-    for (QRadioButton* b : {DimLinesRB, ExtLinesRB, TerminatorsRB, TextRB}) ag->addWidget(b, r++, 0, 1, 2);
-    ag->addWidget(TextLabel(attrs, "Цвет"), r, 0);
-    ag->addWidget(ElementColorCB, r++, 1);
-    ag->addWidget(TextLabel(attrs, "Толщина линий"), r, 0);
-    ag->addWidget(ElementLineWidthICB, r++, 1);
-    ag->addWidget(TextLabel(attrs, "Стиль линий"), r, 0);
-    ag->addWidget(ElementLineStyleICB, r++, 1);
-    ag->setRowStretch(r, 1);
+    const int attrsEnd = AddGridRows(*ag, 0,
+                                     {{Span(DimLinesRB, 2)},
+                                      {Span(ExtLinesRB, 2)},
+                                      {Span(TerminatorsRB, 2)},
+                                      {Span(TextRB, 2)},
+                                      {"Цвет", ElementColorCB},
+                                      {"Толщина линий", ElementLineWidthICB},
+                                      {"Стиль линий", ElementLineStyleICB}});
+    ag->setRowStretch(attrsEnd, 1);
     Pages->addTab(attrs, Tr("Аттрибуты"));
 
     // The handlers: each stores its field through the style's setter.

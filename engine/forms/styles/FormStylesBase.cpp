@@ -52,6 +52,7 @@ void TStyleToolWindow::showEvent(QShowEvent* e) {
     QSize first = size().expandedTo(sizeHint());
     if (QScreen* s = screen()) first = first.boundedTo(s->availableGeometry().size());
     resize(first.expandedTo(size()));
+    PlaceOnScreen();
 }
 
 void TStyleToolWindow::hideEvent(QHideEvent* e) {

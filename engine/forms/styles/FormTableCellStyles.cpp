@@ -2,6 +2,7 @@
 
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/forms/GridRows.h"
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "platform/Format.h"
@@ -111,33 +112,20 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
     cbValueFormat = new QComboBox(text);
     btnValueFormats = new QPushButton("...", text);
     btnValueFormats->setFixedWidth(24);
-    int r = 0;
-    tg->addWidget(TextLabel(text, "Стиль текста"), r, 0);
-    tg->addWidget(TxtStyleCB, r, 1);
-    tg->addWidget(TxtStylesManagerBtn, r++, 2);
     auto* align = new QGroupBox(Tr("  Выравнивание  "), text);
     auto* ag = new QGridLayout(align);
-    ag->addWidget(TextLabel(align, "по горизонтали"), 0, 0);
-    ag->addWidget(HAlignmentCB, 0, 1);
-    ag->addWidget(TextLabel(align, "по вертикали"), 1, 0);
-    ag->addWidget(VAlignmentCB, 1, 1);
-    tg->addWidget(align, r++, 0, 1, 3);
+    AddGridRows(*ag, 0, {{"по горизонтали", HAlignmentCB}, {"по вертикали", VAlignmentCB}});
     auto* margins = new QGroupBox(Tr("  Отступы  "), text);
     auto* mg = new QGridLayout(margins);
-    mg->addWidget(TextLabel(margins, "по горизонтали"), 0, 0);
-    mg->addWidget(HorizMarginsCE, 0, 1);
-    mg->addWidget(TextLabel(margins, "мм"), 0, 2);
-    mg->addWidget(TextLabel(margins, "по вертикали"), 1, 0);
-    mg->addWidget(VertMarginsCE, 1, 1);
-    mg->addWidget(TextLabel(margins, "мм"), 1, 2);
-    tg->addWidget(margins, r++, 0, 1, 3);
-    tg->addWidget(TextLabel(text, "Угол поворота"), r, 0);
-    tg->addWidget(cbxTextAngle, r++, 1);
-    tg->addWidget(WordWrapChB, r++, 0, 1, 2);
-    tg->addWidget(TextLabel(text, "Форматирование"), r, 0);
-    tg->addWidget(cbValueFormat, r, 1);
-    tg->addWidget(btnValueFormats, r++, 2);
-    tg->setRowStretch(r, 1);
+    AddGridRows(*mg, 0, {{"по горизонтали", HorizMarginsCE, "мм"}, {"по вертикали", VertMarginsCE, "мм"}});
+    const int textEnd = AddGridRows(*tg, 0,
+                                    {{"Стиль текста", TxtStyleCB, TxtStylesManagerBtn},
+                                     {Span(align, 3)},
+                                     {Span(margins, 3)},
+                                     {"Угол поворота", cbxTextAngle},
+                                     {Span(WordWrapChB, 2)},
+                                     {"Форматирование", cbValueFormat, btnValueFormats}});
+    tg->setRowStretch(textEnd, 1);
     pages->addTab(text, Tr("Текст"));
 
     auto* attrs = new QWidget;
@@ -152,12 +140,10 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
     BordersWidthICB = new QComboBox(borders);
     FillLineWidthList(*BordersWidthICB);
     BordersStyleICB = new QComboBox(borders);
-    bg->addWidget(TextLabel(borders, "Цвет"), 0, 0);
-    bg->addWidget(BordersColorCB, 0, 1, 1, 5);
-    bg->addWidget(TextLabel(borders, "Толщина линии"), 1, 0);
-    bg->addWidget(BordersWidthICB, 1, 1, 1, 5);
-    bg->addWidget(TextLabel(borders, "Стиль линии"), 2, 0);
-    bg->addWidget(BordersStyleICB, 2, 1, 1, 5);
+    AddGridRows(*bg, 0,
+                {{"Цвет", Span(BordersColorCB, 5)},
+                 {"Толщина линии", Span(BordersWidthICB, 5)},
+                 {"Стиль линии", Span(BordersStyleICB, 5)}});
     const char* glyphs[] = {"", "▦", "□", "▏", "▕", "▁", "▔", "┼", "│", "─", "∅"};
     for (int tag = 1; tag <= 10; ++tag) {
         BorderBtns[tag] = new QPushButton(QString::fromUtf8(glyphs[tag]), borders);
@@ -165,12 +151,7 @@ TTableCellStylesForm::TTableCellStylesForm(QWidget* parentForm)
         bg->addWidget(BorderBtns[tag], 3 + (tag - 1) / 5, (tag - 1) % 5 + 1);
         connect(BorderBtns[tag], &QPushButton::clicked, this, [this, tag] { ChangeBordersAttr(tag); });
     }
-    xg->addWidget(FillChB, 0, 0);
-    xg->addWidget(FillColorCB, 0, 1);
-    xg->addWidget(TxtColorChB, 1, 0);
-    xg->addWidget(TxtColorCB, 1, 1);
-    xg->addWidget(borders, 2, 0, 1, 2);
-    xg->setRowStretch(3, 1);
+    xg->setRowStretch(AddGridRows(*xg, 0, {{FillChB, FillColorCB}, {TxtColorChB, TxtColorCB}, {Span(borders, 2)}}), 1);
     pages->addTab(attrs, Tr("Аттрибуты"));
 
     auto* pv = new QGroupBox(Tr("Предпросмотр"), Editors());

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 
 namespace cvp {
 
@@ -90,6 +89,14 @@ private:
         return c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
     }
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    // Whether the eight bytes at p are all printable ASCII other than '&' (nothing to look at).
+    static bool PlainWord(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const std::uint64_t amp = w ^ (ones * '&');
+        return (w & highs) == 0 && ((w - ones * 0x20) & ~w & highs) == 0 && ((amp - ones) & ~amp & highs) == 0;
+    }
     // Writes what is pending; a sequence or reference that may go on in the next write stays
     // pending unless `last`.
     void Filter(bool last) {
@@ -104,6 +111,8 @@ private:
             clean = i;
         };
         while (i < size) {
+            while (i + 8 <= size && PlainWord(s + i)) i += 8;
+            if (i == size) break;
             const unsigned char c = static_cast<unsigned char>(s[i]);
             if (c == '&') {
                 if (i + 1 < size && s[i + 1] != '#') {
@@ -207,7 +216,7 @@ pugi::xml_node FirstElement(pugi::xml_node n, const char* name) {
 }
 
 // The w:t elements of inserted text: never taken as the template's own text by Find.
-using TDataText = std::unordered_set<const void*>;
+using TDataText = TNodeSet;
 
 // A w:t keeping blanks, recorded as inserted text.
 pugi::xml_node AppendDataText(pugi::xml_node run, const char* text, TDataText* data) {

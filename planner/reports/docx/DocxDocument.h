@@ -8,6 +8,7 @@
 // written hold only characters XML 1.0 allows. Text put in by the document's own operations is
 // inserted data: Find never matches it, so that data cannot stand for a template's label.
 #include "planner/reports/docx/DocxPackage.h"
+#include "planner/reports/docx/NodeSet.h"
 
 #include <pugixml.hpp>
 
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace cvp {
@@ -172,7 +172,7 @@ private:
     TDocxCustomProperties FProps;
     pugi::xml_document FScratch;
     std::vector<TPara> FParas;
-    std::unordered_set<const void*> FDataText;  // the w:t elements of inserted text
+    TNodeSet FDataText;            // the w:t elements of inserted text
     std::vector<uint64_t> FMasks;  // per paragraph: one bit per small letter's low six bits (Find's quick test)
     bool FMapValid = false;
     std::size_t FNewParagraphs = 0;  // about how many paragraphs were added since the map was built

@@ -5,6 +5,7 @@
 #include "engine/foundation/ColorTableFile.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace cvp::test {
@@ -222,19 +223,25 @@ TEST_F(AppTest, ReferencesAreAddedRemovedAndDocumentsCompressed) {
     EXPECT_FALSE(h.isNeedSave());
 }
 
-// The colour table of new drawings comes from a file of 768 bytes; any other is refused with the
-// file's name and the reason, and the drawing keeps its default colours.
+// The colour table of new drawings comes from a file of 768 bytes; any other, or a folder, is refused
+// with the file's name and the reason in Russian, and the drawing keeps its default colours.
 TEST_F(AppTest, ANewDrawingRefusesAShortColourTable) {
     struct Row {
         const char* name;
         std::size_t size;
         bool taken;
+        const char* why;  // the reason in the message, in Russian
     };
-    for (const Row& r : {Row{"empty", 0, false}, Row{"short", 767, false}, Row{"whole", 768, true}}) {
+    for (const Row& r : {Row{"empty", 0, false, "данные таблицы цветов занимают 0 байт вместо 768"},
+                         Row{"short", 767, false, "данные таблицы цветов занимают 767 байт вместо 768"},
+                         Row{"three", 3, false, "данные таблицы цветов занимают 3 байта вместо 768"},
+                         Row{"folder", 0, false, "это папка, а не файл таблицы цветов"}, Row{"whole", 768, true, ""}}) {
         SCOPED_TRACE(r.name);
         TCADApplication& app = Start();
         const std::string table = Dir.Path(std::string("files/") + r.name + ".tbl");
-        {
+        if (std::string(r.name) == "folder") {
+            std::filesystem::create_directory(table);
+        } else {
             std::ofstream out(table, std::ios::binary);
             out << std::string(r.size, '\x40');
         }
@@ -251,9 +258,8 @@ TEST_F(AppTest, ANewDrawingRefusesAShortColourTable) {
         } else {
             ASSERT_EQ(Ui.Messages.size(), 1u);
             EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
-            EXPECT_NE(Ui.Messages[0].Text.find(table), std::string::npos) << Ui.Messages[0].Text;
-            EXPECT_NE(Ui.Messages[0].Text.find(std::to_string(r.size) + " bytes"), std::string::npos)
-                << Ui.Messages[0].Text;
+            EXPECT_EQ(Ui.Messages[0].Text,
+                      "Таблица цветов \"" + table + "\" не загружена: " + r.why + ". Используются цвета по умолчанию");
             EXPECT_EQ(ct[1].x, DefaultColorTable()[1].x);
             EXPECT_EQ(ct[1].y, DefaultColorTable()[1].y);
         }

@@ -209,16 +209,16 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         {"bad_marker.qvdr", {}, "block 3 at inflated byte 142: marker 12345 instead of 33777"},
         {"truncated.qvdr",
          {},
-         "block 3 at inflated byte 142: \"COLOR TABLE\": Block length out of range; the compressed data "
-         "is damaged or cut after 319 inflated bytes"},
+         "block 3 at inflated byte 142: \"COLOR TABLE\": Block length out of range; сжатые данные обрываются: "
+         "файл кончается на байте 239; распаковано 319 байт"},
         {"lastid_beyond_idc.qvdr", {}, "the last id lies beyond the index (IDC)"},
         {"record_beyond_mnc.qvdr", {}, "element 1: its record starts beyond the record block (MNC)"},
         {"record_size_beyond_mnc.qvdr", {}, "element 1: its record's size reaches beyond the record block (MNC)"},
         {"segment_size_zero.qvdr", {}, "element 1: a segment of its blob has a wrong size"},
         {"blob_beyond_atc.qvdr", {}, "element 1: its blob lies beyond the blob block (ATC)"},
         {"zlib_bomb.qvdr", {}, "The file inflates beyond its size limit"},
-        {"not_a_drawing.qvdr", {}, "the file's data is no compressed drawing"},
-        {"empty.qvdr", {}, "the file's data is no compressed drawing"},
+        {"not_a_drawing.qvdr", {}, "данные файла не являются сжатым чертежом (неверный заголовок сжатых данных)"},
+        {"empty.qvdr", {}, "файл пуст"},
         {"not_there.qvdr", {"Файл " + Fixture("not_there.qvdr") + " не найден"}},
     };
     for (const auto& row : rows) {
@@ -242,6 +242,44 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         EXPECT_EQ(d.File.FileName(), "");
         EXPECT_FALSE(d.Ui.ProgressVisible);
         EXPECT_EQ(FileBytes(path), bytes);
+    }
+}
+
+// A drawing with one bit flipped is refused with where in the file zlib found the damage and what
+// it found, in Russian.
+TEST(DocumentFileTest, ABitFlippedDrawingNamesWhereAndWhatInRussian) {
+    TempDir dir;
+    const std::vector<std::uint8_t> sound = FileBytes(Fixture("minimal.qvdr"));
+    ASSERT_EQ(sound.size(), 479u);
+    const struct {
+        std::size_t Byte;
+        int Bit;
+        const char* What;
+    } rows[] = {
+        {2, 2, "неверный тип сжатого блока"},        {2, 1, "неверная длина несжатого блока"},
+        {3, 5, "ссылка назад дальше начала данных"}, {12, 4, "неверный код сжатых данных"},
+        {35, 3, "неверный код сжатых данных"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Byte) + "." + std::to_string(row.Bit));
+        std::vector<std::uint8_t> flipped = sound;
+        flipped[row.Byte] ^= static_cast<std::uint8_t>(1u << row.Bit);
+        const std::string path = (dir / "flipped.qvdr").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(flipped.data()), static_cast<std::streamsize>(flipped.size()));
+        Doc d;
+        EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
+        const std::vector<std::string> texts = Texts(d.Ui);
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string& text = texts[0];
+        EXPECT_EQ(text.find("no compressed drawing"), std::string::npos) << text;
+        const std::size_t at = text.find("сжатые данные повреждены у байта ");
+        ASSERT_NE(at, std::string::npos) << text;
+        // The byte zlib stopped at lies at or after the flipped one, within the file.
+        const std::size_t where = std::stoul(text.substr(at + std::string("сжатые данные повреждены у байта ").size()));
+        EXPECT_GT(where, row.Byte) << text;
+        EXPECT_LE(where, sound.size()) << text;
+        EXPECT_NE(text.find(" из 479: " + std::string(row.What) + "; распаковано "), std::string::npos) << text;
     }
 }
 

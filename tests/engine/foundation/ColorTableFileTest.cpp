@@ -1,10 +1,12 @@
 #include "engine/foundation/ColorTableFile.h"
+#include "engine/foundation/RussianCount.h"
 
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 namespace cvp {
@@ -102,6 +104,56 @@ TEST(ColorTableFileTest, LoadOrCreate) {
     // a truncated file reaches the caller as an error
     std::ofstream(dir / "short.tbl", std::ios::binary) << "abc";
     EXPECT_THROW(LoadColorTable(dir / "short.tbl", ct, true), EReadError);
+}
+
+// The refusals name their reason in Russian, with the count in its form, and a folder as a folder.
+TEST(ColorTableFileTest, RefusalsSayWhyInRussian) {
+    test::TempDir dir;
+    TColorTable ct = DefaultColorTable();
+    const auto reason = [&ct](const std::filesystem::path& file) -> std::string {
+        try {
+            LoadColorTable(file, ct, true);
+        } catch (const EStreamError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    std::filesystem::create_directory(dir / "folder.tbl");
+    EXPECT_EQ(reason(dir / "folder.tbl"), "это папка, а не файл таблицы цветов");
+    const struct {
+        std::size_t Size;
+        const char* Why;
+    } rows[] = {
+        {0, "данные таблицы цветов занимают 0 байт вместо 768"},
+        {1, "данные таблицы цветов занимают 1 байт вместо 768"},
+        {3, "данные таблицы цветов занимают 3 байта вместо 768"},
+        {12, "данные таблицы цветов занимают 12 байт вместо 768"},
+        {767, "данные таблицы цветов занимают 767 байт вместо 768"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Size);
+        const auto file = dir / ("short" + std::to_string(row.Size) + ".tbl");
+        std::ofstream(file, std::ios::binary) << std::string(row.Size, 'x');
+        EXPECT_EQ(reason(file), row.Why);
+        EXPECT_EQ(ct, DefaultColorTable());
+    }
+    EXPECT_EQ(reason(dir / "a" / "b" / "c.tbl"),
+              "не удаётся создать папку \"" + (dir / "a" / "b").string() + "\": путь не существует");
+}
+
+TEST(RussianCountTest, EachNumberTakesItsForm) {
+    const struct {
+        std::int64_t N;
+        const char* Text;
+    } rows[] = {
+        {0, "0 байт"},     {1, "1 байт"},        {2, "2 байта"},    {4, "4 байта"},
+        {5, "5 байт"},     {11, "11 байт"},      {12, "12 байт"},   {14, "14 байт"},
+        {21, "21 байт"},   {22, "22 байта"},     {101, "101 байт"}, {111, "111 байт"},
+        {112, "112 байт"}, {1024, "1024 байта"}, {-3, "-3 байта"},  {INT64_MIN, "-9223372036854775808 байт"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(RussianCount(row.N, BytesNoun), row.Text) << row.N;
+    EXPECT_EQ(RussianCount(3, {"строка", "строки", "строк"}), "3 строки");
+    EXPECT_EQ(RussianCount(25, {"строка", "строки", "строк"}), "25 строк");
 }
 
 TEST(ColorTableFileTest, GreyAndTwoColourTables) {

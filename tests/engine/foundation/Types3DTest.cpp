@@ -281,9 +281,15 @@ TEST(ElementVocabulary, HeaderTextsAreValuesOfTheirOwn) {
     EXPECT_EQ(moved.Group, "Щит 1");
 }
 
-TEST(ElementVocabulary, LineWidthsDefaultToOneAndKeepTheirByteForm) {
+// The paper widths start as the pen series, each line width heavier than the one before.
+TEST(ElementVocabulary, LineWidthsDefaultToThePenSeriesAndKeepTheirByteForm) {
     TRenderSettings rs;
-    for (float w : rs.LineWidthsMapping) EXPECT_EQ(w, 1.0f);
+    EXPECT_EQ(rs.LineWidthsMapping, DefaultLineWidthsMapping);
+    EXPECT_FLOAT_EQ(rs.LineWidthsMapping[0], 0.18f);
+    EXPECT_FLOAT_EQ(rs.LineWidthsMapping[5], 1.0f);
+    for (std::size_t i = 1; i < rs.LineWidthsMapping.size(); ++i)
+        EXPECT_LT(rs.LineWidthsMapping[i - 1], rs.LineWidthsMapping[i]) << i;
+    rs.LineWidthsMapping[0] = 1.0f;
     rs.LineWidthsMapping[1] = 0.25f;
     rs.LineWidthsMapping[15] = -2.5f;
     const std::array<std::uint8_t, 64> bytes = LineWidthsMappingToBytes(rs.LineWidthsMapping);

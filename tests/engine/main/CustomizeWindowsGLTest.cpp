@@ -54,14 +54,6 @@
 namespace cvp::test {
 namespace {
 
-// Accepts the file dialog with the file. selectFile leaves the name field as it is while the field
-// has the focus, so the name is typed into the field itself.
-void ChooseFile(QFileDialog& d, const std::string& file) {
-    d.selectFile(QString::fromStdString(file));
-    if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(file));
-    static_cast<QDialog&>(d).accept();
-}
-
 class CustomWindows : public ::testing::Test {
 protected:
     void SetUp() override {

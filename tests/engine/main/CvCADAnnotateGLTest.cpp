@@ -22,6 +22,7 @@
 #include <QDockWidget>
 #include <QToolButton>
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QThread>
@@ -67,7 +68,19 @@ TEST_F(CvCADAnnotate, PlaceTextRunsFromTheKeyInLineWithTheTextEditor) {
     const QRect at = editor->frameGeometry();
     EXPECT_FALSE(at.intersects(viewArea)) << "over the view it edits";
     EXPECT_TRUE(editor->screen()->availableGeometry().contains(at));
+    // Nor over its command's panel.
+    QDockWidget* panel = form.DockPanel(UserPanelDock);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    const QRect panelArea =
+        panel->isFloating() ? panel->frameGeometry() : QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    EXPECT_FALSE(at.intersects(panelArea)) << "over the command's panel";
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text.png", 200, {editor}));
+    // A sign the drawing cannot keep is named as it is typed.
+    editor->reTextEditor->setPlainText("12,5 м²");
+    EXPECT_TRUE(editor->lblCodePage->isVisible());
+    EXPECT_EQ(editor->LiveText()->GetText(), "12,5 м?");
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/place-text-unstorable.png", 200, {editor}));
     form.close();
 }
 

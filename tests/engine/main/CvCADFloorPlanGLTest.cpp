@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -115,7 +116,22 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         EXPECT_GE(byLevel["3D"]["slab"], 8 * 4);
         EXPECT_TRUE(texts.count("001"));
         EXPECT_TRUE(texts.count("Насосная первого контура"));
+        // every label reads as written: the areas in "м2", no sign lost to "?"
+        int areas = 0;
+        for (const std::string& t : texts) {
+            EXPECT_EQ(t.find('?'), std::string::npos) << t;
+            areas += t.size() > 4 && t.compare(t.size() - 4, 4, " м2") == 0;
+        }
+        EXPECT_EQ(areas, 8);
         EXPECT_TRUE(cells.count("Насос 1"));
+        // Every text reads at the plan's fitted zoom in a quarter of a 1600 x 1200 screen: its
+        // letters at least 8 pixels high.
+        const TRange3D plan = file.GetRange();
+        const double pixelsPerUnit = std::min(800 / (plan.Xmax - plan.Xmin), 560 / (plan.Ymax - plan.Ymin));
+        for (bool more = file.FirstElement(id, false); more; more = file.NextElement(id, false))
+            if (auto* t = dynamic_cast<TPLText*>(file.GetElement(id))) {
+                EXPECT_GE(t->GlyphHeight() * pixelsPerUnit, 8) << t->GetText();
+            }
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->RowsNumber(), 9);
         EXPECT_EQ(table->ColumnsNumber(), 3);
@@ -169,6 +185,27 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         EXPECT_GE(c.Walls, 200) << "the walls stay";
         EXPECT_LE(c.Red, red[i] - 30) << "the texts' red goes with their level";
         EXPECT_EQ(c.Nodes, 0) << "so do the text nodes";
+    }
+    // The walls' hatches show over their bodies: with the dimensions and the table gone as well,
+    // the red left is theirs.
+    for (TLevelInfo& level : plan->LevelsInfo().Levels)
+        if (level.Name == "Размеры" || level.Name == "Таблицы") {
+            level.ViewVisible.fill(false);
+            level.GlobalDisplay = false;
+        }
+    for (IView* v : app.ViewsInUse())
+        if (v->IsVisible()) v->Repaint();
+    SettleEvents(200);
+    for (const QImage& p : ViewPictures(app)) EXPECT_GE(PlanColours(p).Red, 60) << "the walls' hatches";
+
+    // The build ships the cell library of the plan's equipment beside the program, so that "Place
+    // Cell" finds its symbols by the library's name.
+    const std::filesystem::path cells = std::filesystem::path(app.AppExeDirectory()) / "workspace" / "CvCAD-demo.qvcl";
+    ASSERT_TRUE(std::filesystem::is_regular_file(cells)) << cells;
+    for (const char* kind : {"Насос", "Ёмкость", "Теплообменник"}) {
+        TPLElement* cell = app.GetCell("CvCAD-demo", kind, true, true);
+        ASSERT_NE(cell, nullptr) << kind;
+        EXPECT_EQ(app.ActiveCell(), cell) << kind;
     }
     Program->Form().close();
 }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
 
@@ -236,6 +237,28 @@ TEST_F(CvCADKeys, ACtrlKeyInTheDrawingAidsPanelKeepsItsCtrl) {
     EXPECT_GT(App().ElementsManager().GetSelectedElements(-1, {}, false, false).size(), 1u) << "all selected";
     App().Listener().ResetEvent();
     App().Listener().ResetEvent();
+}
+
+// The command's name typed into the key-in line opens the completion list; one Enter starts it.
+TEST_F(CvCADKeys, OneEnterOnTheKeyInLineStartsTheCommandTyped) {
+    TKeyInPanel& k = Form().KeyIn();
+    for (const char* name : {"Place Polyline", "Move Elements", "Copy Elements"}) {
+        SCOPED_TRACE(name);
+        k.SetText("");
+        QApplication::setActiveWindow(&Form());
+        k.peCommands->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(k.peCommands, name);
+        QWidget* list = k.Completer->popup();
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Return);
+        SettleEvents(100);
+        EXPECT_FALSE(list->isVisible());
+        TPLCommand* cmd = App().Listener().ActiveCommand();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->Name(), name);
+        App().Listener().ResetEvent();
+        App().Listener().ResetEvent();
+    }
 }
 
 }  // namespace

@@ -12,11 +12,18 @@
 #include "engine/forms/print/FormPrint.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/annotation/PLText.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLShape.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QColor>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -28,15 +35,31 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace cvp::test {
 namespace {
 
-class CvCADManagers : public CvCADOnDemoDrawing {};
+class CvCADManagers : public CvCADOnDemoDrawing {
+protected:
+    // The print window keyed in, with its view (nullptr when either is missing).
+    TPrintForm* OpenPrintForm() {
+        TMainform& form = Program->Form();
+        form.KeyIn().SetText("Dialog Print");
+        form.KeyIn().Execute();
+        SettleEvents();
+        auto* print = dynamic_cast<TPrintForm*>(form.App()->GetDialogForm("TPrintForm", false));
+        return print && print->avf ? print : nullptr;
+    }
+};
 
 TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
     TMainform& form = Program->Form();
@@ -134,12 +157,8 @@ std::string RunCommand(const std::string& command) {
 TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
-    form.KeyIn().SetText("Dialog Print");
-    form.KeyIn().Execute();
-    SettleEvents();
-    auto* print = dynamic_cast<TPrintForm*>(app.GetDialogForm("TPrintForm", false));
+    TPrintForm* print = OpenPrintForm();
     ASSERT_NE(print, nullptr);
-    ASSERT_NE(print->avf, nullptr);
     TViewSettings vs = print->avf->Camera().GetSettings();
     vs.ShowLW = true;
     print->avf->Camera().SetVPSettings(vs, false);
@@ -213,6 +232,233 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     EXPECT_TRUE(infos.empty());
     app.CommandManager().OnChangeInfoMessage = [&form](const std::string& t) { form.ShowInfoMessage(t); };
     print->Close();
+}
+
+// The strokes of an SVG page by their colour ("#rrggbb"): the widths met, in points.
+std::map<std::string, std::vector<double>> SvgStrokeWidths(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    std::map<std::string, std::vector<double>> out;
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    QXmlStreamReader xml(&file);
+    // what a group gives the strokes inside it
+    std::vector<std::pair<QString, QString>> inherited{{"", ""}};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (inherited.size() > 1) inherited.pop_back();
+            continue;
+        }
+        if (!xml.isStartElement()) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        QString stroke = a.hasAttribute("stroke") ? a.value("stroke").toString() : inherited.back().first;
+        QString width = a.hasAttribute("stroke-width") ? a.value("stroke-width").toString() : inherited.back().second;
+        inherited.emplace_back(stroke, width);
+        const QString n = xml.name().toString();
+        if ((n == "line" || n == "polyline" || n == "path") && !stroke.isEmpty() && stroke != "none" &&
+            !width.isEmpty())
+            out[stroke.toLower().toStdString()].push_back(width.toDouble());
+    }
+    EXPECT_FALSE(xml.hasError()) << path << ": " << xml.errorString().toStdString();
+    return out;
+}
+
+// Printed to SVG, each stroke takes the paper width of its element's line weight: thin lines print
+// thin, texts included, heavy ones heavy (artefacts/cvcad/print-strokes.png shows the page).
+TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& f = *app.ActiveFile();
+    struct TKind {
+        const char* kind;
+        std::uint8_t weight, colour;
+        std::unique_ptr<TPLElement> element;
+    };
+    std::vector<TKind> kinds;
+    kinds.push_back({"thin line", 1, 20, std::make_unique<TPLLine>(1, 1, 0, 5, 1, 0)});
+    kinds.push_back({"heavy line", 4, 40, std::make_unique<TPLLine>(1, 1.5, 0, 5, 1.5, 0)});
+    kinds.push_back({"arc", 3, 60, TPLCurve::Circle({3, 2.5, 0}, {0, 0, 1}, 0.8)});
+    kinds.push_back({"text", 1, 80, TPLText::Create3("Подпись", "Arial", 0.3, 0.4, {1.2, 2, 0})});
+    kinds.push_back({"shape", 2, 100, TPLShape::Rectangle({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 5, 3, TFillType::None)});
+    std::map<std::string, const TKind*> byColour;
+    const auto hex = [](const TPLElement& e) {
+        const TVector4F v = e.ColorValue();
+        return QColor::fromRgbF(v.x, v.y, v.z).name().toStdString();
+    };
+    for (TKind& k : kinds) {
+        k.element->SetLineWidth(k.weight);
+        k.element->SetColor(k.colour);
+        const std::int32_t id = f.RegisterElement(k.element);
+        ASSERT_GT(id, 0) << k.kind;
+        const std::string colour = hex(*f.GetElement(id));
+        ASSERT_TRUE(byColour.emplace(colour, &k).second) << "a colour of its own: " << k.kind;
+    }
+    TPrintForm* print = OpenPrintForm();
+    ASSERT_NE(print, nullptr);
+    print->PrintAreaCloseUp("Вписать все");
+    print->chbxPrintToGraphics->setChecked(true);
+    // on white and unlit the colours print as they are
+    const TVector4F background = print->avf->Camera().FoneColor;
+    print->avf->Camera().FoneColor = {1, 1, 1, 1};
+    form.KeyIn().SetText("View DrawMode Wireframe all");
+    form.KeyIn().Execute();
+    const auto svg = std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                                  [](const TGraphicsFileFormat& g) { return std::string(g.Extension) == "svg"; });
+    ASSERT_NE(svg, GraphicsFileFormats().end());
+    print->PrintersCloseUp(static_cast<int>(svg - GraphicsFileFormats().begin()));
+    const std::string target = (Dir.Path() / "strokes.svg").string();
+    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+    const bool done = print->PrintButtonClick();
+    app.SaveFile(f.FileId());  // the program closes without asking
+    print->avf->Camera().FoneColor = background;
+    print->Close();
+    form.KeyIn().SetText("View DrawMode Shaded all");
+    form.KeyIn().Execute();
+    ASSERT_TRUE(done);
+    const std::map<std::string, std::vector<double>> strokes = SvgStrokeWidths(target);
+    std::filesystem::copy_file(target, ArtefactPath("cvcad/print-strokes.svg"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string met;
+    for (const auto& [colour, widths] : strokes) met += " " + colour + "x" + std::to_string(widths.size());
+    RunCommand("rsvg-convert -w 1200 -b white -o '" + ArtefactPath("cvcad/print-strokes.png").string() + "' '" +
+               target + "' 2>&1");
+    const double ptPerMm = 72 / 25.4;
+    std::map<std::uint8_t, double> printed;  // weight: the width its strokes printed with
+    for (const auto& [colour, k] : byColour) {
+        const auto it = strokes.find(colour);
+        ASSERT_NE(it, strokes.end()) << k->kind << " printed in " << colour << "; met:" << met;
+        const double paper = app.RenderSettings.LineWidthsMapping[k->weight - 1] * ptPerMm;
+        for (double w : it->second)
+            ASSERT_NEAR(w, paper, paper * 0.02) << k->kind << " of line weight " << int(k->weight);
+        printed[k->weight] = it->second.front();
+    }
+    // thin lines print thin: the widths grow with the weight
+    EXPECT_LT(printed[1], printed[2]);
+    EXPECT_LT(printed[2], printed[3]);
+    EXPECT_LT(printed[3], printed[4]);
+    EXPECT_LT(printed[1], 0.3 * ptPerMm) << "line weight 1 is a thin line";
+}
+
+// The line segments a PDF page of GL2PS strokes, by the stroke colour ("#rrggbb") set before them
+// (its content stream is not compressed).
+std::map<std::string, int> PdfSegments(const std::string& path) {
+    std::map<std::string, int> out;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    const QList<QByteArray> words = file.readAll().simplified().split(' ');
+    std::string colour;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == "RG" && i >= 3)
+            colour = QColor::fromRgbF(words[i - 3].toFloat(), words[i - 2].toFloat(), words[i - 1].toFloat())
+                         .name()
+                         .toStdString();
+        else if (words[i] == "l" && !colour.empty())
+            ++out[colour];
+    }
+    return out;
+}
+
+// The line segments of an SVG page's polylines, by their stroke colour.
+std::map<std::string, int> SvgSegments(const std::string& path) {
+    std::map<std::string, int> out;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("polyline")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const qsizetype points = a.value("points").toString().simplified().split(' ').size();
+            out[a.value("stroke").toString().toLower().toStdString()] += static_cast<int>(points) - 1;
+        }
+    return out;
+}
+
+// The signs and letters a Russian drafter types that a drawing keeps reach the view's picture (the
+// snapshot's image) and the PDF and SVG pages as their own glyphs: each differs from "?", and "ё", "Ё"
+// carry more than "е", "Е" (their dots).
+TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPLFile& f = *app.ActiveFile();
+    const std::vector<std::string> chars = {"?", "е", "ё", "Е", "Ё", "№", "°", "±", "«", "»", "Ж", "я"};
+    std::map<std::string, std::string> colourOf;  // character: the colour its text is drawn in
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        std::unique_ptr<TPLElement> t =
+            TPLText::Create3(chars[i], "Arial", 0.8, 1.0, {1.0 + 1.2 * (i % 6), 1.0 + 1.5 * (i / 6), 0});
+        t->SetLineWidth(1);
+        t->SetColor(static_cast<std::uint8_t>(11 + 12 * i));
+        const std::int32_t id = f.RegisterElement(t);
+        ASSERT_GT(id, 0);
+        auto* placed = dynamic_cast<TPLText*>(f.GetElement(id));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->GetText(), chars[i]);
+        const TVector4F v = placed->ColorValue();
+        colourOf[chars[i]] = QColor::fromRgbF(v.x, v.y, v.z).name().toStdString();
+    }
+    // saved and opened again: what is printed is what the file holds
+    const std::string path = f.FileName();
+    app.SaveFile(f.FileId());
+    app.CloseFile(f.FileId(), false, true, true);
+    ASSERT_GE(app.OpenFile(path, false, false, false), 0);
+    SettleEvents();
+    ASSERT_NE(app.ActiveFile(), nullptr);
+    form.KeyIn().SetText("View DrawMode Wireframe all");
+    form.KeyIn().Execute();
+    form.KeyIn().SetText("View Fit all");
+    form.KeyIn().Execute();
+    SettleEvents();
+    TPrintForm* print = OpenPrintForm();
+    ASSERT_NE(print, nullptr);
+    const TVector4F background = print->avf->Camera().FoneColor;
+    print->avf->Camera().FoneColor = {1, 1, 1, 1};
+
+    // the snapshot's picture of the view: pixels of each text's colour
+    const TViewBitmap shot =
+        print->avf->MakeBitmapImage(1600, false, true, app.CommandManager().Fence, {}, false, false);
+    ASSERT_FALSE(shot.Empty());
+    std::map<std::string, int> pixels;
+    for (std::int32_t y = 0; y < shot.Height; ++y)
+        for (std::int32_t x = 0; x < shot.Width; ++x) {
+            const std::uint8_t* p = shot.Pixel(x, y);
+            ++pixels[QColor(p[0], p[1], p[2]).name().toStdString()];
+        }
+
+    print->PrintAreaCloseUp("Вписать все");
+    print->chbxPrintToGraphics->setChecked(true);
+    std::map<std::string, std::map<std::string, int>> pages;  // format: colour: segments
+    for (const char* ext : {"pdf", "svg"}) {
+        const auto g = std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                                    [ext](const TGraphicsFileFormat& x) { return std::string(x.Extension) == ext; });
+        ASSERT_NE(g, GraphicsFileFormats().end());
+        print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
+        const std::string target = (Dir.Path() / (std::string("glyphs.") + ext)).string();
+        print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+        ASSERT_TRUE(print->PrintButtonClick()) << ext;
+        pages[ext] = std::string(ext) == "pdf" ? PdfSegments(target) : SvgSegments(target);
+        if (std::string(ext) == "svg")
+            RunCommand("rsvg-convert -w 1200 -b white -o '" + ArtefactPath("cvcad/print-glyphs.png").string() + "' '" +
+                       target + "' 2>&1");
+    }
+    print->avf->Camera().FoneColor = background;
+    print->Close();
+    form.KeyIn().SetText("View DrawMode Shaded all");
+    form.KeyIn().Execute();
+
+    const auto of = [&](const std::map<std::string, int>& m, const std::string& c) {
+        const auto it = m.find(colourOf[c]);
+        return it == m.end() ? 0 : it->second;
+    };
+    for (const auto& [where, counts] : std::vector<std::pair<std::string, std::map<std::string, int>>>{
+             {"snapshot", pixels}, {"PDF", pages["pdf"]}, {"SVG", pages["svg"]}}) {
+        ASSERT_GT(of(counts, "?"), 0) << where;
+        for (const std::string& c : chars) {
+            EXPECT_GT(of(counts, c), 0) << c << " in the " << where;
+            if (c != "?") {
+                EXPECT_NE(of(counts, c), of(counts, "?")) << c << " in the " << where << " is no \"?\"";
+            }
+        }
+        EXPECT_GT(of(counts, "ё"), of(counts, "е")) << where;
+        EXPECT_GT(of(counts, "Ё"), of(counts, "Е")) << where;
+    }
 }
 
 }  // namespace

@@ -225,6 +225,15 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
          {},
          [this] { return static_cast<QWidget*>(DockedView<TElementPropertiesView>()); }},
     };
+    // At the top of the screen, where a window centred on it and taller than it would stand above.
+    Form().move(0, 0);
+    SettleEvents(50);
+    // Every window opens within the screen's available area.
+    const auto onScreen = [](const QWidget& w) {
+        EXPECT_TRUE(ScreenArea(w).contains(w.frameGeometry()))
+            << w.frameGeometry().x() << ", " << w.frameGeometry().y() << " " << w.frameGeometry().width() << " x "
+            << w.frameGeometry().height() << " outside the screen's area";
+    };
     std::set<std::string> reached;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.window);
@@ -257,6 +266,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
             QWidget* w = c.shown();
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
+            onScreen(*w->window());
             if (c.picture) SaveScreenOf(*w, c.picture, 50);
             w->window()->hide();
         } else {
@@ -268,6 +278,7 @@ TEST_F(CvCADReach, EveryEngineWindowOpensFromTheMenusTheKeyInLineOrItsPanel) {
                 const QSize hint = form->sizeHint();
                 EXPECT_GE(form->width(), hint.width()) << "hint " << hint.width() << " x " << hint.height();
                 EXPECT_GE(form->height(), hint.height()) << "size " << form->width() << " x " << form->height();
+                onScreen(*form->window());
                 if (c.picture) SaveScreenOf(*form->window(), c.picture, 50);
             }
             w->Close();

@@ -1,9 +1,11 @@
 #pragma once
 // What the CvCAD window tests share: the one Qt application of the test process (named "CvCAD",
 // whichever test makes it), processing of events for a while, acting on a modal dialog once it
-// shows, and screenshots kept as artefacts.
+// shows, choosing a file in a file dialog, and screenshots kept as artefacts.
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -52,6 +54,14 @@ void WhenModal(std::function<bool(T&)> act) {
         timer->deleteLater();
     });
     timer->start();
+}
+
+// Accepts the file dialog with the file. selectFile leaves the name field as it is while the field
+// has the focus, so the name is typed into the field itself.
+inline void ChooseFile(QFileDialog& d, const std::string& file) {
+    d.selectFile(QString::fromStdString(file));
+    if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(file));
+    static_cast<QDialog&>(d).accept();
 }
 
 // A window with a parent or an owner window, which stays above it.

@@ -36,7 +36,9 @@
 #include <QTreeWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QScreen>
@@ -57,27 +59,6 @@
 
 namespace cvp::test {
 namespace {
-
-// Processes events until every shown view has drawn once (its first frame after the start, which
-// comes in a turn of its own).
-bool WaitForViews(TCADApplication& app) {
-    auto ready = [&app] {
-        for (IView* v : app.ViewsInUse())
-            if (v->IsVisible()) {
-                auto* f = dynamic_cast<TViewPortForm*>(v);
-                if (!f || !f->IsReady() || !f->window()->windowHandle() || !f->window()->windowHandle()->isExposed() ||
-                    f->ContentsHeld())
-                    return false;
-            }
-        return true;
-    };
-    for (int i = 0; i < 600 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
-    return ready();
-}
 
 std::int64_t DifferentPixels(const QImage& a, const QImage& b) {
     std::int64_t n = 0;
@@ -279,7 +260,7 @@ TEST_F(CvCADWindow, ADamagedDrawingOnTheCommandLineShowsItsError) {
     EXPECT_EQ(atStart, boxes);
     // The fixed text, then which file and why.
     EXPECT_EQ(boxes[0].rfind("Error loading file\n\"" + drawing + "\": ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("inflated"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("сжатые данные обрываются"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Program->Form().isVisible());
     Program->Form().close();
 }
@@ -696,6 +677,72 @@ TEST_F(CvCADWindow, ThePlacementPanelIsDockedWithItsControls) {
     EXPECT_TRUE(shot.save(QString::fromStdString(ArtefactPath("cvcad/place-ellipse-docked-panel.png").string())));
     app.Listener().ResetEvent();
     app.Listener().ResetEvent();
+    form.close();
+}
+
+// The window made 320 x 200 (as small as its bars let it be) and large again: every view shows its
+// button bar in the views' panel under no other view, and at each size the status fields stand side
+// by side within the bar, none over another.
+TEST_F(CvCADWindow, AWindowMadeSmallAndLargeAgainKeepsTheViewBarsAndStatusFieldsApart) {
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    const auto statusApart = [&form](const char* when) {
+        SCOPED_TRACE(when);
+        const QWidget* bar = form.StatusPanel(spCommandInfo)->parentWidget();
+        std::vector<QRect> shown;
+        for (int i = 0; i < StatusPanelCount; ++i) {
+            const QLabel* l = form.StatusPanel(static_cast<TStatusPanel>(i));
+            if (!l->isVisible()) continue;
+            const QRect r = l->geometry();
+            EXPECT_TRUE(bar->rect().contains(r)) << "field " << i << " leaves the bar";
+            for (const QRect& o : shown) EXPECT_FALSE(o.intersects(r)) << "field " << i << " over another";
+            shown.push_back(r);
+        }
+        EXPECT_TRUE(form.StatusPanel(spInfoMessage)->isVisible()) << "the message field stays";
+        for (int i = 0; i < StatusPanelCount; ++i)
+            EXPECT_GT(form.StatusPanel(static_cast<TStatusPanel>(i))->width(), 10) << "field " << i << " squeezed";
+    };
+    const auto barsWhole = [&app](const char* when) {
+        SCOPED_TRACE(when);
+        int views = 0;
+        for (IView* v : app.ViewsInUse()) {
+            auto* f = dynamic_cast<TViewPortForm*>(v);
+            if (!f || !f->isVisible()) continue;
+            ++views;
+            QToolButton* b = f->Button(vpFitAll);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->isVisibleTo(f)) << "view " << f->ViewId();
+            // The button inside the views' panel and under no other view.
+            QWidget* panel = f->parentWidget();
+            const QRect button(b->mapTo(panel, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(panel->rect().contains(button.center())) << "view " << f->ViewId();
+            for (IView* o : app.ViewsInUse())
+                if (auto* other = dynamic_cast<TViewPortForm*>(o); other && other != f && other->isVisible()) {
+                    EXPECT_FALSE(other->geometry().intersects(button))
+                        << "view " << f->ViewId() << " under view " << other->ViewId();
+                }
+        }
+        EXPECT_EQ(views, 4);
+    };
+    statusApart("1400 x 900");
+    barsWhole("1400 x 900");
+    for (const QSize size : {QSize(320, 200), QSize(640, 400)}) {
+        form.resize(size);
+        SettleEvents(100);
+        // As small as its bars let it be.
+        EXPECT_EQ(form.size(), size.expandedTo(form.minimumSizeHint()));
+        statusApart(size.width() == 320 ? "320 x 200" : "640 x 400");
+        ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/small-" + std::to_string(size.width()) + ".png"));
+    }
+    form.resize(1400, 900);
+    ASSERT_TRUE(WaitForViews(app));
+    SettleEvents(100);
+    statusApart("large again");
+    for (int i = 0; i < StatusPanelCount; ++i)
+        EXPECT_TRUE(form.StatusPanel(static_cast<TStatusPanel>(i))->isVisible()) << "field " << i << " back";
+    barsWhole("large again");
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/small-and-large-again.png"));
     form.close();
 }
 

@@ -1,4 +1,5 @@
 // The information-system error dialog: rows of the failed attempts, countdown, repeat.
+#include "infosystem/QsHttp.h"
 #include "infosystem/uQsApi.h"
 #include "planner/kit/KitTestApp.h"
 #include "planner/kit/QSErrorStyledDialog.h"
@@ -9,9 +10,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -30,8 +36,9 @@ protected:
         TQSErrorStyledDialogForm::SetTickSource(previousClock);
         SetStyledDialogRunner(nullptr);
     }
-    std::unique_ptr<TQSErrorStyledDialogForm> Make() {
+    std::unique_ptr<TQSErrorStyledDialogForm> Make(int width = 0) {
         TStyledDialogFormSettings s;
+        if (width > 0) s.FormWidth = width;
         s.FormDenyClose = true;
         TStyledDialogOptions o;
         o.AddButton("Повторить", true);
@@ -85,25 +92,53 @@ TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
 }
 
 // The dialog as the user sees it after a refused certificate and a stopped server: each row says
-// why; a reason wider than the list ends in an ellipsis and is whole in the row's hint.
-TEST_F(QSErrorDialog, TheRowsShowTheTransportsReason) {
-    errors = TErrorData();
-    errors.Add(0, 60,
-               "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired",
-               "https://127.0.0.1:8443/connect/token");
-    errors.Add(0, 7,
-               "Couldn't connect to server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect "
-               "to server (Connection refused)",
-               "https://127.0.0.1:8443/connect/token");
-    auto d = Make();
-    d->show();
-    QApplication::processEvents();
-    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
-    const QString first = d->ErrorList()->topLevelItem(0)->toolTip(0);
-    EXPECT_TRUE(first.startsWith(QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 0): SSL peer certificate")))
-        << first.toStdString();
-    EXPECT_TRUE(first.endsWith(QStringLiteral("certificate has expired")));
-    d->grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-error-dialog.png").string()));
+// why in Russian, with the transport's own text after it, wrapped and whole in the row; the list
+// grows for them, and with many attempts it stops growing and scrolls.
+TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
+    const std::string expired = HttpFailureText(
+        60, 0, "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired");
+    const std::string refused = HttpFailureText(
+        7, ECONNREFUSED,
+        "Couldn't connect to server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect "
+        "to server (Connection refused)");
+    for (int attempts : {2, 12}) {
+        SCOPED_TRACE(attempts);
+        errors = TErrorData();
+        for (int i = 0; i < attempts; ++i)
+            errors.Add(0, i % 2 ? 7 : 60, i % 2 ? refused : expired, "https://127.0.0.1:8443/connect/token");
+        auto d = Make(550);  // as the connection error shows it
+        d->show();
+        QApplication::processEvents();
+        QTreeWidget* list = d->ErrorList();
+        ASSERT_EQ(list->topLevelItemCount(), attempts);
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(),
+                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Срок действия сертификата сервера истёк (SSL peer "
+                  "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)");
+        EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(),
+                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Сервер отклонил подключение (Couldn't connect to server: "
+                  "Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server (Connection "
+                  "refused))");
+        // Each row is as high as its text wrapped in the first column: nothing is cut.
+        const QFontMetrics fm(list->font());
+        const int textWidth =
+            list->header()->sectionSize(0) - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int i = 0; i < attempts; ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            const QRect wrapped = fm.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item->text(0));
+            EXPECT_GT(wrapped.height(), fm.height()) << "the reason takes more than one line";
+            EXPECT_GE(list->visualItemRect(item).height(), wrapped.height()) << i;
+        }
+        const int content = list->visualItemRect(list->topLevelItem(attempts - 1)).bottom();
+        if (attempts == 2) {
+            EXPECT_LE(content, list->viewport()->height()) << "both rows are seen whole";
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+            d->grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-error-dialog.png").string()));
+        } else {
+            EXPECT_EQ(list->height(), 400) << "the list stops growing";
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+            EXPECT_EQ(d->height(), d->GetFixedBlocksHeight() + 400 + 50);
+        }
+    }
 }
 
 TEST_F(QSErrorDialog, NoWayOutButTheButtons) {

@@ -19,14 +19,18 @@
 #include "planner/views/uCvSelectionCommand.h"
 #include "engine/app/commands/PLListener.h"
 #include "platform/Dispatcher.h"
+#include "infrastructure/CvLogs.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "tests/planner/main/MainTestApp.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +38,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace cvp::test {
 namespace {
@@ -125,6 +135,32 @@ TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
     EXPECT_EQ(Shown(), comment);
     fForm->SetCurrentProjectNode(nullptr);
     EXPECT_EQ(Shown(), start);
+}
+
+// The window made small and large again with each work frame shown: the project tree gets its
+// width back and can be dragged wider.
+TEST_F(MainFormTest, TheTreeGetsItsWidthBackAfterTheWindowWasSmall) {
+    const TProjectNodeType kinds[] = {ntUnknown, ntRoot, ntWasteStreamOption, ntFlowStream, ntTKOption};
+    fForm->resize(1600, 1000);
+    fForm->show();
+    QApplication::processEvents();
+    const int wide = fForm->DockPanelTree->width();
+    EXPECT_GE(wide, 300);
+    int i = 0;
+    for (TProjectNodeType kind : kinds) {
+        SCOPED_TRACE(kind);
+        if (kind != ntUnknown) fForm->SetCurrentProjectNode(Add(kind, "node " + std::to_string(i++)));
+        fForm->resize(640, 480);
+        QApplication::processEvents();
+        fForm->resize(1600, 1000);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), wide - 10) << "the tree stayed squeezed";
+        fForm->resizeDocks({fForm->DockPanelTree}, {600}, Qt::Horizontal);
+        QApplication::processEvents();
+        EXPECT_GE(fForm->DockPanelTree->width(), 580) << "the tree cannot be made wider";
+        fForm->resizeDocks({fForm->DockPanelTree}, {wide}, Qt::Horizontal);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
@@ -225,6 +261,32 @@ TEST_F(MainFormTest, TheCheckAfterAChoiceAcceptsOnlyACleanRun) {
         EXPECT_EQ(run, c.runs.size()) << c.name;
         EXPECT_EQ(tables, c.tables) << c.name;
     }
+}
+
+// The program's end while the check after a choice runs (a slow server): the check has ended
+// when the window is gone, and shows nothing after it.
+TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
+    std::atomic<bool> entered{false}, inCheck{false}, gone{false};
+    std::atomic<int> shownAfter{0};
+    fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable& t, TValidateProjectMode) {
+        inCheck = true;
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        t.Add("ошибка", "объект", "");
+        inCheck = false;
+        return TValidateOutcome::voDone;
+    };
+    fForm->OnShowErrorTable = [&](TValidateProjectErrorTable&) {
+        if (gone) ++shownAfter;
+        return TValidateProjectErrTableResult::vpetrCancel;
+    };
+    fForm->OnMessage({MainMessage::StartCheck, 0, 0});
+    while (!entered) std::this_thread::yield();
+    fForm.reset();
+    gone = true;
+    EXPECT_FALSE(inCheck) << "the check outlived its window";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAfter, 0);
 }
 
 TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsMode) {
@@ -350,6 +412,42 @@ TEST_F(MainFormTest, TheCompassButtonShowsAndHidesTheDrawingAidsPanel) {
     fForm->btnToggleCompas->click();
     EXPECT_FALSE(panel->isVisible());
     fForm.reset();
+}
+
+// What a driver of the window waits for: each change of its enabled state, and a press or a key
+// that came while it was disabled (logged once, however far it is offered up the parents).
+TEST_F(MainFormTest, TheWindowLogsItsEnabledChangesAndTheInputItRefuses) {
+    fForm->show();
+    QWidget* viewport = fForm->Tree()->Tree->viewport();
+    const auto press = [viewport](QEvent::Type type, quint64 stamp) {
+        QMouseEvent e(type, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(viewport, &e);
+    };
+    Log::Initialize(ldoInternalFile);
+    press(QEvent::MouseButtonPress, 100);  // enabled: taken
+    fForm->setEnabled(false);
+    press(QEvent::MouseButtonPress, 200);
+    press(QEvent::MouseButtonDblClick, 300);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    key.setTimestamp(400);
+    QApplication::sendEvent(viewport, &key);
+    fForm->setEnabled(true);
+    press(QEvent::MouseButtonPress, 500);
+    const std::string file = Log::FileName();
+    Log::Finalize();
+    std::ifstream in(file, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(file);
+    std::vector<std::string> lines;
+    for (std::size_t at = log.find(" TCvPMainform."); at != std::string::npos; at = log.find(" TCvPMainform.", at + 1))
+        lines.push_back(log.substr(at + 1, log.find_first_of("\r\n", at) - at - 1));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"TCvPMainform.EnabledChange disabled", "TCvPMainform.InputRefused QWidget",
+                                        "TCvPMainform.InputRefused QWidget", "TCvPMainform.InputRefused QWidget",
+                                        "TCvPMainform.EnabledChange enabled"}))
+        << log;
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The main window against the stand-in's demo project around a reload of the project model: the
 // fast and the full update and a new load of the project, each with the demo TK variant open in
 // its chapter-3 frame and a row of its tables ticked. The holders of the old model let go of it,
-// the user's place comes back after an update as far as locating goes (the variant's section),
-// and the variant opens again.
+// the variant comes back in its frame after an update, and opens again after a new load.
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "planner/kit/BaseStyledDialog.h"
@@ -21,10 +20,14 @@
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -104,6 +107,11 @@ protected:
     TCvPGUIWorkFrameChapter3* Chapter3() const {
         return dynamic_cast<TCvPGUIWorkFrameChapter3*>(fForm->WorkFrameFor(ntFlowStream));
     }
+    // The notice of a finished update has come.
+    bool Noticed() const {
+        return std::any_of(Dialogs.begin(), Dialogs.end(),
+                           [](const std::string& t) { return t.find("успешно завершено") != std::string::npos; });
+    }
     TCvPObject* CurrentObject() const { return TProjectTreeFrame::NodeObject(fForm->CurrentProjectNode()); }
     // The variant is the current node, its frame is shown and its tables are those of the model
     // the node points into.
@@ -167,14 +175,12 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
         case TReload::FullUpdate:
             fForm->StartCheckProject(GetParam() == TReload::FullUpdate ? TValidateProjectMode::vpmFull
                                                                        : TValidateProjectMode::vpmFast);
-            // The update ends with its notice; the tree comes back and the user's place with it, as
-            // far as locating goes: the variant's section, shown in its frame.
-            ASSERT_TRUE(Pump([&] { return SectionShown(); }))
+            // The update ends with its notice; the tree comes back and the user's place with it:
+            // the variant, in its frame, with the tables of the new model and nothing ticked.
+            // (the tick of the old model's tables is gone with the reload).
+            ASSERT_TRUE(Pump([&] { return Noticed() && pages.SelectedCount() == 0 && VariantShown(); }))
                 << "the user's place was not found again: " << fForm->Tree()->CurrentPath();
-            EXPECT_NE(
-                std::find_if(Dialogs.begin(), Dialogs.end(),
-                             [](const std::string& t) { return t.find("успешно завершено") != std::string::npos; }),
-                Dialogs.end());
+            EXPECT_EQ(pages.Pages()->count(), pageCount);
             EXPECT_TRUE(CheckErrors.empty()) << CheckErrors.front();
             break;
         case TReload::LoadAgain:
@@ -185,16 +191,48 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
             EXPECT_EQ(fForm->WorkFrame(), ntUnknown);
             fForm->Tree()->Locate(fVariantPath);
             ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
+            EXPECT_EQ(pages.TKFlow(), nullptr) << "the pages still hold a variant of the freed model";
+            EXPECT_EQ(pages.Pages()->count(), 0);
+            EXPECT_EQ(pages.SelectedCount(), 0) << "a tick of the old model's tables";
+            // The user clicks the variant again: its tables are those of the new model.
+            ClickVariant();
+            EXPECT_EQ(pages.Pages()->count(), pageCount);
             break;
     }
-    EXPECT_EQ(pages.TKFlow(), nullptr) << "the pages still hold a variant of the freed model";
-    EXPECT_EQ(pages.Pages()->count(), 0);
-    EXPECT_EQ(pages.SelectedCount(), 0) << "a tick of the old model's tables";
-
-    // The user clicks the variant again: its tables are those of the new model.
-    ClickVariant();
-    EXPECT_EQ(pages.Pages()->count(), pageCount);
     TickARow();
+}
+
+// The user disconnects, leaves the login page with Escape and asks for the fast update: the
+// project's object went with the client's stores, so nothing holds it and no check runs.
+TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
+    LoadProject();
+    ASSERT_EQ(fForm->Tree()->ProjectObj(), ModelObject("oVEProject"));
+    int loginPages = 0;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++loginPages;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(modal, &press);
+        }
+    });
+    escape.start(20);
+    fForm->Disconnect();
+    escape.stop();
+    EXPECT_EQ(loginPages, 1);
+    ASSERT_FALSE(TQsAuth::GetInstance().Connected());
+    EXPECT_EQ(fForm->Tree()->ProjectObj(), nullptr) << "the tree holds the project object of the cleared stores";
+
+    int checks = 0;
+    fForm->OnValidate = [&](TQsObject*, TValidateProjectErrorTable&, TValidateProjectMode) {
+        ++checks;
+        return TValidateOutcome::voDone;
+    };
+    Dialogs.clear();
+    fForm->vpmFast->trigger();
+    Pump([] { return true; });
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(Dialogs.empty()) << Dialogs.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reloads, ProjectReloadTest,

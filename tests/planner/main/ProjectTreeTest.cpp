@@ -1,8 +1,10 @@
 // The project tree against the Ostrand stand-in's demo project: the first level, lazy fills of
 // floors, rooms and TK sections, paths and locating, focus messages, refresh requests, node data
 // release and the TK filter.
+#include "tests/infosystem/SlowPoolAnswers.h"
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/ProjectTreeImages.h"
 #include "planner/main/CvP.GUI.ProjectTree.h"
@@ -21,7 +23,10 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -57,7 +62,7 @@ protected:
         fMain = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) {
             Posted.push_back(m.Msg);
             if (m.Msg == MainMessage::Error) Errors.push_back(m.WParam);
-            if (m.Msg == MainMessage::FillFinish) fTree->TreeWaitStop();
+            if (m.Msg == MainMessage::FillFinish && fTree) fTree->TreeWaitStop();
         });
         fTree = std::make_unique<TProjectTreeFrame>();
         fTree->SetMainReceiver(fMain);
@@ -125,6 +130,12 @@ protected:
         Collect(fTree->RootNode(), kind, out);
         return out;
     }
+    // The first floor mark whose rooms are not filled in yet (nullptr when there is none).
+    QTreeWidgetItem* FirstUnfilledFloor() {
+        for (QTreeWidgetItem* f : All(ntFloorMark))
+            if (TProjectTreeFrame::HasPlaceholder(f)) return f;
+        return nullptr;
+    }
 
     std::unique_ptr<TCvPProject> fProject;
     std::shared_ptr<TMessageReceiver> fMain;
@@ -133,6 +144,20 @@ protected:
     std::vector<intptr_t> Errors;
     std::vector<std::string> FillErrors;
 };
+
+// The tree going while a fill reads the project (the program's end, a slow server): the fill
+// has ended when the tree is gone.
+TEST_F(ProjectTreeTest, TheTreeGoingWhileAFillRunsEndsTheFillFirst) {
+    TSlowPoolAnswers slow;
+    fTree->UpdateTree(nullptr);
+    while (!slow.Entered) {
+        Dispatcher().ProcessMessages();
+        QApplication::processEvents();
+    }
+    fTree.reset();
+    EXPECT_EQ(slow.InFlight, 0) << "a read of the fill outlived the tree";
+    fTree = std::make_unique<TProjectTreeFrame>();
+}
 
 TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
     LoadTree();
@@ -181,15 +206,36 @@ TEST_F(ProjectTreeTest, TheFirstLevelShowsSolutionsBuildingsFloorsAndRooms) {
     }
 }
 
+// A driver of the window waits for the fill of the node it opened: the start and the end name it,
+// whichever node has the focus.
+TEST_F(ProjectTreeTest, AFillLogsItsStartAndItsEndWithTheNodesPath) {
+    Validate(vpmFull);
+    LoadTree();
+    QTreeWidgetItem* floor = FirstUnfilledFloor();
+    ASSERT_TRUE(floor);
+    fTree->FocusNode(Top());
+    const std::string path = TProjectTreeFrame::GetTreePathByNode(floor, '\\');
+    ASSERT_EQ(path.rfind(std::string(kProject) + "\\", 0), 0u) << path;
+    Log::Initialize(ldoInternalFile);
+    fTree->ExpandNode(floor);
+    const bool filled = Pump([&] { return !TProjectTreeFrame::HasPlaceholder(floor); });
+    const std::string file = Log::FileName();
+    Log::Finalize();
+    ASSERT_TRUE(filled);
+    std::ifstream in(file, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(file);
+    const auto start = log.find(" TProjectTreeFrame.TreeFill_FloorMark " + path + "\r\n");
+    const auto end = log.find(" TProjectTreeFrame.FillEnd " + path + "\r\n");
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(start, end) << log;
+}
+
 TEST_F(ProjectTreeTest, ExpandingAFloorAddsOnlyRoomsNotShownAndTheRoomItsTwoSections) {
     Validate(vpmFull);
     LoadTree();
-    QTreeWidgetItem* floor = nullptr;
-    for (QTreeWidgetItem* f : All(ntFloorMark))
-        if (TProjectTreeFrame::HasPlaceholder(f)) {
-            floor = f;
-            break;
-        }
+    QTreeWidgetItem* floor = FirstUnfilledFloor();
     ASSERT_TRUE(floor);
     const auto before = Texts(floor);
     fTree->ExpandNode(floor);

@@ -13,6 +13,7 @@
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
+#include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 #include "planner/reports/CvP.Util.ReportGenerator.h"
 #include "planner/reports/docx/DocxDocument.h"
@@ -82,11 +83,6 @@ class Chapter3FrameTest : public OstrandTest {
 protected:
     void SetUp() override {
         EnsureFrameApplication();
-        static const bool dispatcher = [] {
-            SetDispatcher(std::make_unique<TQtDispatcher>());
-            return true;
-        }();
-        (void)dispatcher;
         OstrandTest::SetUp();
         Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
         RegisterPlannerWorkClasses();
@@ -261,9 +257,28 @@ TEST_F(Chapter3FrameTest, AutoFillAsksTwiceWalksTheUnmountDialogAndShowsItsJourn
 TEST_F(Chapter3FrameTest, TheUseInTechnologicalMapsIsAskedForTheVariant) {
     TDialogRecorder dialogs;
     Activate();
-    TModalCloser windows;
+    // The window comes up large enough to show the room's maps and both buttons; "Отмена" closes it.
+    std::vector<std::string> titles;
+    QSize shown;
+    int rows = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TCvPTechMapUseDialog*>(w); d && d->isVisible()) {
+                titles.push_back(d->windowTitle().toStdString());
+                shown = d->size();
+                rows = d->FTree->Tree->topLevelItemCount();
+                Screenshot(*d, "tech-map-use-opened");
+                d->btnCancel->click();
+            }
+    });
+    look.start(10);
     fFrame->btnApplyInTechPassport->click();
-    EXPECT_EQ(windows.Titles, std::vector<std::string>{"Настройка применения в тех. карте"});
+    EXPECT_EQ(titles, std::vector<std::string>{"Настройка применения в тех. карте"});
+    EXPECT_GE(shown.width(), 400);
+    EXPECT_GE(shown.height(), 300);
+    EXPECT_EQ(rows, fFrame->Pages()->TKFlow()->Room()->TMList().Count());
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFolder) {

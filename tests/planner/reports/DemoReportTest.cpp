@@ -19,6 +19,8 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace cvp::test {
 namespace {
@@ -159,6 +161,73 @@ TEST_F(DemoReportTest, TheDemoRoomsReportHoldsItsPropertiesAndElementTables) {
     }
     EXPECT_GT(plan, 2000) << "the plan's picture";
     EXPECT_GT(model, 2000) << "the model's picture";
+}
+
+// A variant with one element in every table section (the demo's own rows, the elements not
+// dismantled among them, and one new element per other section): its report from the shipped
+// template holds every table the planner makes, each found in LibreOffice's text with its element,
+// and records no table it could not place.
+TEST_F(DemoReportTest, AReportOfEveryTableKindHoldsEveryTable) {
+    TCvPTKFlow* flow = DemoVariant();
+    ASSERT_NE(flow, nullptr);
+    TQsObject* variant = flow->Obj();
+    TQsObjCollectionObjects* items = variant->GetObjectsCollection(ModelAttGuid("assignOIAEElementsToWasteStream"));
+    ASSERT_NE(items, nullptr);
+    TQsObject* folder = ModelObject("pipeTK01")->parent();
+    std::map<std::string, std::string> expected = {{"Трубопроводы", "Трубопровод ТК-01 Ду100"},
+                                                   {"Металл", "Насос ГЦН-1"},
+                                                   {"Недемонтируемые элементы", "Кабель силовой КС-11"}};
+    std::unique_ptr<TQsObjSearchList> sections =
+        TQsCache::SearchUnder(ModelObject("OIAETables")->guidText(), "tableSection");
+    ASSERT_GE(sections->count(), 14);
+    for (TQsObject* section : *sections) {
+        if (expected.count(section->name())) continue;
+        const std::string cls = QsVariantToText(section->GetValue(ModelAttGuid("classOIAE")));
+        const std::string name = "Элемент " + std::to_string(expected.size()) + " (" + cls + ")";
+        TQsObject* element = MakeModelObject(name, cls, folder);
+        ASSERT_NE(element, nullptr) << cls;
+        element->SetValue(ModelAttGuid("anMass"), TQsVariant(12.5));
+        TQsObject* item = items->newItem();
+        ASSERT_NE(item, nullptr);
+        item->SetQsObjectLink(ModelAttGuid("elementTableSectionOIAE"), section);
+        item->SetQsObjectLink(ModelAttGuid("unmountElements"), ModelObject("oVEHandbookNo"));
+        TQsObject* created = items->CreateNewItem();
+        ASSERT_NE(created, nullptr);
+        created->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"))->AddItem(element);
+        expected[section->name()] = name;
+    }
+    TTablePagesFrame pages;
+    pages.Build(flow, false);
+    std::vector<std::shared_ptr<IReportTable>> tables = pages.Get();
+    std::set<std::string> names;
+    for (const auto& t : tables) names.insert(t->TableName());
+    for (const auto& [table, element] : expected) EXPECT_EQ(names.count(table), 1u) << "no page of " << table;
+
+    TDemoImages images;
+    TSilentProgress progress;
+    const std::filesystem::path kTemplate = std::filesystem::path(CVP_BIN_DIR) / "Templates" / "Template1.docx";
+    std::filesystem::path out = ArtefactPath("reports/generator/every-table.docx");
+    TReportExport exp(out, kTemplate, tables, ReportRoomInfo(*flow), &images, progress);
+    ASSERT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    for (const auto& [chapter, lines] : exp.Errors().TableList())
+        for (const auto& line : lines) ADD_FAILURE() << chapter << ": " << line->Title << ": " << line->Reason;
+    TDocxDocument doc;
+    doc.LoadFile(out);
+    EXPECT_EQ(doc.Xml().select_nodes("//w:tbl").size(), expected.size());
+    const std::string text = OfficeText(out, out.parent_path());
+    EXPECT_EQ(text.find("##"), std::string::npos) << text;
+    EXPECT_EQ(text.find("выгружены не полностью"), std::string::npos) << text;
+    // Each table's heading, then its element's row before the next table's heading.
+    for (const auto& [table, element] : expected) {
+        const std::size_t heading = text.find("\n" + table + "\n");
+        ASSERT_NE(heading, std::string::npos) << table << "\n" << text;
+        const std::size_t row = text.find(element, heading);
+        EXPECT_NE(row, std::string::npos) << table << ": " << element;
+        for (const auto& [other, unused] : expected)
+            if (other != table && text.find("\n" + other + "\n", heading + 1) < row)
+                ADD_FAILURE() << element << " stands under " << other << ", not " << table;
+    }
+    RenderPages(ConvertToPdf(out, out.parent_path()), out.parent_path() / "every-table-page", 1, 6);
 }
 
 }  // namespace

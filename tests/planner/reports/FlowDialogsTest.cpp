@@ -15,7 +15,11 @@
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/views/CvP.APP.Room.h"
 
+#include "tests/infosystem/SlowPoolAnswers.h"
+
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QScrollArea>
 #include <QProgressBar>
@@ -119,6 +123,56 @@ TEST_F(FlowDialogsTest, UnmountCancelAndAClosedTitleBarLeaveTheOptions) {
     WaitClosed();
     EXPECT_EQ(calls.Cancel, 2);
     EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
+}
+
+// Each way out of a window while its pool task runs; the task has ended when it returns.
+struct TWayOut {
+    const char* Name;
+    std::function<void(QDialog&, QPushButton* cancel)> Take;
+};
+
+const TWayOut kWaysOut[] = {
+    {"Escape",
+     [](QDialog& d, QPushButton*) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&d, &press);
+     }},
+    {"Отмена", [](QDialog&, QPushButton* cancel) { cancel->click(); }},
+    {"the close box",
+     [](QDialog& d, QPushButton*) {
+         // What the window manager sends for the title bar's button or its own close.
+         QEvent close(QEvent::Close);
+         QCoreApplication::sendEvent(d.windowHandle(), &close);
+     }},
+    {"close()", [](QDialog& d, QPushButton*) { d.close(); }},
+    {"the program's end", [](QDialog& d, QPushButton*) { delete &d; }},
+};
+
+TEST_F(FlowDialogsTest, UnmountEveryWayOutEndsTheWalkAndCancelsOnce) {
+    for (const TWayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.Name);
+        TSlowPoolAnswers slow;
+        TCvPTKFlowFillProperties properties;
+        properties.Unmount.EngineeringSystems = {ModelObject("sysTL")};
+        TCalls calls;
+        int inFlightAfter = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TFlowFillUnmountDialog* d = TFlowFillUnmountDialog::Instance();
+            if (!d || !slow.Entered || inFlightAfter >= 0) return;
+            ASSERT_FALSE(d->TaskCompleted()) << "the walk runs";
+            way.Take(*d, d->btnCancel);
+            inFlightAfter = slow.InFlight;
+        });
+        poll.start(5);
+        TFlowFillUnmountDialog::Execute(fFlow, &properties, calls.Events());
+        poll.stop();
+        WaitClosed();
+        EXPECT_EQ(inFlightAfter, 0) << "no request of the walk outlives the way out";
+        EXPECT_EQ(calls.Cancel, 1);
+        EXPECT_EQ(calls.Success, 0);
+        EXPECT_EQ(properties.Unmount.EngineeringSystems, std::vector<TQsObject*>{ModelObject("sysTL")});
+    }
 }
 
 TEST_F(FlowDialogsTest, UnmountWithoutRoomGivesTwoEmptyGroups) {

@@ -2,6 +2,7 @@
 // What the frame and dialog tests share: the offscreen application, a recorder that answers the
 // styled dialogs in place of a user, waiting for pool work to hand over, and screenshots.
 #include "planner/kit/BaseStyledDialog.h"
+#include "platform/QtDispatcher.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ inline void EnsureFrameApplication() {
     static char name[] = "test_planner_frames";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives to the end of the process
+    // As in the program: calls posted to the main thread run on the Qt event loop.
+    SetDispatcher(std::make_unique<TQtDispatcher>());
 }
 
 // Records every styled dialog and answers it: `OnDialog` (when set) gives the button, else -1.

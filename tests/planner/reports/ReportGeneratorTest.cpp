@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace cvp {
 namespace {
 
@@ -286,8 +288,11 @@ TEST(ReportGeneratorTest, ATemplateThatCannotBeUsedIsNamedWithTheReason) {
     const std::vector<Case> cases = {
         {dir / "none.docx", cannot + "Шаблон отчета не найден: " + (dir / "none.docx").string(), ""},
         {dir / "folder.docx", cannot + "Шаблон отчета не является файлом: " + (dir / "folder.docx").string(), ""},
-        {dir / "text.docx", "Ошибка открытия документа \"" + (dir / "text.docx").string() + ": ", "not a zip package"},
-        {dir / "damaged.docx", "Ошибка открытия документа \"" + (dir / "damaged.docx").string() + ": ",
+        {dir / "text.docx",
+         "Ошибка открытия документа \"" + (dir / "text.docx").string() + "\": файл не является архивом ZIP (",
+         "not a zip package"},
+        {dir / "damaged.docx",
+         "Ошибка открытия документа \"" + (dir / "damaged.docx").string() + "\": файл не является архивом ZIP (",
          "not a zip package"},
     };
     for (const Case& c : cases) {
@@ -305,6 +310,82 @@ TEST(ReportGeneratorTest, ATemplateThatCannotBeUsedIsNamedWithTheReason) {
     }
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Pictures that look at the output's folder while the report is made, and fail as a stopped
+// server makes them fail when asked.
+class TWatchingImages : public TImages {
+public:
+    TWatchingImages(std::filesystem::path folder, bool fail) : FFolder(std::move(folder)), FFail(fail) {}
+    void ExportRoom3DImage(int32_t i, const std::filesystem::path& f, int32_t w, int32_t h) override {
+        Seen = Listing(FFolder);
+        if (FFail) throw Exception("Сервер не ответил на запрос: нет ответа сервера.");
+        TImages::ExportRoom3DImage(i, f, w, h);
+    }
+    std::vector<std::string> Seen;
+
+private:
+    std::filesystem::path FFolder;
+    bool FFail;
+};
+
+// While the report is made, its place stays empty and the template's copy is filled beside it;
+// the whole report takes the place at the end, and a failed one leaves nothing behind.
+TEST(ReportGeneratorTest, NothingStandsAtTheReportsPlaceUntilItIsWhole) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "the pictures fail" : "saved");
+        test::TempDir dir;
+        test::WriteFileText(dir / "r.docx", "old report");
+        TWatchingImages images(dir.Path(), fail);
+        TProgress progress;
+        TReportExport exp(dir / "r.docx", kTemplate, {std::make_shared<TTable>("Кабели", 2)}, Room(), &images,
+                          progress);
+        EXPECT_EQ(exp.Run(), fail ? TReportOutcome::roFailed : TReportOutcome::roSaved) << exp.ErrorText();
+        ASSERT_EQ(images.Seen.size(), 1u) << "only the copy being filled";
+        EXPECT_EQ(images.Seen[0].rfind("r.docx.", 0), 0u) << images.Seen[0];
+        EXPECT_EQ(images.Seen[0].size(), std::string("r.docx.XXXXXX").size()) << images.Seen[0];
+        if (fail) {
+            EXPECT_EQ(exp.ErrorText(), "Сервер не ответил на запрос: нет ответа сервера.");
+            EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{}) << "a copy was left";
+        } else {
+            EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"r.docx"});
+            EXPECT_NE(StoryText(dir / "r.docx").find("Кабели 1"), std::string::npos);
+            EXPECT_EQ(
+                static_cast<int>(std::filesystem::status(dir / "r.docx").permissions() & std::filesystem::perms::all),
+                0644);
+        }
+    }
+}
+
+// A report whose folder is missing or no folder is refused with that folder's name, not the template's.
+TEST(ReportGeneratorTest, AMissingOutputFolderIsNamed) {
+    test::TempDir dir;
+    test::WriteFileText(dir / "file.txt", "text");
+    struct Case {
+        std::filesystem::path Output;
+        std::string Reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "нет папки" / "r.docx", "Папка отчета не найдена: " + (dir / "нет папки").string()},
+        {dir / "file.txt" / "r.docx", "Путь к отчету не является папкой: " + (dir / "file.txt").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Output.string());
+        TProgress progress;
+        TReportExport exp(c.Output, kTemplate, {}, Room(), nullptr, progress);
+        EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
+        EXPECT_EQ(exp.ErrorText(), "Невозможно создать файл отчета\r\n" + c.Output.string() + "\r\n" + c.Reason);
+        EXPECT_EQ(exp.ErrorText().find(kTemplate.string()), std::string::npos) << "the template is not to blame";
+    }
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"file.txt"});
+}
+
 TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) {
     for (int cancelAt : {2, 4, 7}) {  // after the plan, among the tables, before the save
         SCOPED_TRACE(cancelAt);
@@ -316,7 +397,7 @@ TEST(ReportGeneratorTest, CancellingLeavesNoFileAndAnOldReadOnlyFileIsReplaced) 
                           {std::make_shared<TTable>("Кабели", 2), std::make_shared<TTable>("Металл", 2)}, Room(),
                           &images, progress);
         EXPECT_EQ(exp.Run(), TReportOutcome::roCanceled);
-        EXPECT_FALSE(std::filesystem::exists(dir / "r.docx"));
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{}) << "a file or the copy was left";
         EXPECT_TRUE(progress.Stopped);
     }
     test::TempDir dir;
@@ -408,18 +489,22 @@ TEST(ReportGeneratorTest, HostileTemplatesFailWithTheirReason) {
         return out;
     };
     struct Case {
-        std::string Name, Body, Reason;
+        std::string Name, Body, Said, Reason;  // the Russian words, then the document layer's own
     };
+    const std::string deep = "в части документа слишком глубокая вложенность элементов";
     const std::vector<Case> cases = {
         {"15 000 nested tables",
-         repeat("<w:tbl><w:tr><w:tc>", 15000) + "<w:p/>" + repeat("</w:tc></w:tr></w:tbl>", 15000),
+         repeat("<w:tbl><w:tr><w:tc>", 15000) + "<w:p/>" + repeat("</w:tc></w:tr></w:tbl>", 15000), deep,
          "word/document.xml nests elements deeper than 256 levels"},
         {"50 000 nested content controls",
-         repeat("<w:sdt><w:sdtContent>", 50000) + repeat("</w:sdtContent></w:sdt>", 50000),
+         repeat("<w:sdt><w:sdtContent>", 50000) + repeat("</w:sdtContent></w:sdt>", 50000), deep,
          "word/document.xml nests elements deeper than 256 levels"},
-        {"a part of 33 MB", test::Para(std::string(33u << 20, 'a')), "word/document.xml is larger than 32 MB"},
-        {"two million paragraphs", repeat("<w:p/>", 2000001),
+        {"a part of 33 MB", test::Para(std::string(33u << 20, 'a')), "часть документа слишком велика",
+         "word/document.xml is larger than 32 MB"},
+        {"two million paragraphs", repeat("<w:p/>", 2000001), "в части документа слишком много элементов",
          "word/document.xml holds more than 2000000 elements and attributes"},
+        {"a broken tag", "<w:p><w:r><w:t>текст</w:r></w:p>", "разметка XML документа повреждена",
+         "damaged XML in word/document.xml: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -430,8 +515,11 @@ TEST(ReportGeneratorTest, HostileTemplatesFailWithTheirReason) {
         TProgress progress;
         TReportExport exp(dir / "r.docx", dir / "t.docx", {}, Room(), nullptr, progress);
         EXPECT_EQ(exp.Run(), TReportOutcome::roFailed);
-        EXPECT_EQ(exp.ErrorText(), "Ошибка открытия документа \"" + (dir / "t.docx").string() + ": " + c.Reason + "\"");
-        EXPECT_FALSE(std::filesystem::exists(dir / "r.docx"));
+        const std::string start =
+            "Ошибка открытия документа \"" + (dir / "t.docx").string() + "\": " + c.Said + " (" + c.Reason;
+        EXPECT_EQ(exp.ErrorText().rfind(start, 0), 0u) << exp.ErrorText();
+        EXPECT_EQ(exp.ErrorText().back(), ')') << exp.ErrorText();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "t.docx alone";
     }
 }
 

@@ -42,13 +42,13 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
     struct Case {
         std::string Name;
         bool Chapters, NotApproved, Tables;
-        std::vector<std::string> Sections;  // "chapter" / "approved"
+        std::vector<std::string> Sections;  // "chapter" / "approved" / "tables"
     };
     const std::vector<Case> cases = {
         {"chapters only", true, false, false, {"chapter"}},
         {"not approved only", false, true, false, {"approved"}},
-        {"both", true, true, true, {"chapter", "approved"}},
-        {"tables and pictures only", false, false, true, {}},
+        {"all three", true, true, true, {"chapter", "approved", "tables"}},
+        {"tables and pictures only", false, false, true, {"tables"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -61,7 +61,14 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
             errors.AddNotApproved("Здание 10", "+6.000", "101", "Вариант Б", "Раздел 3", "Вариант Б");
             errors.AddNotApproved("Здание 9", "0.000", "7", "Вариант А", "Раздел 3", "Вариант А");
         }
-        if (c.Tables) errors.AddTable("Раздел 3", "Здание 9", "0.000", "7", "Кабели", TReportErrorDataType::redtTable);
+        if (c.Tables) {
+            errors.AddTable("Раздел 3", "Здание 9", "0.000", "7", "Кабели", TReportErrorDataType::redtTable,
+                            "в шаблоне нет блока таблицы");
+            errors.AddTable("Раздел 10", "Здание 9", "0.000", "7", "Рисунок 1.1", TReportErrorDataType::redtImage,
+                            "нет плана");
+            errors.AddTable("Раздел 3", "Здание 9", "0.000", "7", "КИП", TReportErrorDataType::redtTable,
+                            "в шаблоне нет блока таблицы");
+        }
         auto journal = CreateReportJournal(errors);
         EXPECT_EQ(journal->windowTitle().toStdString(), "Выгрузка завершена");
         std::vector<TCommonAccordionStyleFrame*> sections = journal->Sections();
@@ -74,6 +81,13 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
                 ASSERT_NE(dynamic_cast<TCvPReportChapterFrame*>(sections[i]), nullptr);
                 EXPECT_EQ(Rows(grid), (std::vector<std::string>{"Раздел 2", "Раздел 10"}));
                 EXPECT_TRUE(grid->isHeaderHidden());
+            } else if (c.Sections[i] == "tables") {
+                ASSERT_NE(dynamic_cast<TCvPReportTablesFrame*>(sections[i]), nullptr);
+                EXPECT_EQ(Rows(grid),
+                          (std::vector<std::string>{"1|Раздел 3|Здание 9|0.000|7|Кабели|в шаблоне нет блока таблицы",
+                                                    "2|Раздел 3|Здание 9|0.000|7|КИП|в шаблоне нет блока таблицы",
+                                                    "3|Раздел 10|Здание 9|0.000|7|Рисунок 1.1|нет плана"}));
+                EXPECT_EQ(grid->headerItem()->text(6).toStdString(), "Причина");
             } else {
                 ASSERT_NE(dynamic_cast<TCvPReportNotApprovedFrame*>(sections[i]), nullptr);
                 EXPECT_EQ(Rows(grid),
@@ -82,7 +96,7 @@ TEST(ReportJournalTest, SectionsFollowTheKindsOfProblem) {
                 EXPECT_EQ(grid->headerItem()->text(4).toStdString(), "Вариант тех. паспорта");
             }
         }
-        if (c.Name == "both") {
+        if (c.Name == "all three") {
             journal->show();
             QApplication::processEvents();
             journal->grab().save(QString::fromStdString(test::ArtefactPath("reports/journal.png").string()));

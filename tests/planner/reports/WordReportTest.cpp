@@ -636,6 +636,24 @@ TEST_F(WordReportTest, WrittenPartsHoldOnlyXml10Characters) {
     EXPECT_EQ(props.GetNamedValue("#Имя"), "\uFFFDv");
 }
 
+// The writer passes runs of plain ASCII eight bytes at a time: a character it must drop or
+// replace, and an ampersand, are found at every place in and after such a run.
+TEST_F(WordReportTest, CharactersOutsideXml10AreFoundAtEveryPlaceOfAPlainRun) {
+    std::string body, expected;
+    for (int k = 0; k <= 17; ++k) body += Para("##L" + std::to_string(k) + "##");
+    Open(body + Para("end"));
+    for (int k = 0; k <= 17; ++k) {
+        const std::string lead(static_cast<std::size_t>(k), 'a');
+        Report.FillLabel("##L" + std::to_string(k) + "##", lead + "\x01&amp;\xff" + lead + "\x1f" + "cccccccc;");
+        expected += lead + "&amp;\uFFFD" + lead + "cccccccc;|";
+    }
+    Report.Document().Save(Dir / "out.docx");
+    test::CheckXmlParts(Dir / "out.docx", Dir / "parts");
+    Report.Document().Close();
+    Report.Document().Open(Dir / "out.docx");
+    EXPECT_EQ(Paragraphs(), expected + "end");
+}
+
 TEST_F(WordReportTest, AnEndMarkerBeforeItsBeginDoesNotCloseABlock) {
     Open(Para("##TABLE_END##A##") + Para("##TABLE_BEGIN##A##") + Table({{"x"}}) + Para("end"));
     EXPECT_EQ(MessageOf([&] { Report.ClearTables(); }), "Метка не найдена \"##TABLE_END##A##\"");

@@ -4,6 +4,7 @@
 #include "tests/infosystem/OstrandFixture.h"
 #include "tests/planner/views/TableTexts.h"
 
+#include "infosystem/uQsApi.h"
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.App.Settings.h"
@@ -19,6 +20,9 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
@@ -491,6 +495,83 @@ TEST_F(TableElementsTest, ChoosingNoWasteFlowReleasesTheGroupsFlow) {
     EXPECT_EQ(row->WasteFlow(), nullptr);
     EXPECT_EQ(changes.Tables, std::vector<TTableElementsFrame*>{&f});
     EXPECT_EQ(f.Grid()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
+
+// The waste-flow cell's editor opens on the row's own flow; leaving it without a choice (Enter
+// on the flow it opened on, Escape and then leaving the cell) sends nothing that changes the
+// server, and a different choice is written.
+TEST_F(TableElementsTest, TheWasteFlowEditorOpensOnTheRowsFlowAndLeavingItChangesNothing) {
+    TTableElementsFrame f;
+    f.Build(fFlow.get(), Key("oiaeMetal"));
+    Show(f);
+    QTreeWidget* grid = f.Grid();
+    ASSERT_GE(f.FlowCol(), 0);
+    ASSERT_GE(f.WasteFlowChoices().size(), 1u);
+    auto key = [](QWidget* to, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+        QApplication::processEvents();
+    };
+    // Opens the cell's editor; the combo it shows.
+    auto open = [&](QTreeWidgetItem* item) -> QComboBox* {
+        grid->setCurrentItem(item, f.FlowCol());
+        const QModelIndex index = grid->currentIndex();
+        grid->edit(index);
+        QApplication::processEvents();
+        return qobject_cast<QComboBox*>(grid->indexWidget(index));
+    };
+    // The flow the row object of the group holds at the server.
+    auto serverFlow = [&] {
+        auto* group = static_cast<TFlowGroupRow*>(TTableElementsFrame::RowOf(grid->topLevelItem(0)));
+        TQsJson value = ServerValue(group->Obj()->guidText(), "wasteStream");
+        return value.is_null() ? std::string("<none>") : value.dump();
+    };
+    const std::string before = serverFlow();
+    ASSERT_NE(before, "<none>");
+    TCvPWasteFlow* own = f.RowWasteFlow(TTableElementsFrame::RowOf(grid->topLevelItem(0)));
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        const char* Name;
+        bool Element;  // an element row, else the group row
+        bool Enter;    // Enter in the list, else Escape and then the focus elsewhere
+    };
+    for (const Case& c : {Case{"group, Enter", false, true}, Case{"element, Enter", true, true},
+                          Case{"group, Escape", false, false}, Case{"element, Escape", true, false}}) {
+        SCOPED_TRACE(c.Name);
+        QTreeWidgetItem* group = grid->topLevelItem(0);
+        QTreeWidgetItem* item = c.Element ? group->child(0) : group;
+        const std::uint64_t changes = ApiChangeCount();
+        QComboBox* combo = open(item);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText().toStdString(), own->Name());
+        EXPECT_EQ(combo->view()->currentIndex().row(), combo->currentIndex()) << "the list marks the row's flow";
+        if (c.Enter) {
+            key(combo->view(), Qt::Key_Return);
+            key(combo, Qt::Key_Return);  // the cell takes the combo's value
+        } else {
+            key(combo->view(), Qt::Key_Escape);
+            grid->setFocus();
+            grid->setCurrentItem(grid->topLevelItem(0), TTableElementsFrame::ColName);
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(grid->indexWidget(grid->model()->index(0, f.FlowCol())), nullptr) << "the editor closed";
+        EXPECT_EQ(ApiChangeCount(), changes) << "a changing request was sent";
+        EXPECT_EQ(serverFlow(), before);
+        EXPECT_EQ(grid->topLevelItem(0)->text(f.FlowCol()).toStdString(), own->ShortName());
+    }
+
+    // A choice in the list is written: "<Поток отходов не назначен>" leaves the group without a
+    // flow, at the server too.
+    QComboBox* combo = open(grid->topLevelItem(0));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "<Поток отходов не назначен>");
+    combo->view()->setCurrentIndex(combo->model()->index(0, 0));
+    key(combo->view(), Qt::Key_Return);
+    key(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.RowWasteFlow(TTableElementsFrame::RowOf(grid->topLevelItem(0))), nullptr);
+    EXPECT_EQ(serverFlow(), "<none>");
 }
 
 TEST_F(TableElementsTest, APressNearTheWasteFlowCellsRightEdgeHitsItsRanges) {

@@ -307,3 +307,26 @@ TEST(TableFrameExport, TheWorkbookIsMadeAsTheUsersFilesAre) {
 
 }  // namespace
 }  // namespace cvp
+
+namespace cvp {
+namespace {
+
+// A workbook that cannot be written says so in Russian, with the file and the system's reason.
+TEST(TableFrameExport, AWorkbookThatCannotBeWrittenIsNamedWithTheReason) {
+    App();
+    TTestTable frame;
+    frame.Grid()->setColumnCount(1);
+    frame.Grid()->setHeaderLabels({"A"});
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "нет папки" / "t.xlsx";
+    try {
+        frame.ExportToExcel(file);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Не удалось записать файл \"" + file.string() +
+                                   "\": файл или папка не найдены (No such file or directory)");
+    }
+}
+
+}  // namespace
+}  // namespace cvp

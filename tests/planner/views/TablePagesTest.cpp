@@ -22,12 +22,16 @@
 #include "support/TempDir.h"
 #include "workspace/uCustomRoom.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -335,6 +339,84 @@ TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
     EXPECT_EQ(rows[1].rfind("0|-|s:1|n:2|s:", 0), 0u) << rows[1];
     EXPECT_EQ(rows[2].rfind("1|-|s:1.1|-|s:Трубопровод ТК-01 Ду100|", 0), 0u) << rows[2];
     EXPECT_EQ(rows[3].rfind("1|-|s:1.2|-|s:Трубопровод ТК-02 Ду80|", 0), 0u) << rows[3];
+}
+
+// LibreOffice's reading of a workbook's first sheet: the widths of its columns in pixels (at 96 per
+// inch), from the flat document it converts the workbook to.
+std::vector<double> OfficeColumnWidths(const std::filesystem::path& xlsx) {
+    const std::filesystem::path folder = xlsx.parent_path();
+    std::string output;
+    const int code =
+        RunProgram({"soffice", "-env:UserInstallation=file://" + (folder / "lo-profile").string(), "--headless",
+                    "--norestore", "--convert-to", "fods", "--outdir", folder.string(), xlsx.string()},
+                   output);
+    std::filesystem::path fods = xlsx;
+    fods.replace_extension(".fods");
+    pugi::xml_document doc;
+    if (code != 0 || !doc.load_file(fods.c_str())) {
+        ADD_FAILURE() << "LibreOffice could not convert " << xlsx << ": " << output;
+        return {};
+    }
+    std::map<std::string, double> styles;
+    for (pugi::xpath_node n : doc.select_nodes("//style:style[@style:family='table-column']")) {
+        const std::string w = n.node().child("style:table-column-properties").attribute("style:column-width").value();
+        const double value = std::atof(w.c_str());
+        const std::string unit = w.substr(w.find_first_not_of("0123456789.-"));
+        const double perInch = unit == "in" ? 1 : unit == "cm" ? 2.54 : unit == "mm" ? 25.4 : unit == "pt" ? 72 : 0;
+        if (perInch > 0) styles[n.node().attribute("style:name").value()] = value / perInch * 96;
+    }
+    std::vector<double> widths;
+    pugi::xml_node table = doc.select_node("//table:table").node();
+    for (pugi::xpath_node c : table.select_nodes(".//table:table-column")) {
+        const int repeated = std::max(1, c.node().attribute("table:number-columns-repeated").as_int(1));
+        for (int k = 0; k < std::min(repeated, 64); ++k)
+            widths.push_back(styles[c.node().attribute("table:style-name").value()]);
+    }
+    return widths;
+}
+
+// The workbook's columns are as wide as the grid shows them: LibreOffice shows every name and
+// caption word of the pipelines whole, and the narrow columns stay narrow (the look kept as an
+// artefact, rendered by LibreOffice).
+TEST_F(TablePagesTest, AnExportedPageHasTheGridsColumnWidths) {
+    TTableElementsFrame& pipes = Page("oiaePipeline");
+    const std::filesystem::path out = ArtefactPath("views/xlsx/pipes.xlsx");
+    std::filesystem::remove(out.parent_path() / "pipes.fods");
+    pipes.ExportToExcel(out);
+    std::vector<double> widths = OfficeColumnWidths(out);
+    QHeaderView* header = pipes.Grid()->header();
+    std::vector<int> cols;
+    for (int v = 0; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v))) cols.push_back(header->logicalIndex(v));
+    ASSERT_GE(widths.size(), cols.size());
+    // What the sheet's font (as LibreOffice finds it) needs for a text, and the width of its digit.
+    QFont sheetFont(QStringLiteral("Calibri"));
+    sheetFont.setPointSizeF(11);
+    const QFontMetrics sheet(sheetFont);
+    const QFontMetrics grid(pipes.Grid()->font());
+    auto digit = [](const QFontMetrics& m) {
+        int d = 0;
+        for (char c = '0'; c <= '9'; ++c) d = std::max(d, m.horizontalAdvance(QLatin1Char(c)));
+        return double(d);
+    };
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const int col = cols[i];
+        SCOPED_TRACE(ReplaceLineBreaks(pipes.Grid()->headerItem()->text(col).toStdString()));
+        // As many of the sheet's digits wide as the grid's column holds of its own.
+        const double expected = header->sectionSize(col) / digit(grid) * digit(sheet);
+        EXPECT_NEAR(widths[i], expected, 0.1 * expected + 8);
+    }
+    // The names the grid shows whole are whole in the sheet.
+    const auto name = std::find(cols.begin(), cols.end(), int(TTableElementsFrame::ColName)) - cols.begin();
+    for (const char* text : {"Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80"})
+        EXPECT_GE(widths[static_cast<std::size_t>(name)], sheet.horizontalAdvance(QString::fromUtf8(text))) << text;
+    std::string output;
+    RunProgram({"soffice", "-env:UserInstallation=file://" + (out.parent_path() / "lo-profile").string(), "--headless",
+                "--norestore", "--convert-to", "pdf", "--outdir", out.parent_path().string(), out.string()},
+               output);
+    RunProgram({"pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", (out.parent_path() / "pipes.pdf").string(),
+                (out.parent_path() / "pipes").string()},
+               output);
 }
 
 // ---- dialogs -----------------------------------------------------------------------------------

@@ -12,8 +12,11 @@
 #include "planner/views/CvP.App.UnmountSystem.h"
 #include "support/Artefacts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QWindow>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -143,6 +146,73 @@ TEST_F(BatchWizardTest, StoppingTheRunDeletesItsVariantsAndMaps) {
     // The server agrees: nothing of that name is left below the project.
     auto found = TQsCache::SearchUnder(ModelObject("oVEProject")->guidText(), "TKPVariant");
     for (TQsObject* map : found->list()) EXPECT_NE(map->name(), kTemplate);
+}
+
+// Escape and the close box while the run goes on stop it as "Отмена" does: the user is asked,
+// the run is undone and the wizard closes.
+TEST_F(BatchWizardTest, EscapeAndTheCloseBoxStopTheRunAsCancelDoes) {
+    const std::pair<const char*, std::function<void(TBatchTKWizardDialog&)>> ways[] = {
+        {"Escape",
+         [](TBatchTKWizardDialog& w) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&w, &press);
+         }},
+        {"the close box",
+         [](TBatchTKWizardDialog& w) {
+             QEvent close(QEvent::Close);
+             QCoreApplication::sendEvent(w.windowHandle(), &close);
+         }},
+    };
+    for (const auto& [name, take] : ways) {
+        SCOPED_TRACE(name);
+        std::vector<TCvPRoom*> rooms = RequiredRooms();
+        ASSERT_EQ(rooms.size(), 3u);
+        TBatchTKWizardDialog wizard;
+        Answer = 0;  // "ОК": stop
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&, take = take] {
+            auto* finish = dynamic_cast<TBatchTKWizardFinishFrame*>(wizard.Page(4).Frame);
+            if (finish && finish->Process() && !finish->Process()->Flows().empty()) {
+                press.stop();
+                take(wizard);
+            }
+        });
+        press.start(5);
+        ToTheLastPage(wizard);
+        ASSERT_TRUE(WaitUntil([&] { return !wizard.isVisible(); })) << "the undo closes the wizard";
+        EXPECT_EQ(wizard.Properties().Journal().SuccessCount(), 1);
+        for (TCvPRoom* room : rooms) EXPECT_EQ(Named(room, false), 0) << room->Name();
+    }
+}
+
+// The wizard going while a room's task runs (the program's end): the task ends first and reaches
+// none of its windows.
+TEST_F(BatchWizardTest, TheWizardGoingWhileARoomIsMadeEndsItsTaskFirst) {
+    auto* wizard = new TBatchTKWizardDialog;
+    QPointer<TBatchTKWizardDialog> alive(wizard);
+    bool gone = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* finish = alive ? dynamic_cast<TBatchTKWizardFinishFrame*>(wizard->Page(4).Frame) : nullptr;
+        if (finish && finish->Process() && !finish->Process()->Flows().empty()) {
+            press.stop();
+            delete wizard;
+            gone = true;
+        }
+    });
+    press.start(5);
+    ToTheLastPage(*wizard);
+    ASSERT_TRUE(WaitUntil([&] { return gone; }));
+    EXPECT_FALSE(alive);
+    // The task stopped where it was: the first room has its variant, and no map was made after
+    // its window had gone.
+    int variants = 0, maps = 0;
+    for (TCvPRoom* room : RequiredRooms()) {
+        variants += Named(room, false);
+        maps += Named(room, true);
+    }
+    EXPECT_EQ(variants, 1);
+    EXPECT_EQ(maps, 0);
 }
 
 TEST_F(BatchWizardTest, SystemsChooserTicksWhatThePropertiesName) {

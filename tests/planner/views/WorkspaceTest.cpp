@@ -11,6 +11,8 @@
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.APP.TKFlow.h"
+#include "planner/model/CvP.App.MessageBusObj.h"
+#include "support/WaitFor.h"
 #include "planner/views/CvP.Commands.Workspace.h"
 #include "planner/views/CvP.GUI.ViewForm.h"
 #include "planner/views/uCvSelectionCommand.h"
@@ -25,6 +27,9 @@
 #include "support/Artefacts.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QMenu>
 #include <QOpenGLWidget>
@@ -524,6 +529,59 @@ TEST_F(SelectionCommandTest, TheHintListNamesWhatLiesUnderThePointerAndSelectsIt
     EXPECT_FALSE(cmd->HintForm()->isVisible());
     Move(2, 2);
     EXPECT_FALSE(cmd->Timer()->isActive());
+}
+
+// The hint and its highlight go when what they point at may change: a dialog takes the keys,
+// the pointer leaves the view for another part of the window, the project is released for an
+// update, the room's drawing is opened anew for another variant.
+TEST_F(SelectionCommandTest, TheHintGoesWhenADialogTheTreeOrAnUpdateTakesOver) {
+    const QPoint centre = Pixels("pumpGCN1").center();
+    const auto showHint = [&] {
+        Move(centre.x(), centre.y());
+        cmd->LocateTimer();
+        ASSERT_TRUE(cmd->HintForm()->isVisible());
+        cmd->HotTrack(cmd->List()->topLevelItem(0));
+        ASSERT_FALSE(cmd->Highlighted().empty());
+    };
+    const auto gone = [&](const char* way) {
+        EXPECT_FALSE(cmd->HintForm()->isVisible()) << way;
+        EXPECT_TRUE(cmd->Highlighted().empty()) << way;
+        const auto& layers = Cad->App->ContentLayers();
+        EXPECT_FALSE(layers.Elements && layers.Elements->LObject()) << way << ": the located element is still lit";
+    };
+    ASSERT_NO_FATAL_FAILURE(showHint());
+    {
+        QDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                QApplication::processEvents();
+                return QGuiApplication::focusWindow() == dialog.windowHandle();
+            },
+            5000));
+        gone("a dialog");
+    }
+    ASSERT_NO_FATAL_FAILURE(showHint());
+    {
+        QTreeWidget tree;  // the project tree beside the view
+        tree.setGeometry(QRect(view->mapToGlobal(QPoint(view->width() + 20, 0)), QSize(200, 200)));
+        tree.show();
+        const QPoint inTree = tree.mapToGlobal(tree.rect().center());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                QApplication::processEvents();
+                const QWidget* under = QApplication::widgetAt(inTree);
+                return under && (under == &tree || tree.isAncestorOf(under));
+            },
+            5000));
+        QCursor::setPos(inTree);
+        cmd->ViewMouseLeave();
+        gone("the pointer in the tree");
+    }
+    ASSERT_NO_FATAL_FAILURE(showHint());
+    MessageBus().Send(TCvPProjectRelease{});
+    gone("an update");
 }
 
 // The same with the room's measurement points and phantoms in the model.

@@ -646,7 +646,9 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
             clients[i]->Receive(std::chrono::milliseconds(0), &ended);
             EXPECT_FALSE(ended) << "client " << i << " was closed before the ordinary request could be answered";
         }
-        EXPECT_EQ(Server->Connections().Draining, 4u);
+        // each worker hands its connection over just after its answer is sent
+        EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == 4; }, 10000, 20))
+            << Server->Connections().Draining << " of 4 connections are read away";
         // the rest they send is read away; a client that ends its side is closed at once
         for (auto& c : clients) c->Send(std::string(19999, ' '));
         clients.clear();

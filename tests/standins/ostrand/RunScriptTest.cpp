@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -106,4 +107,28 @@ TEST_F(RunScript, AFreePortServesTheDemoUntilInterrupted) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_NE(connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << "the server outlived the script";
     close(probe);
+}
+
+// The planner's run ends with its own exit status, also when the stand-in ended before it.
+TEST_F(RunScript, ThePlannersExitStatusStandsWhenTheServerEndedFirst) {
+    // In place of CvP: ends the script's stand-in, waits until its port refuses, ends with $CODE.
+    const std::filesystem::path planner = Dir / "bin" / "CvP";
+    cvp::test::WriteFileText(planner, R"SH(#!/usr/bin/env bash
+for p in /proc/[0-9]*; do
+  [ "$(cat "$p/stat" 2>/dev/null | cut -d' ' -f4)" = "$PPID" ] || continue
+  [ "$(cat "$p/comm" 2>/dev/null)" = ostrand-standin ] && kill -9 "${p#/proc/}"
+done
+while (exec 3<>"/dev/tcp/127.0.0.1/$OSTRAND_PORT") 2>/dev/null; do sleep 0.05; done
+echo "planner ended"
+exit "$CODE"
+)SH");
+    std::filesystem::permissions(planner, std::filesystem::perms::owner_all);
+    for (const char* code : {"0", "3"}) {
+        SCOPED_TRACE(code);
+        setenv("CODE", code, 1);
+        const int rc = Run(Port(false).Number);
+        unsetenv("CODE");
+        EXPECT_NE(Out.find("planner ended"), std::string::npos) << Out << Err;
+        EXPECT_EQ(rc, std::atoi(code)) << Out << Err;
+    }
 }

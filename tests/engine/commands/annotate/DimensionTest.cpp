@@ -188,10 +188,26 @@ TEST_F(DimensionTest, ALabelByHandTakesOneClickMore) {
 }
 
 TEST_F(DimensionTest, TheKeyInParameterChoosesTheKindAndARelaunchSwitchesIt) {
-    KeyIn("Place Dimension");
-    EXPECT_EQ(Running("Place Dimension"), nullptr);
-    KeyIn("Place Dimension Nonsense");
-    EXPECT_EQ(Running("Place Dimension"), nullptr);
+    // Without a kind word, or with one it does not know, it starts nothing and names the words it takes.
+    const struct {
+        const char* line;
+        const char* why;
+    } refused[] = {
+        {"Place Dimension", "не указан тип размера"},
+        {"Place Dimension Nonsense", "неизвестный тип размера \"Nonsense\""},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.line);
+        Ui.Messages.clear();
+        KeyIn(r.line);
+        EXPECT_EQ(Running("Place Dimension"), nullptr);
+        ASSERT_EQ(Ui.Messages.size(), 1u);
+        EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Warning);
+        EXPECT_EQ(Ui.Messages[0].Text, std::string("Команда \"Place Dimension\" не запущена: ") + r.why +
+                                           ". Типы размеров: AngularFrom3Points, AngleBetween, Diameter, Segment, "
+                                           "Linear, Radial");
+    }
+    Ui.Messages.clear();
     KeyIn("Place Dimension linear");
     auto* cmd = ActiveAs<TPlaceDimensionCommand>();
     ASSERT_NE(cmd, nullptr);
@@ -203,6 +219,7 @@ TEST_F(DimensionTest, TheKeyInParameterChoosesTheKindAndARelaunchSwitchesIt) {
     EXPECT_EQ(cmd->Description(), "Установка размера радиуса");
     EXPECT_EQ(cmd->Preview(), nullptr);
     EXPECT_TRUE(cmd->PickMode());
+    EXPECT_TRUE(Ui.Messages.empty());
 }
 
 TEST_F(DimensionTest, AResetAfterTheFirstPointRestartsWithoutPlacing) {

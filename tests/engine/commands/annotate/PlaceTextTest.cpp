@@ -9,9 +9,17 @@
 #include "engine/foundation/Variant.h"
 #include "engine/views/CalcEdit.h"
 
+#include "platform/Codepage.h"
+#include "platform/Utf8.h"
+#include "support/TempDir.h"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+
+#include <string>
+#include <vector>
 
 namespace cvp::test {
 namespace {
@@ -216,6 +224,54 @@ TEST_F(PlaceTextTest, TheAngleIsSharedInDegrees) {
     cmd->PlacementChosen(tpAboveElement);
     EXPECT_FALSE(cmd->Panel().ActiveAngleSE->isEnabled());
     EXPECT_DOUBLE_EQ(cmd->Template().Angle(), 0);
+}
+
+// What a Russian drafter types, placed, saved and read back: every Cyrillic letter and the signs
+// Windows-1251 holds stay as typed; a sign it cannot hold is named in the editor as it is typed,
+// in Russian, and the text shows and keeps "?" in its place, as the drawing stores it.
+TEST_F(PlaceTextTest, KeepsWhatADrafterTypesOrSaysWhatItCannotKeep) {
+    struct TCase {
+        std::string typed;
+        std::string kept;  // as placed and as read back
+        std::string notice;
+    };
+    std::string alphabet;
+    for (char32_t c = U'А'; c <= U'я'; ++c) alphabet += utf8::FromCodePoint(c);
+    const std::string cannot = "нельзя сохранить в чертеже: его тексты хранятся в кодировке Windows-1251, ";
+    const std::vector<TCase> cases = {
+        {alphabet + "ёЁ", alphabet + "ёЁ", ""},
+        {"90° ±0,5 №3 «Щит»", "90° ±0,5 №3 «Щит»", ""},
+        {"12,5 м²", "12,5 м?", "Символ «²» " + cannot + "в тексте он заменится на «?»."},
+        {"3 м³", "3 м?", "Символ «³» " + cannot + "в тексте он заменится на «?»."},
+        {"Ø20 2×3 a≤b≥c", "?20 2?3 a?b?c", "Символы «Ø, ×, ≤, ≥» " + cannot + "в тексте они заменятся на «?»."},
+    };
+    TPlaceTextCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    double y = 0;
+    for (const TCase& c : cases) {
+        Type(c.typed);
+        EXPECT_EQ(Dialog().lblCodePage->isVisibleTo(&Dialog()), !c.notice.empty()) << c.typed;
+        EXPECT_EQ(Dialog().lblCodePage->text().toStdString(), c.notice) << c.typed;
+        EXPECT_EQ(cmd->Template().GetText(), c.kept) << "the text shows what the drawing keeps";
+        DataPoint({0, y += 10, 0});
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back()->GetText(), c.kept) << c.typed;
+    }
+    Type("");
+    EXPECT_FALSE(Dialog().lblCodePage->isVisibleTo(&Dialog()));
+    ResetClick();
+
+    TempDir dir;
+    const std::string path = (dir.Path() / "texts.qvdr").string();
+    ASSERT_TRUE(Drawing().SaveToFile(path));
+    TPLFile back(ft3D);
+    ASSERT_TRUE(back.LoadFromFile(path, true, false));
+    std::vector<std::string> read;
+    for (std::int32_t id = 1; id <= back.LastId(); ++id)
+        if (back.ElementExist(id))
+            if (auto* t = dynamic_cast<TPLText*>(back.GetElement(id))) read.push_back(t->GetText());
+    ASSERT_EQ(read.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(read[i], cases[i].kept) << cases[i].typed;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/commands/annotate/FormTableProperties.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/commands/annotate/TextCommands.h"
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/elements/PLLine.h"
 #include "engine/forms/styles/StyleControls.h"
@@ -426,7 +426,7 @@ TEST_F(TablePropertiesTest, TheCommandEndsWithTheTableSelectionAndRefusesOtherDr
 
 // An undo renews the table object; the command follows it by its id.
 TEST_F(TablePropertiesTest, ChangesAfterAnUndoGoToTheTableAsItIsNow) {
-    const std::int32_t id = commands::RegisterNewElement(
+    const std::int32_t id = RegisterNewElement(
         Drawing(), "Создание таблицы",
         std::make_unique<TPLTable>("", TVector3D{0, 60, 0}, TVector3F{0, 0, 1}, TVector3F{1, 0, 0}, 2, 2, 1, 50.0,
                                    std::make_shared<TTableStyle>(), cctDataRow, cctDataRow, cctDataRow, &Styles()));

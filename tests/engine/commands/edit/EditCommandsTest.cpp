@@ -14,6 +14,7 @@
 #include "engine/commands/edit/MoveCommand.h"
 #include "engine/commands/edit/RotateCommand.h"
 #include "engine/commands/support/CommandHarness.h"
+#include "tests/support/EngineExpect.h"
 #include "engine/annotation/PLCallOut.h"
 #include "engine/annotation/PLDimension.h"
 #include "engine/annotation/PLLeader.h"
@@ -37,6 +38,9 @@
 
 namespace cvp::test {
 namespace {
+
+// Points the commands compute (turns, projections) are compared to this.
+constexpr double NearTol = 1e-6;
 
 class EditTest : public CommandTest {
 protected:
@@ -86,12 +90,6 @@ protected:
     std::vector<std::string> Infos;
 };
 
-void ExpectNear(const TVector3D& a, const TVector3D& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-6);
-    EXPECT_NEAR(a.y, b.y, 1e-6);
-    EXPECT_NEAR(a.z, b.z, 1e-6);
-}
-
 // --- move -----------------------------------------------------------------------------------------
 
 TEST_F(EditTest, MoveOfTheSelectionByTwoVectorsIsTwoUndoSteps) {
@@ -105,22 +103,22 @@ TEST_F(EditTest, MoveOfTheSelectionByTwoVectorsIsTwoUndoSteps) {
     DataPoint({1, 1, 0});
     EXPECT_EQ(Prompt(), "Укажите конечную точку");
     MoveTo({4, 5, 0});
-    ExpectNear(app().CommandManager().Origin, {3, 4, 0});
+    ExpectNear(app().CommandManager().Origin, {3, 4, 0}, NearTol);
     DataPoint({4, 5, 0});  // by (3, 4)
-    ExpectNear(StartOf(a), {3, 4, 0});
-    ExpectNear(EndOf(b), {13, 9, 0});
+    ExpectNear(StartOf(a), {3, 4, 0}, NearTol);
+    ExpectNear(EndOf(b), {13, 9, 0}, NearTol);
     // The preview stays on the elements.
-    ExpectNear(StartOf(app().CommandManager().GetDynamicElement(0)), {3, 4, 0});
+    ExpectNear(StartOf(app().CommandManager().GetDynamicElement(0)), {3, 4, 0}, NearTol);
     DataPoint({4, 7, 0});  // on from the last point, by (0, 2)
-    ExpectNear(StartOf(a), {3, 6, 0});
+    ExpectNear(StartOf(a), {3, 6, 0}, NearTol);
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Перемещение элементов", "Перемещение элементов"}));
     EXPECT_EQ(LastRecordTypes(), (std::vector<int>{otFullModElement, otFullModElement}));
     const std::int32_t aid = a->ID();
     Undo();  // the command goes on with the elements as undo left them
     a = Drawing().GetElement(aid);
-    ExpectNear(StartOf(a), {3, 4, 0});
+    ExpectNear(StartOf(a), {3, 4, 0}, NearTol);
     DataPoint({4, 8, 0});
-    ExpectNear(StartOf(Drawing().GetElement(aid)), {3, 5, 0});
+    ExpectNear(StartOf(Drawing().GetElement(aid)), {3, 5, 0}, NearTol);
     Undo();
     ResetClick();  // back to waiting for a base point, with the same elements
     EXPECT_EQ(ActiveAs<TMoveCommand>()->Elements().size(), 2u);
@@ -261,7 +259,7 @@ TEST_F(EditTest, AChangeThatFailsHalfWayIsTakenBackWhole) {
     }
     Redo();  // the history still works
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Перемещение элементов"}));
-    ExpectNear(StartOf(Drawing().GetElement(a)), {0, 1, 0});
+    ExpectNear(StartOf(Drawing().GetElement(a)), {0, 1, 0}, NearTol);
 }
 
 TEST_F(EditTest, MoveOfAPickedElementReturnsToPickingOnReset) {
@@ -275,7 +273,7 @@ TEST_F(EditTest, MoveOfAPickedElementReturnsToPickingOnReset) {
     EXPECT_EQ(Prompt(), "Укажите начальную точку");
     DataPoint({5, 0, 0});
     DataPoint({5, 2, 0});
-    ExpectNear(StartOf(a), {0, 2, 0});
+    ExpectNear(StartOf(a), {0, 2, 0}, NearTol);
     ResetClick();
     EXPECT_TRUE(Active()->PickMode());
     EXPECT_TRUE(ActiveAs<TMoveCommand>()->Elements().empty());
@@ -298,9 +296,9 @@ TEST_F(EditTest, MoveLeavesElementsOfOtherDrawingsAndUnloadedCodes) {
     EXPECT_NE(Infos[0].find("не принадлежащие активному файлу"), std::string::npos) << Infos[0];
     EXPECT_NE(Infos[0].find("KM3"), std::string::npos) << Infos[0];
     DataPoint({1, 0, 0});
-    ExpectNear(StartOf(own), {1, 0, 0});
-    ExpectNear(StartOf(coded), {0, 5, 0});
-    ExpectNear(StartOf(foreign), {0, 9, 0});
+    ExpectNear(StartOf(own), {1, 0, 0}, NearTol);
+    ExpectNear(StartOf(coded), {0, 5, 0}, NearTol);
+    ExpectNear(StartOf(foreign), {0, 9, 0}, NearTol);
     EXPECT_EQ(second.History().OperationsCount(), 0);
 }
 
@@ -339,7 +337,7 @@ TEST_F(EditTest, ChangingTheActiveDrawingWhileDraggingEndsTheMove) {
     MoveTo({3, 0, 0});
     OpenSecondDrawing(true);
     EXPECT_EQ(ActiveAs<TMoveCommand>(), nullptr);
-    ExpectNear(StartOf(a), {0, 0, 0});
+    ExpectNear(StartOf(a), {0, 0, 0}, NearTol);
     EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
 }
 
@@ -367,7 +365,7 @@ TEST_F(EditTest, CopyPlacesTheNumberOfCopiesAlongTheVector) {
     EXPECT_DOUBLE_EQ(StartOf(cmd->Elements()[0]).x, 10);
     EXPECT_EQ(Drawing().SelectionCount(), 1);
     EXPECT_TRUE(Drawing().ElementSelected(cmd->Elements()[0]->ID()));
-    ExpectNear(StartOf(a), {0, 0, 0});
+    ExpectNear(StartOf(a), {0, 0, 0}, NearTol);
     Undo();
     Undo();
     Undo();
@@ -421,7 +419,7 @@ TEST_F(EditTest, CopiesFromAnotherDrawingTakeALevelByNameOrTheActiveLevel) {
         std::int32_t id = 0;
         ASSERT_TRUE(Drawing().FirstElement(id, false));
         const TPLElement* copy = Drawing().GetElement(id);
-        ExpectNear(StartOf(copy), {0, 3, 0});
+        ExpectNear(StartOf(copy), {0, 3, 0}, NearTol);
         const int expected = toActive ? active : Drawing().LevelByName("walls");
         EXPECT_GE(expected, 0);
         EXPECT_EQ(copy->Level(), expected);
@@ -443,8 +441,8 @@ TEST_F(EditTest, CopiesFromAGloballyPlacedDrawingAreBroughtIntoTheActiveOne) {
     DataPoint({0, 1, 0});
     std::int32_t id = 0;
     ASSERT_TRUE(Drawing().FirstElement(id, false));
-    ExpectNear(StartOf(Drawing().GetElement(id)), {7, 1, 0});
-    ExpectNear(EndOf(Drawing().GetElement(id)), {9, 1, 0});
+    ExpectNear(StartOf(Drawing().GetElement(id)), {7, 1, 0}, NearTol);
+    ExpectNear(EndOf(Drawing().GetElement(id)), {9, 1, 0}, NearTol);
 }
 
 TEST_F(EditTest, ACopiedPlantCellLosesItsModelId) {
@@ -487,8 +485,8 @@ TEST_F(EditTest, RotateByAFixedAngleTurnsAboutEachDataPoint) {
     cmd->SetAngleDegrees(90);
     MoveTo({0, 0, 0});
     DataPoint({0, 0, 0});
-    ExpectNear(StartOf(a), {0, 1, 0});
-    ExpectNear(EndOf(a), {0, 2, 0});
+    ExpectNear(StartOf(a), {0, 1, 0}, NearTol);
+    ExpectNear(EndOf(a), {0, 2, 0}, NearTol);
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Поворот элементов"}));
     const std::int32_t id = a->ID();
     ExpectUndoRedoRoundTrip(before);
@@ -496,7 +494,7 @@ TEST_F(EditTest, RotateByAFixedAngleTurnsAboutEachDataPoint) {
     a = Drawing().GetElement(id);
     ASSERT_NE(a, nullptr);
     DataPoint({0, 1, 0});  // about its own start now
-    ExpectNear(EndOf(a), {-1, 1, 0});
+    ExpectNear(EndOf(a), {-1, 1, 0}, NearTol);
     EXPECT_EQ(UndoJournal().size(), 2u);
 }
 
@@ -516,7 +514,7 @@ TEST_F(EditTest, RotateByThreePointsTakesTheSignedAngle) {
         DataPoint({1, 0, 0});
         EXPECT_EQ(Prompt(), "Укажите точку, определяющую конец поворота");
         DataPoint(c.end);
-        ExpectNear(StartOf(a), c.expected);
+        ExpectNear(StartOf(a), c.expected, NearTol);
         ResetClick();
         ResetClick();
         app().ElementsManager().ClearSelection(false);
@@ -557,13 +555,13 @@ TEST_F(EditTest, RotationByPointsWalksFromThePivotAndTurnsOn) {
         EXPECT_EQ(Prompt(), r.prompt) << "after row " << i;
         EXPECT_EQ(UndoJournal().size(), r.undoSteps) << "after row " << i;
     }
-    ExpectNear(StartOf(Drawing().GetElement(id)), {-2, 0, 0});
+    ExpectNear(StartOf(Drawing().GetElement(id)), {-2, 0, 0}, NearTol);
     cmd->ChooseAngleMethod();
     cmd->SetAngleDegrees(90);
     DataPoint({0, 0, 0});
     EXPECT_EQ(cmd->Step(), S::Pivot);
     EXPECT_EQ(UndoJournal().size(), 3u);
-    ExpectNear(StartOf(Drawing().GetElement(id)), {0, -2, 0});
+    ExpectNear(StartOf(Drawing().GetElement(id)), {0, -2, 0}, NearTol);
 }
 
 TEST_F(EditTest, RotatedCopiesStandAtMultiplesOfTheAngle) {
@@ -577,7 +575,7 @@ TEST_F(EditTest, RotatedCopiesStandAtMultiplesOfTheAngle) {
     DataPoint({0, 0, 0});
     EXPECT_EQ(Drawing().Count(), 4);
     EXPECT_EQ(UndoJournal().size(), 3u);
-    ExpectNear(StartOf(a), {1, 0, 0});
+    ExpectNear(StartOf(a), {1, 0, 0}, NearTol);
     std::vector<double> angles;
     std::int32_t id = 0;
     for (bool more = Drawing().FirstElement(id, false); more; more = Drawing().NextElement(id, false)) {
@@ -621,7 +619,7 @@ TEST_F(EditTest, TickingCopyRebuildsThePreviewForTheNewList) {
     cmd->SetAngleDegrees(90);
     DataPoint({0, 0, 0});
     EXPECT_EQ(Drawing().Count(), 3);
-    ExpectNear(StartOf(foreign), {1, 5, 0});
+    ExpectNear(StartOf(foreign), {1, 5, 0}, NearTol);
 }
 
 // --- mirror ---------------------------------------------------------------------------------------
@@ -651,7 +649,7 @@ TEST_F(EditTest, MirrorInTheLinesOfTheView) {
             MoveTo(p);
             DataPoint(p);
         }
-        ExpectNear(StartOf(e), c.to);
+        ExpectNear(StartOf(e), c.to, NearTol);
         EXPECT_EQ(e->ID(), id);
         EXPECT_EQ(Drawing().Count(), 1);
         EXPECT_EQ(LastRecordTypes(), (std::vector<int>{otFullModElement}));
@@ -671,9 +669,9 @@ TEST_F(EditTest, MirrorCopiesBecomeTheNextSource) {
     ASSERT_TRUE(cmd->Panel().Copy.Checked);
     DataPoint({5, 0, 0});
     EXPECT_EQ(Drawing().Count(), 2);
-    ExpectNear(StartOf(e), {7, 0, 0});
+    ExpectNear(StartOf(e), {7, 0, 0}, NearTol);
     ASSERT_EQ(cmd->Elements().size(), 1u);
-    ExpectNear(StartOf(cmd->Elements()[0]), {3, 0, 0});
+    ExpectNear(StartOf(cmd->Elements()[0]), {3, 0, 0}, NearTol);
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Отражение элементов"}));
     ExpectUndoRedoRoundTrip(before);
 }
@@ -686,8 +684,8 @@ TEST_F(EditTest, TwoReflectionsInTheSameLineRestoreThePosition) {
     KeyIn("Mirror Elements");
     DataPoint({5, 0, 0});
     DataPoint({5, 3, 0});
-    ExpectNear(StartOf(e), {7, 1, 0});
-    ExpectNear(EndOf(e), {9, 2, 0});
+    ExpectNear(StartOf(e), {7, 1, 0}, NearTol);
+    ExpectNear(EndOf(e), {9, 2, 0}, NearTol);
     EXPECT_EQ(UndoJournal().size(), 2u);
 }
 
@@ -705,8 +703,8 @@ TEST_F(EditTest, MirrorInPlaceLeavesElementsOfOtherDrawings) {
     DataPoint({5, 0, 0});
     MoveTo({5, 1, 0});
     DataPoint({5, 1, 0});
-    ExpectNear(StartOf(own), {3, 0, 0});
-    ExpectNear(StartOf(foreign), {7, 5, 0});
+    ExpectNear(StartOf(own), {3, 0, 0}, NearTol);
+    ExpectNear(StartOf(foreign), {7, 5, 0}, NearTol);
     EXPECT_EQ(second.History().OperationsCount(), 0);
     EXPECT_EQ(Drawing().Count(), 1);
 }
@@ -725,7 +723,7 @@ TEST_F(EditTest, TextsKeepTheirReadingDirectionUnlessTrulyMirrored) {
         KeyIn("Mirror Elements");
         DataPoint({5, 0, 0});
         const auto* mirrored = static_cast<TPLText*>(t);
-        ExpectNear(mirrored->Origin(), {0, 0, 0});
+        ExpectNear(mirrored->Origin(), {0, 0, 0}, NearTol);
         EXPECT_EQ(mirrored->X_Axe().x < 0, trueMirror) << "a true mirror runs the text backwards";
         ResetClick();
         ResetClick();
@@ -762,8 +760,8 @@ TEST_F(EditTest, AlignLaysThePickedSegmentOntoTheAxisLine) {
         ASSERT_NE(cmd, nullptr);
         EXPECT_TRUE(cmd->SegmentPicked());
         DataPoint({30, 30, 0});  // applies
-        ExpectNear(StartOf(Drawing().GetElement(id)), {0, 0, 0});
-        ExpectNear(EndOf(Drawing().GetElement(id)), t.expectedEnd);
+        ExpectNear(StartOf(Drawing().GetElement(id)), {0, 0, 0}, NearTol);
+        ExpectNear(EndOf(Drawing().GetElement(id)), t.expectedEnd, NearTol);
         EXPECT_EQ(UndoJournal().size(), journal + 1);
         EXPECT_FALSE(cmd->SegmentPicked()) << "the next segment is asked for";
         ResetClick();
@@ -780,7 +778,7 @@ TEST_F(EditTest, ASegmentAlongTheAxisNeedsNoAlignment) {
     EXPECT_DOUBLE_EQ(cmd->Angle(), 0);
     DataPoint({30, 30, 0});
     EXPECT_TRUE(UndoJournal().empty());
-    ExpectNear(StartOf(e), {1, 0, 0});
+    ExpectNear(StartOf(e), {1, 0, 0}, NearTol);
     // Another axis takes effect at once.
     cmd->ChooseAxis(1);
     EXPECT_NEAR(std::fabs(cmd->Angle()), std::numbers::pi / 2, 1e-9);
@@ -798,8 +796,8 @@ TEST_F(EditTest, AlignedCopiesLeaveTheSelectionAsItWas) {
     DataPoint({5.5, 0.5, 0});  // the direction from another element
     DataPoint({30, 30, 0});
     EXPECT_EQ(Drawing().Count(), 3);
-    ExpectNear(EndOf(e), {1, 1, 0});
-    ExpectNear(EndOf(dir), {6, 1, 0});
+    ExpectNear(EndOf(e), {1, 1, 0}, NearTol);
+    ExpectNear(EndOf(dir), {6, 1, 0}, NearTol);
     EXPECT_EQ(Drawing().SelectionCount(), 0);
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Выравнивание элементов"}));
     ExpectUndoRedoRoundTrip(before);
@@ -913,7 +911,8 @@ TEST_F(EditTest, ABlockOfTheSelectionIsOneCellAndOneUndoStep) {
     auto* cell = dynamic_cast<TPLCell*>(Drawing().GetElement(id));
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->Count(), 3);
-    for (int i = 0; i < 3; ++i) ExpectNear(cell->RecalcVertex3D(StartOf(cell->GetSubElement(i)), nullptr), starts[i]);
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(cell->RecalcVertex3D(StartOf(cell->GetSubElement(i)), nullptr), starts[i], NearTol);
     EXPECT_EQ(CADApplication()->FileByID(foreign->FileId())->Count(), 1) << "other drawings keep theirs";
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Объединение элементов в блок"}));
     ExpectUndoRedoRoundTrip(before);
@@ -948,7 +947,7 @@ TEST_F(EditTest, DroppingACellPlacesItsPartsWhereTheCellShowedThem) {
         EXPECT_EQ(Drawing().GetElement(id)->Level(), walls);
     }
     ASSERT_EQ(got.size(), shown.size());
-    for (std::size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], shown[i]);
+    for (std::size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], shown[i], NearTol);
     EXPECT_EQ(UndoJournal(), (std::vector<std::string>{"Разбиение элементов"}));
     ExpectUndoRedoRoundTrip(before);
 }
@@ -1005,7 +1004,7 @@ TEST_F(EditTest, AddingAVertexToALineMakesALineString) {
         auto* ls = dynamic_cast<TPLLineString*>(Drawing().GetElement(id));
         ASSERT_NE(ls, nullptr);
         ASSERT_EQ(ls->VertexCount(), 3);
-        for (int i = 0; i < 3; ++i) ExpectNear(ls->GetVertex(i), c.expected[i]);
+        for (int i = 0; i < 3; ++i) ExpectNear(ls->GetVertex(i), c.expected[i], NearTol);
         EXPECT_EQ(ls->Color(), 3) << "the line string keeps the line's attributes";
         EXPECT_EQ(UndoJournal().back(), "Добавление вершины");
         ExpectUndoRedoRoundTrip(before);
@@ -1025,8 +1024,8 @@ TEST_F(EditTest, AVertexAddedToAClosedShapeGoesIntoTheSegment) {
     auto* shape = dynamic_cast<TPLShape*>(Drawing().GetElement(id));
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->Count(), 5);
-    ExpectNear(shape->GetVertex(0), {0, 0, 0});
-    ExpectNear(shape->GetVertex(1), {1, -1, 0});
+    ExpectNear(shape->GetVertex(0), {0, 0, 0}, NearTol);
+    ExpectNear(shape->GetVertex(1), {1, -1, 0}, NearTol);
 }
 
 TEST_F(EditTest, DeletingTheMiddleVertexOfAThreeVertexLineStringLeavesALine) {
@@ -1043,8 +1042,8 @@ TEST_F(EditTest, DeletingTheMiddleVertexOfAThreeVertexLineStringLeavesALine) {
     ASSERT_TRUE(Drawing().FirstElement(id, false));
     auto* line = dynamic_cast<TPLLine*>(Drawing().GetElement(id));
     ASSERT_NE(line, nullptr);
-    ExpectNear(StartOf(line), {0, 0, 0});
-    ExpectNear(EndOf(line), {10, 0, 0});
+    ExpectNear(StartOf(line), {0, 0, 0}, NearTol);
+    ExpectNear(EndOf(line), {10, 0, 0}, NearTol);
     EXPECT_EQ(line->Color(), 6);
     ExpectUndoRedoRoundTrip(before);
 }
@@ -1060,7 +1059,7 @@ TEST_F(EditTest, DeletingOnTheClosingSegmentOfAShapeWrapsToVertexZero) {
     DataPoint({20, 20, 0});
     auto* shape = dynamic_cast<TPLShape*>(Drawing().GetElement(id));
     ASSERT_EQ(shape->Count(), 3);
-    ExpectNear(shape->GetVertex(0), {10, 0, 0});
+    ExpectNear(shape->GetVertex(0), {10, 0, 0}, NearTol);
 }
 
 // --- modify 2D ------------------------------------------------------------------------------------
@@ -1139,7 +1138,7 @@ TEST_F(Modify2DTest, VerticesAndSegmentsFollowThePointer) {
         e = Drawing().GetElement(id);
         const auto got = Vertices(e);
         ASSERT_GE(got.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) ExpectNear(got[i], c.expected[i]);
+        for (std::size_t i = 0; i < c.expected.size(); ++i) ExpectNear(got[i], c.expected[i], NearTol);
         EXPECT_EQ(UndoJournal().size(), steps + 1);
         EXPECT_EQ(UndoJournal().back(), "Редактирование 2Д элемента");
         EXPECT_EQ(LastRecordTypes(), std::vector<int>{otFullModElement});
@@ -1159,11 +1158,11 @@ TEST_F(Modify2DTest, ALinePickedInItsMiddleMovesItsStart) {
     ASSERT_TRUE(ActiveAs<TModify2DElement>()->MovesStart());
     MoveTo({1, 1, 0});
     // The preview moves, the line not yet.
-    ExpectNear(StartOf(ActiveAs<TModify2DElement>()->Preview()), {1, 1, 0});
-    ExpectNear(StartOf(line), {0, 0, 0});
+    ExpectNear(StartOf(ActiveAs<TModify2DElement>()->Preview()), {1, 1, 0}, NearTol);
+    ExpectNear(StartOf(line), {0, 0, 0}, NearTol);
     DataPoint({1, 1, 0});
-    ExpectNear(StartOf(Drawing().GetElement(line->ID())), {1, 1, 0});
-    ExpectNear(EndOf(Drawing().GetElement(line->ID())), {10, 0, 0});
+    ExpectNear(StartOf(Drawing().GetElement(line->ID())), {1, 1, 0}, NearTol);
+    ExpectNear(EndOf(Drawing().GetElement(line->ID())), {10, 0, 0}, NearTol);
 }
 
 TEST_F(Modify2DTest, TheNeighbourInAComplexChainFollowsTheDraggedVertex) {
@@ -1178,9 +1177,9 @@ TEST_F(Modify2DTest, TheNeighbourInAComplexChainFollowsTheDraggedVertex) {
     Drag({10, 1, 0}, {12, 1, 0});  // the second line near its start
     auto* owner = static_cast<TPLComplexChain*>(Drawing().GetElement(id));
     ASSERT_EQ(owner->Count(), 2);
-    ExpectNear(StartOf(owner->GetSubElement(1)), {12, 1, 0});
-    ExpectNear(EndOf(owner->GetSubElement(0)), {12, 1, 0});
-    ExpectNear(StartOf(owner->GetSubElement(0)), {0, 0, 0});
+    ExpectNear(StartOf(owner->GetSubElement(1)), {12, 1, 0}, NearTol);
+    ExpectNear(EndOf(owner->GetSubElement(0)), {12, 1, 0}, NearTol);
+    ExpectNear(StartOf(owner->GetSubElement(0)), {0, 0, 0}, NearTol);
     ExpectUndoRedoRoundTrip(before);
 }
 
@@ -1221,10 +1220,11 @@ TEST_F(Modify2DTest, ArcsChangeByTheirMethod) {
         arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
         EXPECT_NEAR(arc->Radius1(), c.r1, 1e-6);
         EXPECT_NEAR(arc->Radius2(), c.r1, 1e-6) << "a circle's radii stay equal";
-        ExpectNear(arc->Center(), c.centre);
+        ExpectNear(arc->Center(), c.centre, NearTol);
         const double k = std::acos(-1.0) / 180;
-        ExpectNear(arc->Conic()->StartPoint(), {c.r1 * std::cos(c.start * k), c.r1 * std::sin(c.start * k), 0});
-        ExpectNear(arc->Conic()->EndPoint(), {c.r1 * std::cos(c.end * k), c.r1 * std::sin(c.end * k), 0});
+        ExpectNear(arc->Conic()->StartPoint(), {c.r1 * std::cos(c.start * k), c.r1 * std::sin(c.start * k), 0},
+                   NearTol);
+        ExpectNear(arc->Conic()->EndPoint(), {c.r1 * std::cos(c.end * k), c.r1 * std::sin(c.end * k), 0}, NearTol);
         EXPECT_FALSE(cmd->Panel().CurveMethodCB.Visible);
         ExpectUndoRedoRoundTrip(before);
         ResetClick();
@@ -1245,11 +1245,11 @@ TEST_F(Modify2DTest, AnArcKeepingItsEndsPassesThroughThePointer) {
     MoveTo({0, 2, 0});
     DataPoint({0, 2, 0});
     arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
-    ExpectNear(arc->Center(), {0, -5.25, 0});
+    ExpectNear(arc->Center(), {0, -5.25, 0}, NearTol);
     EXPECT_NEAR(arc->Radius1(), 7.25, 1e-6);
-    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0});
-    ExpectNear(arc->Conic()->EndPoint(), {-5, 0, 0});
-    ExpectNear(arc->Conic()->PointAtParameter(0.5), {0, 2, 0});
+    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0}, NearTol);
+    ExpectNear(arc->Conic()->EndPoint(), {-5, 0, 0}, NearTol);
+    ExpectNear(arc->Conic()->PointAtParameter(0.5), {0, 2, 0}, NearTol);
     // Three points in one line leave the arc as it is.
     DataPoint({0, 2, 0});
     DataPoint({0, 2, 0});
@@ -1272,8 +1272,8 @@ TEST_F(Modify2DTest, AnEndDraggedFarBeyondTheOtherSideTurnsTheArcOver) {
     EXPECT_LT(shown->Normal().z, 0) << "the preview turned over";
     DataPoint(to);
     arc = static_cast<TPLCurve*>(Drawing().GetElement(id));
-    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0});
-    ExpectNear(arc->Conic()->EndPoint(), to);
+    ExpectNear(arc->Conic()->StartPoint(), {5, 0, 0}, NearTol);
+    ExpectNear(arc->Conic()->EndPoint(), to, NearTol);
     EXPECT_NEAR(arc->Conic()->EndAngle() - arc->Conic()->StartAngle(), 60 * k, 1e-6) << "the short way round";
 }
 
@@ -1296,7 +1296,7 @@ TEST_F(Modify2DTest, StartedFromAGripItEditsThatVertexAndEnds) {
         else
             DataPoint({12, 12, 0});
         EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr) << "one edit, then the command ends";
-        ExpectNear(Vertices(Drawing().GetElement(id))[2], {12, 12, 0});
+        ExpectNear(Vertices(Drawing().GetElement(id))[2], {12, 12, 0}, NearTol);
     }
     EXPECT_EQ(UndoJournal().size(), 1u) << "the reset wrote nothing";
 }
@@ -1329,7 +1329,7 @@ TEST_F(Modify2DTest, ElementsThatMayNotChangeAreRefusedAndTheDrawingSwitchEndsTh
         EXPECT_FALSE(ActiveAs<TModify2DElement>()->Started());
     }
     EXPECT_EQ(Infos.back(), "Изменения невозможны.Элемент не в активном файле.");
-    ExpectNear(StartOf(foreign), {0, 40, 0});
+    ExpectNear(StartOf(foreign), {0, 40, 0}, NearTol);
     TPLElement* own = AddLine({0, 0, 0}, {10, 0, 0});
     DataPoint({1, 0, 0});
     DataPoint({1, 0, 0});
@@ -1337,7 +1337,7 @@ TEST_F(Modify2DTest, ElementsThatMayNotChangeAreRefusedAndTheDrawingSwitchEndsTh
     TPLFile& second = OpenSecondDrawing(true);
     EXPECT_EQ(RunningAs<TModify2DElement>("Modify 2D"), nullptr);
     EXPECT_EQ(app().CommandManager().DynamicListCount(), 0);
-    ExpectNear(StartOf(own), {0, 0, 0});
+    ExpectNear(StartOf(own), {0, 0, 0}, NearTol);
     EXPECT_EQ(second.History().OperationsCount(), 0);
 }
 
@@ -1349,11 +1349,11 @@ TEST_F(Modify2DTest, ATextMovesByThePointersWayAndItsWidthGripSetsTheWidth) {
     ClickGrip(*t, htCenter);
     ASSERT_NE(ActiveAs<TModify2DElement>(), nullptr);
     MoveTo({13, 4, 0});
-    ExpectNear(static_cast<TPLText*>(ActiveAs<TModify2DElement>()->Preview())->Origin(), {13, 4, 0});
+    ExpectNear(static_cast<TPLText*>(ActiveAs<TModify2DElement>()->Preview())->Origin(), {13, 4, 0}, NearTol);
     DataPoint({13, 4, 0});
     EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr);
     auto* text = static_cast<TPLText*>(Drawing().GetElement(id));
-    ExpectNear(text->Origin(), {13, 4, 0});
+    ExpectNear(text->Origin(), {13, 4, 0}, NearTol);
     EXPECT_EQ(UndoJournal().back(), "Изменение текстового элемента");
     ExpectUndoRedoRoundTrip(before);
     // The width grip: the width is the pointer's way along the text's X axis from the origin.
@@ -1362,7 +1362,7 @@ TEST_F(Modify2DTest, ATextMovesByThePointersWayAndItsWidthGripSetsTheWidth) {
     MoveTo({20, 9, 0});
     DataPoint({20, 9, 0});
     EXPECT_NEAR(static_cast<TPLText*>(Drawing().GetElement(id))->TextWidth(), 7, 1e-9);
-    ExpectNear(static_cast<TPLText*>(Drawing().GetElement(id))->Origin(), {13, 4, 0});
+    ExpectNear(static_cast<TPLText*>(Drawing().GetElement(id))->Origin(), {13, 4, 0}, NearTol);
 }
 
 TEST_F(Modify2DTest, ADimensionGripMovesThatPointOfTheDimension) {
@@ -1392,13 +1392,13 @@ TEST_F(Modify2DTest, ADimensionGripMovesThatPointOfTheDimension) {
         EXPECT_EQ(ActiveAs<TModify2DElement>(), nullptr) << "a grip edit ends the command";
         auto* dim = static_cast<TPLDimension*>(Drawing().GetElement(id));
         const std::string name = c.grip;
-        if (name == "Начальная точка") ExpectNear(dim->StartP(), c.to);
-        if (name == "Выносная точка") ExpectNear(dim->ExtP(), c.to);
+        if (name == "Начальная точка") ExpectNear(dim->StartP(), c.to, NearTol);
+        if (name == "Выносная точка") ExpectNear(dim->ExtP(), c.to, NearTol);
         if (name == "Позиция текста") {
-            ExpectNear(dim->LabelP(), c.to);
+            ExpectNear(dim->LabelP(), c.to, NearTol);
             EXPECT_EQ(dim->TextPlacement(), tpManual) << "a moved label is placed by hand";
         }
-        ExpectNear(dim->EndP(), {10, 0, 0});
+        ExpectNear(dim->EndP(), {10, 0, 0}, NearTol);
         EXPECT_EQ(UndoJournal().back(), "Редактирование размера");
         ExpectUndoRedoRoundTrip(before);
     }
@@ -1420,7 +1420,7 @@ TEST_F(Modify2DTest, ALeaderPointOfACalloutFollowsThePointer) {
     DataPoint({-2, -2, 0});
     auto* callout = static_cast<TPLCallOut*>(Drawing().GetElement(id));
     ASSERT_GE(callout->LeadersCount(), 1);
-    ExpectNear(callout->GetLeader(0)->GetPoint(0), {-2, -2, 0});
+    ExpectNear(callout->GetLeader(0)->GetPoint(0), {-2, -2, 0}, NearTol);
     EXPECT_EQ(UndoJournal().back(), "Редактирование выноски");
     EXPECT_TRUE(Active()->PickMode());
     ExpectUndoRedoRoundTrip(before);
@@ -1648,7 +1648,7 @@ TEST_F(EditTest, ExtendByADistanceAtTheEndNearerThePick) {
         EXPECT_EQ(cmd->MovingVertex(), c.vertex);
         DataPoint({50, 50, 0});
         auto* le = static_cast<TPLinearElement*>(Drawing().GetElement(id));
-        ExpectNear(le->GetVertex(c.vertex), c.expected);
+        ExpectNear(le->GetVertex(c.vertex), c.expected, NearTol);
         EXPECT_EQ(UndoJournal().back(), "Редактирование 2Д элемента");
         ExpectUndoRedoRoundTrip(before);
         ResetClick();
@@ -1669,7 +1669,7 @@ TEST_F(EditTest, ExtendToTheIntersectionWithASecondElement) {
     DataPoint({10, 2, 0});
     ASSERT_TRUE(cmd->SecondPicked());
     DataPoint({50, 50, 0});
-    ExpectNear(EndOf(Drawing().GetElement(id)), {10, 0, 0});
+    ExpectNear(EndOf(Drawing().GetElement(id)), {10, 0, 0}, NearTol);
 }
 
 // The steps of each method, row by row (a pick is a click and its confirmation; no click: a

@@ -12,11 +12,15 @@
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/solids/PG_Conic3D.h"
+#include "tests/support/EngineExpect.h"
 
 #include <cmath>
 
 namespace cvp::test {
 namespace {
+
+// Points the commands compute (turns, projections) are compared to this.
+constexpr double NearTol = 1e-6;
 
 // --- port ---------------------------------------------------------------------------------------
 
@@ -147,7 +151,6 @@ protected:
         return *c;
     }
     static TVector3D Axis(const TPLCell& c, const TVector3D& v) { return MatTransformVector(c.CellMatrix(), v); }
-    static void ExpectNear(const TVector3D& a, const TVector3D& b) { EXPECT_NEAR(Vec3DDistance(a, b), 0, 1e-6); }
 };
 
 TEST_F(CellTest, DirectPlacementCarriesThePanelScalesAndAngle) {
@@ -166,11 +169,11 @@ TEST_F(CellTest, DirectPlacementCarriesThePanelScalesAndAngle) {
         auto* c = dynamic_cast<TPLCell*>(els[i]);
         ASSERT_NE(c, nullptr);
         // X doubled, then turned by 90° about Z.
-        ExpectNear(Axis(*c, {1, 0, 0}), {0, 2, 0});
-        ExpectNear(Axis(*c, {0, 1, 0}), {-1, 0, 0});
+        ExpectNear(Axis(*c, {1, 0, 0}), {0, 2, 0}, NearTol);
+        ExpectNear(Axis(*c, {0, 1, 0}), {-1, 0, 0}, NearTol);
         EXPECT_EQ(c->Level(), app().GAttributes.Level);
     }
-    ExpectNear(dynamic_cast<TPLCell*>(els[1])->GlobalOrigin(), {20, 0, 0});
+    ExpectNear(dynamic_cast<TPLCell*>(els[1])->GlobalOrigin(), {20, 0, 0}, NearTol);
 }
 
 TEST_F(CellTest, InteractivePlacementByInsertionSizeAndRotation) {
@@ -198,8 +201,8 @@ TEST_F(CellTest, InteractivePlacementByInsertionSizeAndRotation) {
         DataPoint(c.rotation);
         auto* cell = Only<TPLCell>();
         ASSERT_NE(cell, nullptr);
-        ExpectNear(Axis(*cell, {1, 0, 0}), c.x);
-        ExpectNear(Axis(*cell, {0, 1, 0}), c.y);
+        ExpectNear(Axis(*cell, {1, 0, 0}), c.x, NearTol);
+        ExpectNear(Axis(*cell, {0, 1, 0}), c.y, NearTol);
         EXPECT_EQ(Prompt(), "Укажите точку вставки");
         DataPoint({1, 1, 1});
         ResetClick();  // starts over without placing
@@ -268,7 +271,7 @@ TEST_F(CellTest, ProportionalScalesFollowTheLastEdit) {
     DataPoint({0, 0, 0});
     auto* c = Only<TPLCell>();
     ASSERT_NE(c, nullptr);
-    ExpectNear(Axis(*c, {1, 0, 0}), {0.5, 0, 0});
+    ExpectNear(Axis(*c, {1, 0, 0}), {0.5, 0, 0}, NearTol);
 }
 
 }  // namespace

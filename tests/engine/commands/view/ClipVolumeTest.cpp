@@ -260,7 +260,7 @@ TEST_F(ClipVolumeTest, ADamagedBoxIsRefusedAndTheVolumeKept) {
          [&] {
              Store.WriteBinary(key, "l", {1, 2, 3, 4});
          },
-         "\"l\" занимает 4 байт вместо 8"},
+         "\"l\" занимает 4 байта вместо 8"},
         {"long", [&] { Store.WriteBinary(key, "l", std::vector<std::uint8_t>(9, 0)); }, "\"l\" занимает 9 байт"},
         {"nan", [&] { Store.WriteBinary(key, "ay", bits(std::nan(""))); }, "\"ay\" не является конечным"},
         {"inf", [&] { Store.WriteBinary(key, "oz", bits(-INFINITY)); }, "\"oz\" не является конечным"},

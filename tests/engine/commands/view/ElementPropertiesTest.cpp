@@ -2,6 +2,7 @@
 // the focused element, the five in-place edits undone one step each, and the highlight.
 #include "engine/cells/KM3TCell.h"
 #include "engine/cells/PLCell.h"
+#include "engine/cells/PLPort.h"
 #include "engine/commands/support/CommandHarness.h"
 #include "engine/commands/view/ElementProperties.h"
 #include "engine/commands/view/InspectionFormat.h"
@@ -16,6 +17,7 @@
 #include "engine/elements/PLRectell.h"
 #include "engine/elements/PLRevolvedElement.h"
 #include "engine/elements/PLShape.h"
+#include "engine/elements/PLSlab.h"
 #include "engine/elements/PLSphere.h"
 #include "engine/elements/PLTorus.h"
 #include "engine/elements/PLTransitionElement.h"
@@ -275,6 +277,17 @@ const TVector3F Xw{1, 0, 0}, Zw{0, 0, 1};
 
 std::vector<TKindCase> KindCases() {
     std::vector<TKindCase> cases;
+    cases.push_back({"point", [] { return std::make_unique<TPLPoint>(1.5, 2, 3); }, {"Координаты = 1.5,2,3"}});
+    cases.push_back({"port",
+                     [] {
+                         return TPLPort::Create2("P1", {1, 2, 3}, {0, 0, 1}, 1.0);
+                     },
+                     {"Точка вставки = 1,2,3", "Направление = 0,0,1", "Доп. направление = 1,0,0"}});
+    cases.push_back({"cube",
+                     [] {
+                         return TPLSlab::Cube({1, 2, 3}, Xw, Zw, 2, true);
+                     },
+                     Placement(true, "1,2,3") + std::vector<std::string>{"Длина = 2", "Ширина = 2", "Высота = 2"}});
     cases.push_back({"ellipse arc",
                      [] {
                          return TPLCurve::Arc({0, 0, 0}, Xw, Zw, 4, 2, 0, 90);

@@ -11,6 +11,7 @@
 #include "engine/forms/main/CommandPicker.h"
 #include "engine/forms/main/KeyInPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStringListModel>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -234,6 +236,39 @@ TEST_F(BarsTest, KeyInLineCompletesRunsAndRemembersCommands) {
         EXPECT_EQ(k.cbKeyIn->itemText(0).toStdString(), s.recent[0]);
     }
     EXPECT_EQ(Ran, (std::vector<std::string>{"Place Arc", "Place Arc", "Place Line Chain", "Place Arc"}));
+}
+
+// Typed as a user types, the completion list opens; one Enter runs the line typed, or the line
+// chosen in the list, and closes the list.
+TEST_F(BarsTest, OneEnterRunsTheLineWhileTheCompletionListIsOpen) {
+    TMainform& f = Prepared();
+    TKeyInPanel& k = f.KeyIn();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const struct {
+        const char* typed;
+        int downs;  // Down keys in the list before Enter
+        const char* ran;
+    } cases[] = {
+        {"Place Arc", 0, "Place Arc"},
+        {"place l", 1, "Place Line"},
+        {"Place Line C", 1, "Place Line Chain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ran.clear();
+        k.SetText("");
+        k.peCommands->setFocus();
+        QTest::keyClicks(k.peCommands, c.typed);
+        QWidget* list = k.Completer->popup();
+        ASSERT_TRUE(list->isVisible());
+        for (int i = 0; i < c.downs; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();  // the line runs after the key
+        EXPECT_EQ(Ran, std::vector<std::string>{c.ran});
+        EXPECT_FALSE(list->isVisible());
+    }
+    f.hide();
 }
 
 TEST_F(BarsTest, UpAndDownStepThroughTheRecentLines) {

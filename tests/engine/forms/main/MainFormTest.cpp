@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 namespace cvp::test {
@@ -119,6 +120,18 @@ TEST_F(MainFormTest, PreparationRegistersHelpAndInstallsTheStatusHooks) {
         EXPECT_EQ(f.GridModeButton()->isChecked(), lock);
     }
     EXPECT_EQ(f.FocusSink()->x(), 6000);
+}
+
+// Help with no help file beside the program says so, naming the file it looked for.
+TEST_F(MainFormTest, HelpWithoutItsFileSaysTheFileIsMissing) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    Ui.Messages.clear();
+    A().CommandManager().Execute("Show Help");
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+    const std::string file = (std::filesystem::path(A().AppExeDirectory()) / "quorvel.chm").string();
+    EXPECT_EQ(Ui.Messages[0].Text, "Файл справки \"" + file + "\" не найден: он не входит в эту установку.");
 }
 
 TEST_F(MainFormTest, HostRegistrationRunsAfterTheWindowsActions) {
@@ -220,6 +233,68 @@ TEST_F(MainFormTest, ShrinkingTheWindowScalesEveryView) {
     EXPECT_EQ(after.Left, static_cast<int>(std::floor(before.Left * fx)));
     EXPECT_EQ(after.Right - after.Left, static_cast<int>(std::lround((before.Right - before.Left) * fx)));
     EXPECT_EQ(after.Top, before.Top);
+}
+
+// Made very small and large again, every view comes back to its place and size (within a pixel of
+// rounding): the sizes rounded or held in the small window are not what the large one starts from.
+TEST_F(MainFormTest, AWindowMadeSmallAndLargeAgainGivesTheViewsTheirBoundsBack) {
+    TMainform& f = Make();
+    f.PrepareForm();
+    const QSize large = f.size();
+    std::vector<TPixelRect> before;
+    for (std::int32_t id = 1; id <= 4; ++id) before.push_back(A().GetView(id)->Bounds());
+    for (const QSize small : {QSize(large.width(), 60), QSize(large.width() / 5, 60)}) {
+        f.resize(small);
+        QApplication::processEvents();
+    }
+    f.resize(large);
+    QApplication::processEvents();
+    ASSERT_EQ(f.size(), large);
+    for (std::int32_t id = 1; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        const TPixelRect was = before[static_cast<std::size_t>(id - 1)], now = A().GetView(id)->Bounds();
+        EXPECT_NEAR(now.Left, was.Left, 1);
+        EXPECT_NEAR(now.Top, was.Top, 1);
+        EXPECT_NEAR(now.Right, was.Right, 1);
+        EXPECT_NEAR(now.Bottom, was.Bottom, 1);
+    }
+}
+
+// The status fields that fit the bar show; the others are left out in their order, pairs together,
+// and the message field always stays.
+TEST(StatusFieldsShown, LeavesOutTheFieldsThatDoNotFitInTheirOrder) {
+    // Widths: command 100, message 50, grid 10, X 5+20, Y 5+20, Z 5+20, SEL 10+20, log 30; gap 2.
+    const std::array<int, StatusPanelCount> widths{100, 50, 10, 5, 20, 5, 20, 5, 20, 10, 20, 30};
+    std::array<bool, StatusPanelCount> all{};
+    all.fill(true);
+    const int everything = 295 + 2 * 11;
+    const struct {
+        int Width;
+        bool TwoD;
+        const char* Shown;  // one mark per field: 1 shown, 0 left out
+    } rows[] = {
+        {everything, false, "111111111111"},
+        {everything - 1, false, "111111111110"},
+        {everything - 32, false, "111111111110"},
+        {everything - 33, false, "111111111000"},
+        {everything - 33, true, "111111100110"},
+        {everything - 124, false, "111110000000"},
+        {everything - 125, false, "111000000000"},
+        {166, false, "111000000000"},
+        {155, false, "110000000000"},
+        {152, false, "110000000000"},
+        {151, false, "010000000000"},
+        {0, false, "010000000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Width) + (row.TwoD ? " 2D" : ""));
+        std::array<bool, StatusPanelCount> wanted = all;
+        if (row.TwoD) wanted[spZLabel] = wanted[spZ] = false;
+        const std::array<bool, StatusPanelCount> shown = StatusFieldsShown(row.Width, widths, wanted, 2);
+        std::string marks;
+        for (bool b : shown) marks += b ? '1' : '0';
+        EXPECT_EQ(marks, row.Shown);
+    }
 }
 
 TEST_F(MainFormTest, FunctionKeysAndUndoReachTheCommandsWhateverHasTheFocus) {

@@ -314,5 +314,21 @@ TEST_F(LevelsManager, FollowsTheOpenFiles) {
     EXPECT_EQ(w.afile, App->FileByID(other));
 }
 
+TEST_F(LevelsManager, ShowsTheLevelsOfADrawingClosedAndOpenedAgainWhileItStaysOpen) {
+    TFormLM2& w = Window();
+    const std::string path = file().FileName();
+    App->SaveFile(FileId);
+    App->CloseFile(FileId, true, true, true);
+    EXPECT_EQ(w.afile, nullptr);
+    EXPECT_EQ(w.cxListLevels->topLevelItemCount(), 0);
+    const std::int32_t again = App->OpenFile(path, false, false, false);
+    ASSERT_GE(again, 0);
+    // Without "Обновить": the window follows the drawing that became active.
+    EXPECT_EQ(w.afile, App->FileByID(again));
+    EXPECT_NE(w.RowAt({"A", "B", "L1"}), nullptr);
+    EXPECT_NE(w.RowAt({"A", "L3"}), nullptr);
+    EXPECT_EQ(w.StatusFile->text().toStdString(), "Файл: levels.qvdr");
+}
+
 }  // namespace
 }  // namespace cvp::test

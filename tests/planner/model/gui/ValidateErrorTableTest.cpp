@@ -2,7 +2,6 @@
 #include "planner/kit/CvP.Util.WebBrowsers.h"
 #include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
-#include "planner/model/Utils.Files.h"
 
 #include "infosystem/uQsCustomTypes.h"
 #include "infrastructure/MessageBus2.h"
@@ -137,11 +136,6 @@ TEST_F(ValidateErrorTable, ButtonsCentredSideBySide) {
     EXPECT_LE(std::abs(left - (form.pnlButtons->width() - right)), 1);
     EXPECT_EQ(form.btnCancel->y(), form.btnRepeat->y());
     form.close();
-}
-
-TEST(FileUtils, MissingFileIsNotShown) {
-    EXPECT_FALSE(SelectFileInExplorer("/nonexistent/folder/report.docx"));
-    EXPECT_FALSE(SelectFileInExplorer(""));
 }
 
 }  // namespace

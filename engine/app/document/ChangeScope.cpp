@@ -1,14 +1,13 @@
-#include "engine/commands/common/ChangeScope.h"
+#include "engine/app/document/ChangeScope.h"
 
 #include "engine/app/document/PLFile.h"
-#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLElement.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/uloc.h"
 
 #include <exception>
 
-namespace cvp::commands {
+namespace cvp {
 
 namespace {
 
@@ -16,7 +15,8 @@ bool HasImage(TElementOperationType type) { return type != otNewElement && type 
 
 }  // namespace
 
-TChangeScope::TChangeScope(TPLFile& file, const std::string& name) : FFile(file) {
+TChangeScope::TChangeScope(TPLFile& file, const std::string& name)
+    : FFile(file), FLevels(file.LevelsInfo().Levels.size()) {
     FOp = FFile.StartUndoRedoOperation(LocStrings().L(name));
 }
 
@@ -106,10 +106,10 @@ void TChangeScope::Rollback() noexcept {
         }
     }
     try {
+        std::vector<TLevelInfo>& levels = FFile.LevelsInfo().Levels;
+        if (levels.size() > FLevels) levels.resize(FLevels);
         FFile.CalcFileRange();
-        // An operand without its after image makes the history drop the operation when it closes.
-        FFile.SaveUndoRedoBeforeOperation(FOp, otNewElement, 0);
-        FFile.FinishUndoRedoOperation(FOp);
+        FFile.AbandonUndoRedoOperation(FOp);
     } catch (const std::exception& e) {
         Log::CaughtException("TChangeScope.Rollback", e);
     }
@@ -134,16 +134,4 @@ std::int32_t RegisterNewElement(TPLFile& file, const std::string& name, std::uni
     return ids.empty() ? 0 : ids.front();
 }
 
-std::vector<std::int32_t> RegisterNewElements(const std::string& name,
-                                              std::vector<std::unique_ptr<TPLElement>> elements) {
-    TPLFile* f = ActiveFile();
-    if (!f) return {};
-    return RegisterNewElements(*f, name, std::move(elements));
-}
-
-std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element) {
-    TPLFile* f = ActiveFile();
-    return f ? RegisterNewElement(*f, name, std::move(element)) : 0;
-}
-
-}  // namespace cvp::commands
+}  // namespace cvp

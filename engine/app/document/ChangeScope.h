@@ -1,13 +1,15 @@
 #pragma once
 // `TChangeScope`, one undo operation of a drawing as a scope over the drawing's undo protocol
-// (start; for each operand its before image, the change, its after image; finish). Operands are
-// added, changed with their before image, or removed; `Commit` closes the operation into the
-// history. A scope left without `Commit` (an exception half-way, an early return) takes the
-// operation back: every operand recorded so far is restored from the scope's own before image in
-// reverse order and the operation is dropped, so that the drawing and its history are as before.
+// (start; for each operand its before image, the change, its after image; finish). Every writer
+// of a drawing (the document's own, the views, the windows, the commands) changes it through one.
+// Operands are added, changed with their before image, or removed; `Commit` closes the operation
+// into the history. A scope left without `Commit` (an exception half-way, an early return) takes
+// the operation back: every operand recorded so far is restored from the scope's own before image
+// in reverse order, levels the change added to the drawing's table go, and the operation is
+// abandoned, so that the drawing and its history are as before.
 //
-// Operation names are the commands' Russian phrases; the scope passes them through the
-// translation table, so a command hands over the phrase itself.
+// Operation names are Russian phrases; the scope passes them through the translation table, so
+// a writer hands over the phrase itself.
 //
 //     TChangeScope change(file, "Перемещение элементов");
 //     for (TPLElement* e : list) change.Modify(e->ID(), otModElement, [&] { Move(*e); file.SaveElement(e, true); });
@@ -26,8 +28,6 @@ namespace cvp {
 
 class TPLElement;
 class TPLFile;
-
-namespace commands {
 
 class TChangeScope {
 public:
@@ -68,6 +68,7 @@ private:
 
     TPLFile& FFile;
     std::int32_t FOp = 0;
+    std::size_t FLevels = 0;  // the levels of the table when the change began
     bool FDone = false;
     std::vector<TOperand> FOperands;
     TMemoryStream FImages;
@@ -78,10 +79,5 @@ private:
 std::vector<std::int32_t> RegisterNewElements(TPLFile& file, const std::string& name,
                                               std::vector<std::unique_ptr<TPLElement>> elements);
 std::int32_t RegisterNewElement(TPLFile& file, const std::string& name, std::unique_ptr<TPLElement> element);
-// The same in the active drawing; empty (0) without one.
-std::vector<std::int32_t> RegisterNewElements(const std::string& name,
-                                              std::vector<std::unique_ptr<TPLElement>> elements);
-std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element);
 
-}  // namespace commands
 }  // namespace cvp

@@ -1,0 +1,133 @@
+#include "layering/CodeScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace cvp::test {
+
+namespace fs = std::filesystem;
+
+bool IdChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string CodeOnly(const std::string& s) {
+    std::string out = s;
+    enum { Code, Line, Block, Str, Chr, Raw } state = Code;
+    std::string rawEnd;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const char n = i + 1 < s.size() ? s[i + 1] : '\0';
+        auto blank = [&](std::size_t k) {
+            if (out[k] != '\n') out[k] = ' ';
+        };
+        switch (state) {
+            case Code:
+                if (c == '/' && n == '/') {
+                    state = Line;
+                    blank(i);
+                } else if (c == '/' && n == '*') {
+                    state = Block;
+                    blank(i);
+                    blank(++i);
+                } else if (c == 'R' && n == '"' && (i == 0 || !IdChar(s[i - 1]))) {
+                    const std::size_t open = s.find('(', i + 2);
+                    if (open == std::string::npos) break;
+                    rawEnd = ")" + s.substr(i + 2, open - i - 2) + "\"";
+                    state = Raw;
+                    for (std::size_t k = i; k <= open; ++k) blank(k);
+                    i = open;
+                } else if (c == '"') {
+                    state = Str;
+                    blank(i);
+                } else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(s[i - 1])) &&
+                                          std::isxdigit(static_cast<unsigned char>(n)))) {
+                    state = Chr;  // a digit separator (1'000) is no character literal
+                    blank(i);
+                }
+                break;
+            case Line:
+                if (c == '\n')
+                    state = Code;
+                else
+                    blank(i);
+                break;
+            case Block:
+                if (c == '*' && n == '/') {
+                    blank(i);
+                    blank(++i);
+                    state = Code;
+                } else {
+                    blank(i);
+                }
+                break;
+            case Str:
+            case Chr:
+                blank(i);
+                if (c == '\\') {
+                    if (i + 1 < s.size()) blank(++i);
+                } else if ((state == Str && c == '"') || (state == Chr && c == '\'')) {
+                    state = Code;
+                }
+                break;
+            case Raw:
+                if (s.compare(i, rawEnd.size(), rawEnd) == 0) {
+                    for (std::size_t k = i; k < i + rawEnd.size(); ++k) blank(k);
+                    i += rawEnd.size() - 1;
+                    state = Code;
+                } else {
+                    blank(i);
+                }
+                break;
+        }
+    }
+    return out;
+}
+
+std::vector<SourceText> SourcesBelow(const fs::path& top, const std::string& folder) {
+    std::vector<SourceText> out;
+    for (auto it = fs::recursive_directory_iterator(top / folder); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& p = it->path();
+        if (it->is_directory()) {
+            if (p.filename().string().starts_with('.') || fs::exists(p / "CMakeCache.txt"))
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = p.extension().string();
+        if (!it->is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        out.push_back({fs::relative(p, top).generic_string(), text.str()});
+    }
+    std::sort(out.begin(), out.end(), [](const SourceText& a, const SourceText& b) { return a.Path < b.Path; });
+    return out;
+}
+
+std::vector<int> CallLines(const std::string& text, const std::string& name) {
+    const std::string code = CodeOnly(text);
+    std::vector<int> out;
+    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
+        std::size_t k = end;
+        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+        if (k >= code.size() || code[k] != '(') continue;
+        // What stands before the name: a qualifier or a type makes it a declaration.
+        std::size_t b = at;
+        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+        if (b >= 2 && code.compare(b - 2, 2, "::") == 0) continue;
+        const bool arrow = b >= 2 && code.compare(b - 2, 2, "->") == 0;
+        if (!arrow && b > 0 &&
+            (IdChar(code[b - 1]) || code[b - 1] == '>' || code[b - 1] == '&' || code[b - 1] == '*')) {
+            std::size_t w = b;
+            while (w > 0 && IdChar(code[w - 1])) --w;
+            if (code.compare(w, b - w, "return") != 0) continue;
+        }
+        out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+                      1);
+    }
+    return out;
+}
+
+}  // namespace cvp::test
