@@ -338,25 +338,63 @@ std::optional<std::string> TOstrand::RunStreamRequest(TQsStreamEndpoint operatio
 }
 
 std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std::vector<TCall>& calls) {
-    CheckConnected();
-    std::vector<std::optional<TQsJson>> answers(calls.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < calls.size(); i = next++) {
-            const TCall& call = calls[i];
-            try {
-                answers[i] = call.Operation(call.Tail, call.Body, call.Headers);
-            } catch (...) {
-                answers[i].reset();  // the transport logged and notified the cause
-            }
+    TConcurrentRequests run;
+    for (const TCall& call : calls) run.Add(call);
+    return run.Wait();
+}
+
+TOstrand::TConcurrentRequests::TConcurrentRequests() { CheckConnected(); }
+
+TOstrand::TConcurrentRequests::~TConcurrentRequests() {
+    {
+        std::lock_guard lock(FLock);
+        FClosing = true;
+    }
+    FAdded.notify_all();
+    for (std::thread& worker : FWorkers) worker.join();
+}
+
+std::size_t TOstrand::TConcurrentRequests::Add(TCall call) {
+    std::lock_guard lock(FLock);
+    const std::size_t index = FCalls.size();
+    FCalls.push_back(std::move(call));
+    FAnswers.emplace_back();
+    FQueued.push_back(index);
+    // a new worker only when every one is busy
+    if (FWorkers.size() < kConcurrentRequests && FRunning + FQueued.size() > FWorkers.size())
+        FWorkers.emplace_back([this] { Work(); });
+    FAdded.notify_one();
+    return index;
+}
+
+void TOstrand::TConcurrentRequests::Work() {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FAdded.wait(lock, [&] { return FClosing || !FQueued.empty(); });
+        if (FQueued.empty()) return;
+        const std::size_t index = FQueued.front();
+        FQueued.pop_front();
+        ++FRunning;
+        const TCall& call = FCalls[index];
+        lock.unlock();
+        std::optional<TQsJson> answer;
+        try {
+            answer = call.Operation(call.Tail, call.Body, call.Headers);
+        } catch (...) {
+            answer.reset();  // the transport logged and notified the cause
         }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min(kConcurrentRequests, calls.size());
-    for (std::size_t i = 1; i < count; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    return answers;
+        lock.lock();
+        FAnswers[index] = std::move(answer);
+        --FRunning;
+        if (FQueued.empty() && FRunning == 0) FDone.notify_all();
+    }
+}
+
+std::vector<std::optional<TQsJson>> TOstrand::TConcurrentRequests::Wait() {
+    std::unique_lock lock(FLock);
+    FDone.wait(lock, [&] { return FQueued.empty() && FRunning == 0; });
+    return std::vector<std::optional<TQsJson>>(std::make_move_iterator(FAnswers.begin()),
+                                               std::make_move_iterator(FAnswers.end()));
 }
 
 TQsJson TOstrand::RunPagedRequest(TQsEndpoint operation, const TQsPageTail& pageTail, bool totalOnly, TBody body,

@@ -252,21 +252,26 @@ void TTableManager::KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow
     FDeferredRows.push_back({ATable, AGroupRow, std::move(ARowObject)});
 }
 
-void TTableManager::CommitDeferredRows() {
+void TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated) {
     FDeferRows = false;
     std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
     FDeferredRows.clear();
     if (deferred.empty()) return;
     std::vector<TQsObject*> local;
     for (const TDeferredRow& row : deferred) local.push_back(row.RowObject.get());
-    std::vector<TQsObject*> created = TTavFlow::Create(Flow()->guidText())->CommitRows(local);
+    std::vector<TQsObject*> created =
+        TTavFlow::Create(Flow()->guidText())->CommitRows(local, [&](std::size_t i, TQsObject* object) {
+            deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, object);
+            if (ACreated) ACreated(deferred[i].GroupRow);
+        });
     std::vector<std::string> written, failed;
     for (std::size_t i = 0; i < deferred.size(); ++i) {
-        if (created[i])
+        if (created[i]) {
             written.push_back(created[i]->guidText());
-        else
-            failed.push_back(deferred[i].GroupRow->Name());
-        deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, created[i]);
+            continue;
+        }
+        failed.push_back(deferred[i].GroupRow->Name());
+        deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, nullptr);
     }
     if (failed.empty()) return;
     const std::string message = Format("Созданы %d строк таблиц из %d: на создание остальных сервер не ответил",
@@ -307,7 +312,10 @@ void TTableManager::Build() {
     auto trace = Log::TraceMethod("TTableManager.Build");
     FFlowTables.clear();
     std::vector<TQsObject*> rows;
-    for (const auto& [key, section] : FTableSections) rows.insert(rows.end(), section.begin(), section.end());
+    for (const auto& [key, section] : FTableSections)
+        for (TQsObject* row : section)
+            if (!FHeldRows.count(row)) rows.push_back(row);
+    FHeldRows.clear();
     ReadRowElements(rows);
     auto selected = std::make_unique<TSelectedFlowTable>(this, "Selected");
     TFlowTable* selectedTable = selected.get();

@@ -247,35 +247,54 @@ void TFlowFill::AddRow(TQsObject* Obj) {
 
 void TFlowFill::WriteRows() {
     std::vector<std::pair<TFlowGroupRow*, std::vector<TQsObject*>>> rows = std::move(FRowElements);
+    std::map<TFlowGroupRow*, std::size_t> index = std::move(FRowIndex);
     FRowElements.clear();
     FRowIndex.clear();
-    std::vector<std::string> rowsNotWritten;
+    // the rows are created one after the other, in the walk's order; the elements of each are
+    // linked concurrently as soon as it exists
+    std::set<const TFlowGroupRow*> linked;
+    std::vector<std::string> written, notWritten, rowsNotWritten;
+    TQsConcurrentLinks links;
+    auto link = [&](TFlowGroupRow* groupRow) {
+        auto at = index.find(groupRow);
+        if (at == index.end()) return;
+        linked.insert(groupRow);
+        links.Add(RowElementsAsHeld(groupRow->Obj()), rows[at->second].second);
+    };
     try {
-        FTKFlow->Tables().CommitDeferredRows();
+        FTKFlow->Tables().CommitDeferredRows(link);
     } catch (const EQsPartialWrite& e) {
         rowsNotWritten = e.NotWritten;
         Log::Error(ctxExecute, e.Message());
     }
-    std::set<const TFlowGroupRow*> kept;  // a group row whose row object was not created is gone
+    std::set<const TFlowGroupRow*> kept;  // rows created before the deferral; a row not created is gone
     for (const auto& table : FTKFlow->Tables().FlowTables())
         for (const auto& groupRow : table->GroupRows()) kept.insert(groupRow.get());
-    std::vector<TQsObjCollectionLinks::TLinking> linkings;
-    std::vector<std::string> written, notWritten;
-    for (auto& [groupRow, elements] : rows) {
+    for (const auto& [groupRow, elements] : rows) {
+        if (linked.count(groupRow)) continue;
         if (kept.count(groupRow)) {
-            linkings.push_back({RowElementsAsHeld(groupRow->Obj()), elements});
+            link(groupRow);
             continue;
         }
         for (TQsObject* element : elements) notWritten.push_back(element->guidText());
     }
+    std::set<std::string> failed;  // elements whose link was not acknowledged
     try {
-        TQsObjCollectionLinks::AddItemsConcurrently(linkings);
-        for (const auto& linking : linkings)
-            for (TQsObject* element : linking.Items) written.push_back(element->guidText());
+        links.Finish();
+        for (const auto& [groupRow, elements] : rows)
+            if (linked.count(groupRow))
+                for (TQsObject* element : elements) written.push_back(element->guidText());
     } catch (const EQsPartialWrite& e) {
         written = e.Written;
+        failed.insert(e.NotWritten.begin(), e.NotWritten.end());
         notWritten.insert(notWritten.end(), e.NotWritten.begin(), e.NotWritten.end());
     }
+    std::vector<TQsObject*> held;
+    for (const auto& [groupRow, elements] : rows)
+        if (linked.count(groupRow) &&
+            std::none_of(elements.begin(), elements.end(), [&](TQsObject* e) { return failed.count(e->guidText()); }))
+            held.push_back(groupRow->Obj());
+    FTKFlow->Tables().NoteRowsHeld(held);
     if (notWritten.empty()) return;
     for (const std::string& guid : notWritten)
         Log::Error(ctxExecute, "Не записан в строку таблицы: " + ObjectDescription(Ostrand().GetQsObject(guid)));
