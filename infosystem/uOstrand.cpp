@@ -342,47 +342,76 @@ std::optional<std::string> TOstrand::RunStreamRequest(TQsStreamEndpoint operatio
 }
 
 std::vector<std::optional<TQsJson>> TOstrand::RunRequestsConcurrently(const std::vector<TCall>& calls) {
-    CheckConnected();
-    std::vector<std::optional<TQsJson>> answers(calls.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < calls.size(); i = next++) {
-            const TCall& call = calls[i];
-            try {
-                answers[i] = call.Operation(call.Tail, call.Body, call.Headers);
-            } catch (...) {
-                answers[i].reset();  // the transport logged and notified the cause
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min(kConcurrentRequests, calls.size());
-    // On the main thread every request goes to a worker, and the wait runs what the workers ask of
-    // the main thread (the retry question of a failed request), which would otherwise wait for them.
-    const bool mainThread = Dispatcher().IsMainThread();
-    std::mutex lock;
-    std::condition_variable ended;
-    std::size_t running = count;
-    auto worker = [&] {
-        work();
-        std::lock_guard guard(lock);
-        --running;
-        ended.notify_all();
-    };
-    for (std::size_t i = mainThread ? 0 : 1; i < count; ++i) workers.emplace_back(worker);
-    if (mainThread) {
-        std::unique_lock guard(lock);
-        while (running > 0) {
-            guard.unlock();
-            Dispatcher().ProcessPosted();
-            guard.lock();
-            ended.wait_for(guard, std::chrono::milliseconds(2), [&] { return running == 0; });
-        }
-    } else if (count > 0) {
-        worker();
+    TConcurrentRequests run;
+    for (const TCall& call : calls) run.Add(call);
+    return run.Wait();
+}
+
+TOstrand::TConcurrentRequests::TConcurrentRequests() { CheckConnected(); }
+
+TOstrand::TConcurrentRequests::~TConcurrentRequests() {
+    {
+        std::lock_guard lock(FLock);
+        FClosing = true;
     }
-    for (std::thread& w : workers) w.join();
-    return answers;
+    FAdded.notify_all();
+    for (std::thread& worker : FWorkers) worker.join();
+}
+
+std::size_t TOstrand::TConcurrentRequests::Add(TCall call) {
+    std::lock_guard lock(FLock);
+    const std::size_t index = FCalls.size();
+    FCalls.push_back(std::move(call));
+    FAnswers.emplace_back();
+    FQueued.push_back(index);
+    // a new worker only when every one is busy
+    if (FWorkers.size() < kConcurrentRequests && FRunning + FQueued.size() > FWorkers.size())
+        FWorkers.emplace_back([this] { Work(); });
+    FAdded.notify_one();
+    return index;
+}
+
+void TOstrand::TConcurrentRequests::Work() {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FAdded.wait(lock, [&] { return FClosing || !FQueued.empty(); });
+        if (FQueued.empty()) return;
+        const std::size_t index = FQueued.front();
+        FQueued.pop_front();
+        ++FRunning;
+        const TCall& call = FCalls[index];
+        lock.unlock();
+        std::optional<TQsJson> answer;
+        try {
+            answer = call.Operation(call.Tail, call.Body, call.Headers);
+        } catch (...) {
+            answer.reset();  // the transport logged and notified the cause
+        }
+        lock.lock();
+        FAnswers[index] = std::move(answer);
+        --FRunning;
+        if (FQueued.empty() && FRunning == 0) FDone.notify_all();
+    }
+}
+
+std::vector<std::optional<TQsJson>> TOstrand::TConcurrentRequests::Wait() {
+    // On the main thread the wait runs what the workers ask of the main thread (the retry question
+    // of a failed request), which would otherwise wait for this wait.
+    const bool mainThread = Dispatcher().IsMainThread();
+    std::unique_lock lock(FLock);
+    const auto done = [&] { return FQueued.empty() && FRunning == 0; };
+    while (!done()) {
+        if (!mainThread) {
+            FDone.wait(lock, done);
+            break;
+        }
+        lock.unlock();
+        Dispatcher().ProcessPosted();
+        lock.lock();
+        FDone.wait_for(lock, std::chrono::milliseconds(2), done);
+    }
+    return std::vector<std::optional<TQsJson>>(std::make_move_iterator(FAnswers.begin()),
+                                               std::make_move_iterator(FAnswers.end()));
 }
 
 std::vector<TQsJson> TOstrand::RunReadsConcurrently(const std::vector<TCall>& calls) {

@@ -175,10 +175,13 @@ private:
 #include "infrastructure/uSingletonTemplate.h"
 #include "platform/IniFile.h"
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace cvp {
 
@@ -338,6 +341,33 @@ public:
     // Reads sent as by RunRequestsConcurrently; every answer in the calls' order, or
     // `EForceDisconnect` when one of them got none.
     std::vector<TQsJson> RunReadsConcurrently(const std::vector<TCall>& calls);
+    // Independent requests sent as they are added, at most kConcurrentRequests at once, while
+    // the caller goes on (with requests of its own that must keep their order, say); `Wait`
+    // gives the answers in the order added, absent for a request that failed. The workers only
+    // send and keep answers: applying them to the client's objects is the caller's, after `Wait`.
+    class TConcurrentRequests {
+    public:
+        // Raises `EForceDisconnect` when not connected.
+        TConcurrentRequests();
+        ~TConcurrentRequests();  // waits for what was sent
+        TConcurrentRequests(const TConcurrentRequests&) = delete;
+        TConcurrentRequests& operator=(const TConcurrentRequests&) = delete;
+        // The index of the call among the answers of `Wait`.
+        std::size_t Add(TCall call);
+        std::vector<std::optional<TQsJson>> Wait();
+
+    private:
+        void Work();
+        std::mutex FLock;
+        std::condition_variable FAdded;
+        std::deque<std::size_t> FQueued;
+        std::deque<TCall> FCalls;  // stable while workers read them
+        std::deque<std::optional<TQsJson>> FAnswers;
+        std::size_t FRunning = 0;  // calls taken by a worker, not yet answered
+        bool FClosing = false;
+        std::condition_variable FDone;
+        std::vector<std::thread> FWorkers;
+    };
     // The objects one page of a paged request asks for.
     static constexpr int32_t kPageSize = 100;
     // Pages of kPageSize until the server's "Total" is read; {"Result", "Ids", "Total"} with

@@ -280,52 +280,70 @@ void TQsObjCollectionLinks::AddItems(const std::shared_ptr<ITList<TQsObject*>>& 
                                     std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true)));
 }
 
-void TQsObjCollectionLinks::TakeLinked(const TQsJson& answer) {
-    if (!answer.is_array()) return;
+std::set<std::string> TQsObjCollectionLinks::TakeLinked(const TQsJson& answer) {
+    std::set<std::string> linked;
+    if (!answer.is_array()) return linked;
     for (const auto& element : answer) {
         if (!element.is_object() || !element.contains("Object")) continue;
         TQsObject* item = AddFromSO(element["Object"]);
         std::string linkId = QsJsonText(element, "Id");
-        if (item && !linkId.empty()) fLinks[item] = linkId;
+        if (!item || linkId.empty()) continue;
+        fLinks[item] = linkId;
+        linked.insert(item->guidText());
     }
+    return linked;
 }
 
-void TQsObjCollectionLinks::AddItemsConcurrently(const std::vector<TLinking>& linkings) {
-    TOstrandGuard guard;
+struct TQsConcurrentLinks::TState {
     struct TPart {
         TQsObjCollectionLinks* Links;
         std::vector<std::string> Targets;
     };
-    std::vector<TPart> parts;
-    for (const TLinking& linking : linkings) {
-        std::set<std::string> seen;
-        std::vector<std::string> targets;
-        for (TQsObject* item : linking.Items)
-            if (item && !linking.Links->Contains(item) && seen.insert(item->guidText()).second)
-                targets.push_back(item->guidText());
-        for (std::size_t from = 0; from < targets.size(); from += kItemsPerRequest) {
-            const std::size_t to = std::min(targets.size(), from + kItemsPerRequest);
-            parts.push_back({linking.Links, std::vector<std::string>(targets.begin() + from, targets.begin() + to)});
-        }
+    TOstrand::TConcurrentRequests Requests;
+    std::vector<TPart> Parts;  // one per request, in the order added
+};
+
+TQsConcurrentLinks::TQsConcurrentLinks() : FState(std::make_unique<TState>()) {}
+
+TQsConcurrentLinks::~TQsConcurrentLinks() = default;
+
+void TQsConcurrentLinks::Add(TQsObjCollectionLinks* links, const std::vector<TQsObject*>& items) {
+    TOstrandGuard guard;
+    std::set<std::string> seen;
+    std::vector<std::string> targets;
+    for (TQsObject* item : items)
+        if (item && !links->Contains(item) && seen.insert(item->guidText()).second) targets.push_back(item->guidText());
+    const std::size_t each = TQsObjCollectionLinks::kItemsPerRequest;
+    for (std::size_t from = 0; from < targets.size(); from += each) {
+        std::vector<std::string> part(targets.begin() + from, targets.begin() + std::min(targets.size(), from + each));
+        FState->Requests.Add({ApiAddRefCollection,
+                              QsApiTail::RefCollection(links->fQsObject->guidText(), links->fAtt->guidText(), part),
+                              std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true)});
+        FState->Parts.push_back({links, std::move(part)});
     }
-    std::vector<TOstrand::TCall> calls;
-    for (const TPart& part : parts)
-        calls.push_back(
-            {ApiAddRefCollection,
-             QsApiTail::RefCollection(part.Links->fQsObject->guidText(), part.Links->fAtt->guidText(), part.Targets),
-             std::nullopt, MakeRequestHeaders({"Content-Length: 0"}, true)});
-    std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
+}
+
+void TQsConcurrentLinks::Finish() {
+    TOstrandGuard guard;
+    std::vector<std::optional<TQsJson>> answers = FState->Requests.Wait();
     std::vector<std::string> written, notWritten;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::vector<std::string>& into = answers[i] ? written : notWritten;
-        into.insert(into.end(), parts[i].Targets.begin(), parts[i].Targets.end());
-        if (answers[i]) parts[i].Links->TakeLinked(*answers[i]);
+    for (std::size_t i = 0; i < FState->Parts.size(); ++i) {
+        const TState::TPart& part = FState->Parts[i];
+        const std::set<std::string> linked = answers[i] ? part.Links->TakeLinked(*answers[i]) : std::set<std::string>{};
+        for (const std::string& target : part.Targets) (linked.count(target) ? written : notWritten).push_back(target);
     }
+    FState->Parts.clear();
     if (notWritten.empty()) return;
     const std::string message =
         Format("Связи записаны у %d объектов из %d: на запись остальных сервер не ответил",
                static_cast<int>(written.size()), static_cast<int>(written.size() + notWritten.size()));
     throw EQsPartialWrite(message, std::move(written), std::move(notWritten));
+}
+
+void TQsObjCollectionLinks::AddItemsConcurrently(const std::vector<TLinking>& linkings) {
+    TQsConcurrentLinks links;
+    for (const TLinking& linking : linkings) links.Add(linking.Links, linking.Items);
+    links.Finish();
 }
 
 TQsObjCollectionObjects::TQsObjCollectionObjects(TQsObject* aQsObject, TQsAtt* aAtt)
@@ -377,19 +395,20 @@ TQsObject* TQsObjCollectionObjects::CreateNewItem() {
     return item;
 }
 
-std::vector<TQsObject*> TQsObjCollectionObjects::CreateItemsConcurrently(const std::vector<TQsObject*>& items) {
+std::vector<TQsObject*> TQsObjCollectionObjects::CreateItemsInOrder(
+    const std::vector<TQsObject*>& items, const std::function<void(std::size_t, TQsObject*)>& created) {
     TOstrandGuard guard;
-    std::vector<TOstrand::TCall> calls;
-    for (TQsObject* item : items)
-        calls.push_back({ApiAddCollectionItem,
-                         QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText()),
-                         NewItemBody(item),
-                         {}});
-    std::vector<std::optional<TQsJson>> answers = Ostrand().RunRequestsConcurrently(calls);
-    std::vector<TQsObject*> created(items.size(), nullptr);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (answers[i]) created[i] = TakeCreated(*answers[i]);
-    return created;
+    std::vector<TQsObject*> result(items.size(), nullptr);
+    const std::string tail = QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        try {
+            result[i] = TakeCreated(Ostrand().RunRequest(ApiAddCollectionItem, tail, NewItemBody(items[i])));
+        } catch (const Exception&) {
+            break;  // the request's failure was logged and notified; the rest would break the order
+        }
+        if (created) created(i, result[i]);
+    }
+    return result;
 }
 
 void TQsObjCollectionObjects::RemoveCollectionItem(TQsObject* aCollectionItem) {

@@ -232,8 +232,25 @@ public:
     static void AddItemsConcurrently(const std::vector<TLinking>& linkings);
 
 private:
-    // Takes the answer of a link request.
-    void TakeLinked(const TQsJson& answer);
+    friend class TQsConcurrentLinks;
+    // Takes the answer of a link request; the GUIDs of the objects it gave a link.
+    std::set<std::string> TakeLinked(const TQsJson& answer);
+};
+
+// Links items into link collections while the caller goes on: each `Add` sends the items not
+// held yet in requests of at most kItemsPerRequest items (in their order), concurrently over the
+// client's bounded pool. `Finish` waits, applies the answers and checks that every item sent got
+// its link; when some did not, `EQsPartialWrite` lists the items linked and those not.
+class TQsConcurrentLinks {
+public:
+    TQsConcurrentLinks();  // raises `EForceDisconnect` when not connected
+    ~TQsConcurrentLinks();
+    void Add(TQsObjCollectionLinks* links, const std::vector<TQsObject*>& items);
+    void Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
 };
 
 class TQsObjCollectionObjects : public TQsObjCollection {
@@ -249,12 +266,13 @@ public:
     // sent) when there is no new item or it holds no changes.
     TQsObject* CreateNewItem();
     // A temporary new item of the item class that the caller owns and fills, for
-    // CreateItemsConcurrently.
+    // CreateItemsInOrder.
     std::unique_ptr<TQsObject> MakeDetachedItem() const;
-    // Creates the filled detached items on the server, the requests sent concurrently (the
-    // server's order of the items is not kept), and returns the created objects in the items'
-    // order, null for an item whose request failed (the others are taken all the same).
-    std::vector<TQsObject*> CreateItemsConcurrently(const std::vector<TQsObject*>& items);
+    // Creates the filled detached items on the server one after the other, so that the
+    // collection holds them in their order, calling `created` (index, object) after each; stops
+    // at the first that fails. The created objects in the items' order, null from the failed one on.
+    std::vector<TQsObject*> CreateItemsInOrder(const std::vector<TQsObject*>& items,
+                                               const std::function<void(std::size_t, TQsObject*)>& created);
     void RemoveCollectionItem(TQsObject* aCollectionItem) override;
 
 private:

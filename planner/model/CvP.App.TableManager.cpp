@@ -8,6 +8,8 @@
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.App.Constant.h"
+#include "planner/model/CvP.App.TavFlowAPI.h"
+#include "platform/Format.h"
 #include "platform/FormatFloat.h"
 #include "platform/IniFile.h"
 
@@ -245,6 +247,38 @@ void TTableManager::Clear() {
     FFlowTables.clear();
 }
 
+void TTableManager::KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow,
+                                    std::unique_ptr<TQsObject> ARowObject) {
+    FDeferredRows.push_back({ATable, AGroupRow, std::move(ARowObject)});
+}
+
+void TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated) {
+    FDeferRows = false;
+    std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
+    FDeferredRows.clear();
+    if (deferred.empty()) return;
+    std::vector<TQsObject*> local;
+    for (const TDeferredRow& row : deferred) local.push_back(row.RowObject.get());
+    std::vector<TQsObject*> created =
+        TTavFlow::Create(Flow()->guidText())->CommitRows(local, [&](std::size_t i, TQsObject* object) {
+            deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, object);
+            if (ACreated) ACreated(deferred[i].GroupRow);
+        });
+    std::vector<std::string> written, failed;
+    for (std::size_t i = 0; i < deferred.size(); ++i) {
+        if (created[i]) {
+            written.push_back(created[i]->guidText());
+            continue;
+        }
+        failed.push_back(deferred[i].GroupRow->Name());
+        deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, nullptr);
+    }
+    if (failed.empty()) return;
+    const std::string message = Format("Созданы %d строк таблиц из %d: на создание остальных сервер не ответил",
+                                       static_cast<int>(written.size()), static_cast<int>(deferred.size()));
+    throw EQsPartialWrite(message, std::move(written), std::move(failed));
+}
+
 void TTableManager::Load() {
     auto trace = Log::TraceMethod("TTableManager.Load");
     Clear();
@@ -277,6 +311,12 @@ void TTableManager::Load() {
 void TTableManager::Build() {
     auto trace = Log::TraceMethod("TTableManager.Build");
     FFlowTables.clear();
+    std::vector<TQsObject*> rows;
+    for (const auto& [key, section] : FTableSections)
+        for (TQsObject* row : section)
+            if (!FHeldRows.count(row)) rows.push_back(row);
+    FHeldRows.clear();
+    ReadRowElements(rows);
     auto selected = std::make_unique<TSelectedFlowTable>(this, "Selected");
     TFlowTable* selectedTable = selected.get();
     FFlowTables.push_back(std::move(selected));

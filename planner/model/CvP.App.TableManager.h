@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +121,19 @@ public:
     void EndUpdateWasteFlows();
     // The TK variant's summary update, outside a waste-flow batch only.
     void RequestSummary();
+    // From now on a new group row gets a local row object, created on the server by
+    // CommitDeferredRows with the others.
+    void DeferRowCreation() { FDeferRows = true; }
+    bool DefersRows() const { return FDeferRows; }
+    void KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow, std::unique_ptr<TQsObject> ARowObject);
+    // Creates the deferred row objects on the server in the order they were made (the TK
+    // variant's rows keep the tables' order), puts each in its group row, calls ACreated with
+    // the group row right after, and ends the deferral. The group rows whose object was not
+    // created leave their tables; their names are in the `EQsPartialWrite` that follows.
+    void CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated = {});
+    // Row objects whose elements the client holds as the server does (it created them and had
+    // every link it sent acknowledged): the next build takes their elements as held, unread.
+    void NoteRowsHeld(const std::vector<TQsObject*>& ARows) { FHeldRows.insert(ARows.begin(), ARows.end()); }
     // Every row of every table but "Selected"; stops when the callback returns false.
     void EnumRows(const TEnumRowProcedure& AEnum) const;
 
@@ -156,6 +170,14 @@ private:
     int32_t FWasteFlowsUpdateCount = 0;
     std::vector<std::unique_ptr<TFlowTable>> FFlowTables;
     std::string FDefaultCols;
+    struct TDeferredRow {
+        TFlowTable* Table;
+        TFlowGroupRow* GroupRow;
+        std::unique_ptr<TQsObject> RowObject;  // local until created
+    };
+    bool FDeferRows = false;
+    std::vector<TDeferredRow> FDeferredRows;
+    std::set<TQsObject*> FHeldRows;  // until the next build
 };
 
 // The names of the list's objects in list order, each in double quotes when `Quoted`, with the

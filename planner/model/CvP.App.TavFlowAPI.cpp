@@ -47,6 +47,13 @@ TQsObject* TTavFlow::AddRow() { return Rows(FFlow, true).newItem(); }
 
 TQsObject* TTavFlow::CommitRow() { return Rows(FFlow, true).CreateNewItem(); }
 
+std::unique_ptr<TQsObject> TTavFlow::MakeRow() { return Rows(FFlow, true).MakeDetachedItem(); }
+
+std::vector<TQsObject*> TTavFlow::CommitRows(const std::vector<TQsObject*>& ARows,
+                                             const std::function<void(std::size_t, TQsObject*)>& ACreated) {
+    return Rows(FFlow, true).CreateItemsInOrder(ARows, ACreated);
+}
+
 // ---- TTavRoom --------------------------------------------------------------------------------------
 
 TTavRoom::TTavRoom(const std::string& AID) : FRoom(Ostrand().GetQsObject(AID)) {}

@@ -4,6 +4,7 @@
 // variant (its row objects) and `ITavRoom` over the object of a room (its TK variants). Both hold
 // the object from the client's store, looked up by GUID; an unknown GUID gives a wrapper around
 // nothing whose operations fail on first use. UI thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ public:
     virtual TQsObject* AddRow() = 0;
     // Creates the filled row object on the server and returns the created object.
     virtual TQsObject* CommitRow() = 0;
+    // A new local row object that the caller owns and fills, for CommitRows.
+    virtual std::unique_ptr<TQsObject> MakeRow() = 0;
+    // Creates the filled row objects on the server in their order, calling ACreated (index,
+    // object) after each; the created objects, null from the first that failed on.
+    virtual std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows,
+                                               const std::function<void(std::size_t, TQsObject*)>& ACreated) = 0;
 };
 
 class TTavFlowProperties {
@@ -61,6 +68,9 @@ public:
     void DeleteChildren() override;
     TQsObject* AddRow() override;
     TQsObject* CommitRow() override;
+    std::unique_ptr<TQsObject> MakeRow() override;
+    std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows,
+                                       const std::function<void(std::size_t, TQsObject*)>& ACreated) override;
 
 private:
     TQsObject* FFlow;

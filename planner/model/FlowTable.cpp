@@ -47,6 +47,14 @@ TQsObjCollectionLinks* RowElements(TQsObject* ARowObject) {
     return ARowObject->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"));
 }
 
+TQsObjCollectionLinks* RowElementsAsHeld(TQsObject* ARowObject) {
+    return ARowObject->GetLinksCollectionLoaded(ModelAttGuid("elementsOrFragmentsOIAE"));
+}
+
+void ReadRowElements(const std::vector<TQsObject*>& ARowObjects) {
+    TQsObject::RefreshLinksCollections(ARowObjects, ModelAttGuid("elementsOrFragmentsOIAE"));
+}
+
 std::string AttValueText(TQsObject* AObj, const std::string& AttGuid) {
     return QsVariantToText(AObj->GetValue(AttGuid));
 }
@@ -302,7 +310,7 @@ void TFlowTable::Build() {
 
 void TFlowTable::AddGroupRow(TQsObject* ARowObject) {
     auto trace = Log::TraceMethod("TFlowTable.AddGroupRow");
-    TQsObjCollectionLinks* links = RowElements(ARowObject);
+    TQsObjCollectionLinks* links = RowElementsAsHeld(ARowObject);  // the manager's build read them
     if (!links || links->count() == 0) return;
     TFlowCustomGroup* group = FindGroup(links->list().front(), RowObjectUnmounted(ARowObject));
     auto groupRow = std::make_unique<TFlowGroupRow>(this, ARowObject, group);
@@ -337,7 +345,8 @@ TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGrou
     if (!bCreate) return nullptr;
 
     std::shared_ptr<ITavFlow> tavFlow = TTavFlow::Create(FOwner->Flow()->guidText());
-    TQsObject* rowObject = tavFlow->AddRow();
+    std::unique_ptr<TQsObject> deferred = FOwner->DefersRows() ? tavFlow->MakeRow() : nullptr;
+    TQsObject* rowObject = deferred ? deferred.get() : tavFlow->AddRow();
     if (!OIAEObj && !bUnmounted && !FGroupRows.empty())
         OIAEObj = FGroupRows.front()->Obj()->GetQsObjectLink(ModelAttGuid("elementTableSectionOIAE"));
     rowObject->SetValue(ModelAttGuid("objectModel"), std::string("Test"));
@@ -345,13 +354,25 @@ TFlowGroupRow* TFlowTable::RowByWasteFlow(TQsObject* AWasteFlow, TFlowCustomGrou
     rowObject->SetQsObjectLink(ModelAttGuid("wasteStream"), AWasteFlow);
     rowObject->SetQsObjectLink(ModelAttGuid("unmountElements"),
                                ModelObject(bUnmounted ? "oVEHandbookYes" : "oVEHandbookNo"));
-    TQsObject* created = tavFlow->CommitRow();
+    TQsObject* created = deferred ? deferred.get() : tavFlow->CommitRow();
     if (!created) throw Exception("The row object was not created");
 
     TFlowGroupRow* groupRow =
         AppendGroupRow(std::make_unique<TFlowGroupRow>(this, created, GroupFor(AGroup, bUnmounted)));
     if (AWasteFlow) FOwner->UseWasteFlow(AWasteFlow->guidText());
+    if (deferred) FOwner->KeepDeferredRow(this, groupRow, std::move(deferred));
     return groupRow;
+}
+
+void TFlowTable::TakeCreatedRowObject(TFlowGroupRow* AGroupRow, TQsObject* ACreated) {
+    if (ACreated) {
+        AGroupRow->FObj = ACreated;
+        return;
+    }
+    TQsObject* wasteFlow = AGroupRow->GetWasteFlow();
+    const std::string wasteFlowGuid = wasteFlow ? wasteFlow->guidText() : std::string();
+    TakeGroupRow(AGroupRow);
+    if (!wasteFlowGuid.empty()) FOwner->UnuseWasteFlow(wasteFlowGuid);
 }
 
 void TFlowTable::MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted) {

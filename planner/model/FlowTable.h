@@ -24,6 +24,10 @@ class TFlowRow;
 
 // The elements a row object holds (its `elementsOrFragmentsOIAE` links, read afresh).
 TQsObjCollectionLinks* RowElements(TQsObject* ARowObject);
+// The same as the client holds them: read only when they were never read.
+TQsObjCollectionLinks* RowElementsAsHeld(TQsObject* ARowObject);
+// Reads the elements of all the row objects afresh, concurrently.
+void ReadRowElements(const std::vector<TQsObject*>& ARowObjects);
 // An attribute's value as text: a link gives the linked object's GUID, no value the empty text.
 std::string AttValueText(TQsObject* AObj, const std::string& AttGuid);
 // The comment of an element or a row object (`projectSolutionComment`), and whether its class has one.
@@ -255,6 +259,9 @@ public:
     void MoveRow(TFlowRow* Row, TQsObject* AWasteFlow, bool bUnmounted);
     // Removes one element's row, on the server too.
     void RemoveRow(TFlowRow* Row);
+    // A deferred group row gets its row object as created on the server; without one (its
+    // creation failed) it leaves the table and its waste flow is counted down.
+    void TakeCreatedRowObject(TFlowGroupRow* AGroupRow, TQsObject* ACreated);
 
 protected:
     friend class TFlowGroupRow;

@@ -179,7 +179,14 @@ void TFlowFill::InternalExecute() {
         Log::Warning(ctxExecute, rsCanceledByUser);
         return;
     }
-    FillChildren(room);
+    FTKFlow->Tables().DeferRowCreation();
+    try {
+        FillChildren(room);
+    } catch (...) {
+        WriteRows();  // what the walk decided before the error is written all the same
+        throw;
+    }
+    WriteRows();
     if (!FProgress.Cancel) {
         FCurrent = FCount;
         ReportProgress(nullptr);
@@ -233,7 +240,70 @@ void TFlowFill::AddRow(TQsObject* Obj) {
     TQsObject* wasteFlow = GetWasteFlow(Obj);
     TFlowGroupRow* row = table->RowByWasteFlow(wasteFlow, group, true, bUnmounted, OIAEObj);
     if (!row) throw Exception("Не удалось создать строку таблицы для объекта " + ObjectDescription(Obj));
-    row->Obj()->GetLinksCollection(ModelAttGuid("elementsOrFragmentsOIAE"))->AddItem(Obj);
+    auto [at, added] = FRowIndex.emplace(row, FRowElements.size());
+    if (added) FRowElements.emplace_back(row, std::vector<TQsObject*>{});
+    FRowElements[at->second].second.push_back(Obj);
+}
+
+void TFlowFill::WriteRows() {
+    std::vector<std::pair<TFlowGroupRow*, std::vector<TQsObject*>>> rows = std::move(FRowElements);
+    std::map<TFlowGroupRow*, std::size_t> index = std::move(FRowIndex);
+    FRowElements.clear();
+    FRowIndex.clear();
+    // the rows are created one after the other, in the walk's order; the elements of each are
+    // linked concurrently as soon as it exists
+    std::set<const TFlowGroupRow*> linked;
+    std::vector<std::string> written, notWritten, rowsNotWritten;
+    TQsConcurrentLinks links;
+    auto link = [&](TFlowGroupRow* groupRow) {
+        auto at = index.find(groupRow);
+        if (at == index.end()) return;
+        linked.insert(groupRow);
+        links.Add(RowElementsAsHeld(groupRow->Obj()), rows[at->second].second);
+    };
+    try {
+        FTKFlow->Tables().CommitDeferredRows(link);
+    } catch (const EQsPartialWrite& e) {
+        rowsNotWritten = e.NotWritten;
+        Log::Error(ctxExecute, e.Message());
+    }
+    std::set<const TFlowGroupRow*> kept;  // rows created before the deferral; a row not created is gone
+    for (const auto& table : FTKFlow->Tables().FlowTables())
+        for (const auto& groupRow : table->GroupRows()) kept.insert(groupRow.get());
+    for (const auto& [groupRow, elements] : rows) {
+        if (linked.count(groupRow)) continue;
+        if (kept.count(groupRow)) {
+            link(groupRow);
+            continue;
+        }
+        for (TQsObject* element : elements) notWritten.push_back(element->guidText());
+    }
+    std::set<std::string> failed;  // elements whose link was not acknowledged
+    try {
+        links.Finish();
+        for (const auto& [groupRow, elements] : rows)
+            if (linked.count(groupRow))
+                for (TQsObject* element : elements) written.push_back(element->guidText());
+    } catch (const EQsPartialWrite& e) {
+        written = e.Written;
+        failed.insert(e.NotWritten.begin(), e.NotWritten.end());
+        notWritten.insert(notWritten.end(), e.NotWritten.begin(), e.NotWritten.end());
+    }
+    std::vector<TQsObject*> held;
+    for (const auto& [groupRow, elements] : rows)
+        if (linked.count(groupRow) &&
+            std::none_of(elements.begin(), elements.end(), [&](TQsObject* e) { return failed.count(e->guidText()); }))
+            held.push_back(groupRow->Obj());
+    FTKFlow->Tables().NoteRowsHeld(held);
+    if (notWritten.empty()) return;
+    for (const std::string& guid : notWritten)
+        Log::Error(ctxExecute, "Не записан в строку таблицы: " + ObjectDescription(Ostrand().GetQsObject(guid)));
+    const std::string message = Format(
+        "Распределение потоков прервано: сервер не ответил. Записаны в строки таблиц %d элементов, не записаны %d "
+        "(перечислены в журнале); не созданы строк таблиц: %d",
+        static_cast<int>(written.size()), static_cast<int>(notWritten.size()), static_cast<int>(rowsNotWritten.size()));
+    Log::Error(ctxExecute, message);
+    throw EQsPartialWrite(message, std::move(written), std::move(notWritten));
 }
 
 TQsObject* TFlowFill::GetWasteFlow(TQsObject* Obj) {

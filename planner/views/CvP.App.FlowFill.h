@@ -14,6 +14,7 @@ namespace cvp {
 
 class ITavFlow;
 class TFlowfillSummary;
+class TFlowGroupRow;
 class TQsObject;
 
 class TMorphologyHandbook {
@@ -75,6 +76,9 @@ private:
     bool CheckCategory(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory);
     bool CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj);
     bool CheckSubclass(TQsObject* Obj, TQsObject* ACls) const;
+    // Creates the rows the walk made and links the elements it gave each row, all at once; a
+    // failure lists what was written.
+    void WriteRows();
 
     std::shared_ptr<ITavFlow> FFlow;
     TCvPTKFlow* FTKFlow;
@@ -87,6 +91,9 @@ private:
     std::unique_ptr<TUnmountedSystems> FUnmountedSystems;
     TFlowfillSummary* FSummary;
     TMorphologyHandbook FHandbook;  // the materials' morphologies, read once per run
+    // the group rows in the order the walk reached them, each with its elements in walk order
+    std::vector<std::pair<TFlowGroupRow*, std::vector<TQsObject*>>> FRowElements;
+    std::map<TFlowGroupRow*, std::size_t> FRowIndex;  // group row -> its place in FRowElements
 };
 
 // Recomputes and stores the primary solid-waste category of a facility element; false for an

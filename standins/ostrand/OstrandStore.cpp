@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <set>
+#include <tuple>
 
 namespace cvp::standin {
 
@@ -140,6 +142,7 @@ OstrandStore::OstrandStore(const std::string& dbPath, ReaderLimits readers)
       FDb(dbPath),
       FReaders(dbPath, readers) {
     CreateSchema();
+    if (FShared) FCheckpoints = std::make_unique<WalCheckpointer>(FDb, dbPath);
 }
 
 OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
@@ -152,7 +155,13 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
     FOuter = true;
     FSaved = tBinding;
     if (write || !store.FShared) {
+        ++store.FWriteWaiters;
         FWriteLock = std::unique_lock(store.FWriteMutex);
+        --store.FWriteWaiters;
+        if (write && store.FShared) {
+            store.JoinBatch();
+            FBatched = true;
+        }
         tBinding = {&store, &store.FDb, true};
         return;
     }
@@ -169,7 +178,12 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
 OstrandStore::Scope::~Scope() {
     if (!FOuter) return;
     tBinding = FSaved;
-    if (FWriteLock.owns_lock() && !FBesideTree) FStore.EndWrite(std::uncaught_exceptions() > FExceptions);
+    const bool failed = std::uncaught_exceptions() > FExceptions;
+    if (FBatched) {
+        FStore.LeaveBatch(FWriteLock, failed && !FBesideTree);
+        return;
+    }
+    if (FWriteLock.owns_lock() && !FBesideTree) FStore.EndWrite(failed);
     if (!FReader) return;
     try {
         FReader->Exec("COMMIT");
@@ -177,6 +191,40 @@ OstrandStore::Scope::~Scope() {
         FReader.reset();  // a connection that cannot end its read is dropped
     }
     FStore.FReaders.Give(std::move(FReader));
+}
+
+void OstrandStore::JoinBatch() {
+    if (FBatchOpen) return;
+    FDb.BeginOuter();
+    FBatchOpen = true;
+    FBatchFailed = false;
+}
+
+void OstrandStore::LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed) {
+    if (failed) FBatchFailed = true;
+    if (FDb.AutoCommit()) {
+        // an error made SQLite roll the whole batch back: writes already done would be answered
+        // as kept
+        std::cerr << "ostrand-standin: a group of writes was rolled back by the database; stopping\n";
+        std::abort();
+    }
+    const uint64_t batch = FBatch;
+    if (FWriteWaiters.load() > 0) {
+        // the next writer goes on in the same transaction; its last one commits
+        FBatchCommitted.wait(lock, [&] { return FCommitted >= batch; });
+        return;
+    }
+    try {
+        FDb.CommitOuter();
+    } catch (const std::exception& e) {
+        std::cerr << "ostrand-standin: a group of writes was not committed (" << e.what() << "); stopping\n";
+        std::abort();  // its writers have not answered yet: nothing is reported kept that is lost
+    }
+    FBatchOpen = false;
+    EndWrite(FBatchFailed);
+    FCommitted = batch;
+    ++FBatch;
+    FBatchCommitted.notify_all();
 }
 
 SqliteDb& OstrandStore::Db() {
@@ -853,7 +901,7 @@ void OstrandStore::Touch(const std::string& id) {
     st.Bind(1, id).Bind(2, NowText()).Run();
 }
 
-Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items) {
+Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items, bool answered) {
     AttributeList list = CachedClassAttributes(obj.ClassId);
     const std::vector<AttributeDef>& atts = *list;
     Json answer = Json::array();
@@ -868,7 +916,7 @@ Json OstrandStore::ApplyAttributes(const ObjectInfo& obj, const std::vector<Json
         std::string current = StoredValue(obj.Id, aid).value_or("");
         auto stored = ParseValue(*it, value, current);
         WriteValue(obj.Id, aid, stored);
-        answer.push_back({{"Id", aid}, {"Value", stored ? ValueAnswer(*it, *stored) : Json()}});
+        if (answered) answer.push_back({{"Id", aid}, {"Value", stored ? ValueAnswer(*it, *stored) : Json()}});
     }
     Touch(obj.Id);
     return answer;
@@ -928,6 +976,12 @@ void OstrandStore::MoveTo(const std::string& id, const std::string& parentId) {
 void OstrandStore::Delete(const std::string& id) {
     Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
+    Transaction tx(Db());
+    DeleteLocked(o);
+    tx.Commit();
+}
+
+void OstrandStore::DeleteLocked(const ObjectInfo& o) {
     // the subtree, and the items of object collections owned by anything in it
     std::vector<std::string> doomed{o.Id};
     std::set<std::string> seen{o.Id};
@@ -941,7 +995,6 @@ void OstrandStore::Delete(const std::string& id) {
         kids.Reset();
     }
     NoteTreeChange({TreeChange::Forget, {}, {}, {}, {}});  // the tree is built anew without them
-    Transaction tx(Db());
     Statement links(Db(), "DELETE FROM collection_links WHERE owner_id = ?1 OR item_id = ?1");
     Statement vals(Db(), "DELETE FROM object_values WHERE object_id = ?1");
     Statement refs(Db(),
@@ -957,7 +1010,6 @@ void OstrandStore::Delete(const std::string& id) {
         refs.Bind(1, Json(d).dump()).Run();
         refs.Reset();
     }
-    tx.Commit();
 }
 
 AttributeDef OstrandStore::CollectionAttribute(const ObjectInfo& owner, const std::string& attributeId,
@@ -973,7 +1025,19 @@ AttributeDef OstrandStore::CollectionAttribute(const ObjectInfo& owner, const st
 
 Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::string& attributeId, const Json& body,
                                      const UserRef& user) {
-    Scope scope(*this, true);
+    std::string itemId, linkId;
+    {
+        Scope scope(*this, true);
+        std::tie(itemId, linkId) = InsertCollectionItem(ownerId, attributeId, body, user);
+    }
+    // the answer is read after the change, beside the writes that follow it
+    Scope scope(*this, false);
+    return {{"Object", ObjectJsonLocked(itemId)}, {"Id", linkId}};
+}
+
+std::pair<std::string, std::string> OstrandStore::InsertCollectionItem(const std::string& ownerId,
+                                                                       const std::string& attributeId, const Json& body,
+                                                                       const UserRef& user) {
     ObjectInfo owner = RequireObject(ownerId);
     AttributeDef att = CollectionAttribute(owner, attributeId, 9);
     if (!body.is_object()) BadRequest("Ожидается объект");
@@ -989,41 +1053,52 @@ Json OstrandStore::AddCollectionItem(const std::string& ownerId, const std::stri
         }
     Transaction tx(Db());
     std::string itemId = InsertObject("", name, classId, "", owner.Id, user);
-    ApplyAttributes(*FindObjectLocked(itemId), values);
+    ApplyAttributes(*FindObjectLocked(itemId), values, false);
     std::string linkId = RandomGuid();
     Statement st(Db(), "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, linkId).Bind(2, owner.Id).Bind(3, att.Id).Bind(4, itemId).Run();
     Touch(owner.Id);
     tx.Commit();
-    return {{"Object", ObjectJsonLocked(itemId)}, {"Id", linkId}};
+    return {itemId, linkId};
 }
 
 Json OstrandStore::AddReferences(const std::string& ownerId, const std::string& attributeId,
                                  const std::vector<std::string>& targets) {
-    Scope scope(*this, true);
-    ObjectInfo owner = RequireObject(ownerId);
-    AttributeDef att = CollectionAttribute(owner, attributeId, 10);
-    std::vector<std::string> ids;
-    for (const auto& t : targets) ids.push_back(RequireObject(t).Id);
-    auto existing = CollectionItems(owner.Id, att.Id);
-    Transaction tx(Db());
-    Json out = Json::array();
-    Statement st(Db(), "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
-    for (const auto& t : ids) {
-        auto it = std::find_if(existing.begin(), existing.end(), [&](const auto& e) { return e.second == t; });
-        std::string linkId;
-        if (it != existing.end()) {
-            linkId = it->first;  // already referenced: the existing link
-        } else {
-            linkId = RandomGuid();
-            st.Bind(1, linkId).Bind(2, owner.Id).Bind(3, att.Id).Bind(4, t).Run();
-            st.Reset();
-            existing.emplace_back(linkId, t);
+    std::vector<std::pair<std::string, std::string>> links;  // (item id, link id) per target
+    {
+        Scope scope(*this, true);
+        ObjectInfo owner = RequireObject(ownerId);
+        AttributeDef att = CollectionAttribute(owner, attributeId, 10);
+        std::vector<std::string> ids;
+        for (const auto& t : targets) ids.push_back(RequireObject(t).Id);
+        Transaction tx(Db());
+        // each target's link looked up by the target (few collections hold it): the collection
+        // is never read whole
+        Statement existing(Db(),
+                           "SELECT id FROM collection_links INDEXED BY links_item "
+                           "WHERE item_id = ?3 AND owner_id = ?1 AND attribute_id = ?2 ORDER BY seq LIMIT 1");
+        Statement insert(Db(),
+                         "INSERT INTO collection_links(id, owner_id, attribute_id, item_id) VALUES(?1, ?2, ?3, ?4)");
+        for (const auto& t : ids) {
+            std::string linkId;
+            existing.Bind(1, owner.Id).Bind(2, att.Id).Bind(3, t);
+            if (existing.Step()) {
+                linkId = existing.Text(0);  // already referenced: the existing link
+            } else {
+                linkId = RandomGuid();
+                insert.Bind(1, linkId).Bind(2, owner.Id).Bind(3, att.Id).Bind(4, t).Run();
+                insert.Reset();
+            }
+            existing.Reset();
+            links.emplace_back(t, linkId);
         }
-        out.push_back({{"Object", ObjectJsonLocked(t)}, {"Id", linkId}});
+        Touch(owner.Id);
+        tx.Commit();
     }
-    Touch(owner.Id);
-    tx.Commit();
+    // the answer is read after the change, beside the writes that follow it
+    Scope scope(*this, false);
+    Json out = Json::array();
+    for (const auto& [item, link] : links) out.push_back({{"Object", ObjectJsonLocked(item)}, {"Id", link}});
     return out;
 }
 
@@ -1038,18 +1113,18 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
     if (!st.Step()) NotFound("Связь коллекции не найдена: " + lid);
     std::string item = st.Text(0);
     int type = static_cast<int>(st.Int(1));
-    {
-        Transaction tx(Db());
-        Statement del(Db(), "DELETE FROM collection_links WHERE id = ?1");
-        del.Bind(1, lid).Run();
-        Touch(owner.Id);
-        tx.Commit();
-    }
+    st.Reset();
+    // the link and an object collection's item go in one transaction
+    Transaction tx(Db());
+    Statement del(Db(), "DELETE FROM collection_links WHERE id = ?1");
+    del.Bind(1, lid).Run();
+    Touch(owner.Id);
     if (type == AttType::ObjectCollection) {
         auto io = FindObjectLocked(item);
         if (io && io->CollectionOwner == owner.Id)
-            Delete(item);  // an item of an object collection lives only in its collection
+            DeleteLocked(*io);  // an item of an object collection lives only in its collection
     }
+    tx.Commit();
 }
 
 std::string UploadFileName(const std::string& given) {

@@ -10,12 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cvp::standin {
@@ -166,11 +168,18 @@ private:
         OstrandStore& FStore;
         bool FOuter = false;
         bool FBesideTree = false;
-        int FExceptions = 0;  // uncaught at the start: more at the end means the scope failed
+        bool FBatched = false;  // an outer write of a store in a file
+        int FExceptions = 0;    // uncaught at the start: more at the end means the scope failed
         Binding FSaved;
         std::unique_ptr<SqliteDb> FReader;
         std::unique_lock<std::mutex> FWriteLock;
     };
+    // Group commit: the writes that follow one another while others wait for the write lock go
+    // into one transaction (each in a savepoint of its own), which the last of them commits;
+    // every write of the group waits for that commit before it ends, so nothing is answered
+    // before it is kept. Only for a store in a file.
+    void JoinBatch();  // under the write lock, at an outer write's start
+    void LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed);  // at its end
     // The connection of the current scope.
     SqliteDb& Db();
     using AttributeList = std::shared_ptr<const std::vector<AttributeDef>>;
@@ -210,18 +219,30 @@ private:
     std::optional<std::string> ParseValue(const AttributeDef& att, const Json& value, const std::string& currentFile);
     void WriteValue(const std::string& objectId, const std::string& attributeId,
                     const std::optional<std::string>& stored);
-    Json ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items);
+    // The values written, in the answer's form (an empty array unless `answered`).
+    Json ApplyAttributes(const ObjectInfo& obj, const std::vector<Json>& items, bool answered = true);
     void Touch(const std::string& id);
+    // Deletes the object with its subtree and the items of its object collections, inside the
+    // caller's transaction.
+    void DeleteLocked(const ObjectInfo& o);
     std::string InsertObject(const std::string& id, const std::string& name, const std::string& classId,
                              const std::string& parentId, const std::string& collectionOwner, const UserRef& owner);
     AttributeDef CollectionAttribute(const ObjectInfo& owner, const std::string& attributeId, int wantedType);
+    // The writes of AddCollectionItem: the new item's id and its link's.
+    std::pair<std::string, std::string> InsertCollectionItem(const std::string& ownerId, const std::string& attributeId,
+                                                             const Json& body, const UserRef& user);
     void CreateSchema();
 
     std::string FPath;
     bool FShared;  // a file other connections can open (not an in-memory database)
     std::mutex FWriteMutex;
+    std::atomic<int> FWriteWaiters{0};              // threads waiting for the write lock
+    bool FBatchOpen = false, FBatchFailed = false;  // under the write lock
+    uint64_t FBatch = 1, FCommitted = 0;
+    std::condition_variable FBatchCommitted;
     SqliteDb FDb;  // the writing connection
     ReaderPool FReaders;
+    std::unique_ptr<WalCheckpointer> FCheckpoints;  // beside the writer, for a store in a file
     // the attributes of each class, inherited ones first, until the structure changes
     std::mutex FCacheMutex;
     std::map<std::string, AttributeList> FClassAttributes;

@@ -368,19 +368,82 @@ std::string Statement::Blob(int column) const {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)));
 }
 
-Transaction::Transaction(SqliteDb& db) : FDb(db) { FDb.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(SqliteDb& db) : FDb(db), FSavepoint(db.InOuter()) {
+    FDb.Exec(FSavepoint ? "SAVEPOINT tx" : "BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!FDone) {
         try {
-            FDb.Exec("ROLLBACK");
+            FDb.Exec(FSavepoint ? "ROLLBACK TO tx; RELEASE tx" : "ROLLBACK");
         } catch (...) {}
     }
 }
 
 void Transaction::Commit() {
-    FDb.Exec("COMMIT");
+    FDb.Exec(FSavepoint ? "RELEASE tx" : "COMMIT");
     FDone = true;
+}
+
+void SqliteDb::BeginOuter() {
+    Exec("BEGIN IMMEDIATE");
+    FInOuter = true;
+}
+
+void SqliteDb::CommitOuter() {
+    FInOuter = false;
+    Exec("COMMIT");
+}
+
+bool SqliteDb::AutoCommit() const { return sqlite3_get_autocommit(FDb) != 0; }
+
+WalCheckpointer::WalCheckpointer(SqliteDb& writer, const std::string& path, int pages)
+    : FWriter(writer), FDb(path, false, 1024), FPages(pages) {
+    sqlite3_wal_hook(FWriter.Handle(), &WalCheckpointer::OnCommit, this);  // in place of the automatic one
+    FThread = std::thread([this] { Work(); });
+}
+
+WalCheckpointer::~WalCheckpointer() {
+    sqlite3_wal_hook(FWriter.Handle(), nullptr, nullptr);
+    {
+        std::lock_guard lock(FLock);
+        FStop = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+    sqlite3_wal_checkpoint_v2(FDb.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+int64_t WalCheckpointer::Runs() const {
+    std::lock_guard lock(FLock);
+    return FRuns;
+}
+
+// Called by the writer after each commit, with the pages the log holds.
+int WalCheckpointer::OnCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* checkpointer = static_cast<WalCheckpointer*>(self);
+    if (pages < checkpointer->FPages) return SQLITE_OK;
+    {
+        std::lock_guard lock(checkpointer->FLock);
+        checkpointer->FDue = true;
+    }
+    checkpointer->FWake.notify_one();
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::Work() {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FWake.wait(lock, [&] { return FDue || FStop; });
+        if (FStop) return;
+        FDue = false;
+        lock.unlock();
+        // busy (another checkpoint) or partly done (a reader on an old snapshot): the next
+        // commit over the mark asks again
+        sqlite3_wal_checkpoint_v2(FDb.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        ++FRuns;
+    }
 }
 
 }  // namespace cvp::standin

@@ -2,12 +2,15 @@
 // A thin RAII layer over SQLite: one connection, prepared statements with bound
 // parameters (each text prepared once per connection and reused), and a transaction guard
 // that rolls back unless committed. A connection is used by one thread at a time.
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +82,12 @@ public:
     // whole is made (the blob was inserted as a zero blob of their size).
     void WriteBlob(const char* table, const char* column, int64_t rowid, std::string_view bytes);
     sqlite3* Handle() const { return FDb; }
+    // A transaction that holds several others: inside it a `Transaction` is a savepoint.
+    void BeginOuter();
+    void CommitOuter();
+    bool InOuter() const { return FInOuter; }
+    // No transaction is open (SQLite ended one that an error rolled back, say).
+    bool AutoCommit() const;
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
@@ -87,8 +96,35 @@ private:
     void Give(const std::string& sql, sqlite3_stmt* stmt);
 
     sqlite3* FDb = nullptr;
+    bool FInOuter = false;
     // free prepared statements by text; a text in use twice at once gets a second one
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> FCache;
+};
+
+// Checkpoints of a writing connection's write-ahead log, run on a thread and a connection of
+// their own once the log holds `pages` pages: a passive checkpoint works beside the writer and
+// the readers, so that no change waits for one (and for the syncs of the file it makes). The
+// writer no longer checkpoints itself. Only for a database in a file.
+class WalCheckpointer {
+public:
+    WalCheckpointer(SqliteDb& writer, const std::string& path, int pages = 4000);
+    ~WalCheckpointer();  // runs a last checkpoint
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+    // Checkpoints run so far (passive ones that copied what they could).
+    int64_t Runs() const;
+
+private:
+    static int OnCommit(void* self, sqlite3* db, const char* name, int pages);
+    void Work();
+    SqliteDb& FWriter;
+    SqliteDb FDb;
+    const int FPages;
+    mutable std::mutex FLock;
+    std::condition_variable FWake;
+    bool FDue = false, FStop = false;
+    int64_t FRuns = 0;
+    std::thread FThread;
 };
 
 // Notes, while it lives, the texts of the statements this thread runs and the virtual-machine
@@ -118,6 +154,7 @@ public:
 
 private:
     SqliteDb& FDb;
+    bool FSavepoint;  // inside an outer transaction
     bool FDone = false;
 };
 

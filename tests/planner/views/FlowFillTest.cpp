@@ -3,6 +3,7 @@
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsApi.h"
+#include "infosystem/uQsAuth.h"
 #include "infosystem/uQsObjectList.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
 #include "planner/model/CvP.App.TableManager.h"
@@ -14,8 +15,11 @@
 #include "workspace/uCustomRoom.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,45 @@ protected:
         for (TQsObject* o : objects) names.push_back(o->name());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The TK variant's rows as the server holds them, in its order, each with the GUIDs of its
+    // elements in their order: read past the client's objects.
+    static std::vector<std::vector<std::string>> RowsOnServer(const std::string& flow) {
+        std::optional<TQsJson> page =
+            ApiGetCollection(QsApiTail::CollectionPage(flow, ModelAttGuid("assignOIAEElementsToWasteStream"), 0, 1000));
+        EXPECT_TRUE(page && page->contains("Result"));
+        std::vector<std::vector<std::string>> rows;
+        if (!page || !page->contains("Result")) return rows;
+        const std::string elements = Lowered(ModelAttGuid("elementsOrFragmentsOIAE"));
+        for (const TQsJson& entry : (*page)["Result"]) {
+            rows.emplace_back();
+            const TQsJson& atts = entry["Object"]["Attributes"];
+            for (auto it = atts.begin(); it != atts.end(); ++it)
+                if (Lowered(it.key()) == elements)
+                    for (const TQsJson& item : (*it)["Value"]) rows.back().push_back(Lowered(item["Id"]));
+        }
+        return rows;
+    }
+    static std::string Lowered(std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
+    // The leaves under an object, depth first in the order of its children: the walk's order.
+    static void Leaves(TQsObject* parent, std::vector<std::string>& into) {
+        for (TQsObject* child : parent->childrens()) {
+            if (child->childrens().empty())
+                into.push_back(Lowered(child->guidText()));
+            else
+                Leaves(child, into);
+        }
+    }
+    static std::size_t Reached(const TFlowfillSummary& summary) {
+        std::size_t count = 0;
+        for (auto type : {TFlowfillSummaryType::fstDistributed, TFlowfillSummaryType::fstNonDistributed,
+                          TFlowfillSummaryType::fstDataError})
+            count += summary.GetSummary(type).size();
+        return count;
     }
 
     std::unique_ptr<TCvPRoomWork> fRoom;
@@ -352,6 +395,106 @@ TEST_F(FlowFillTest, RadiationRangesPerCategoryAndKind) {
     ASSERT_EQ(env->RadionuclideTypes().Count(), 1);
     EXPECT_TRUE(IsModelObject(env->RadionuclideTypes()[0]->Obj(), "oNuclideBeta"));
     EXPECT_EQ(env->RadionuclideTypes()[0]->Owner, env);
+}
+
+// The rows are created on the server in the order the walk made them, each holding its elements
+// in walk order: a fresh read of the TK variant lists them so.
+TEST_F(FlowFillTest, TheServerHoldsTheRowsInTheOrderOfTheWalk) {
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    fFlow->Autofill(properties, nullptr, &summary);
+    std::vector<std::string> walk;
+    Leaves(ModelObject("room101_001"), walk);
+    std::map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < walk.size(); ++i) at[walk[i]] = i;
+    const std::vector<std::vector<std::string>> rows = RowsOnServer(fFlow->Obj()->guidText());
+    ASSERT_GE(rows.size(), 4u);
+    std::size_t elements = 0;
+    std::optional<std::size_t> previousRow;  // the walk's place of the previous row's first element
+    for (const auto& row : rows) {
+        ASSERT_FALSE(row.empty());
+        std::vector<std::size_t> places;
+        for (const std::string& element : row) {
+            ASSERT_TRUE(at.count(element)) << element;
+            places.push_back(at[element]);
+        }
+        elements += row.size();
+        EXPECT_TRUE(std::adjacent_find(places.begin(), places.end(), std::greater_equal<>()) == places.end())
+            << "elements out of order in a row";
+        if (previousRow) {
+            EXPECT_GT(places.front(), *previousRow) << "a row out of order";
+        }
+        previousRow = places.front();
+    }
+    EXPECT_EQ(elements, Reached(summary));
+}
+
+// The server dies half-way through the fill's writes (once two rows got their elements): the fill says
+// which elements it wrote and which not, and after a restart the server holds every element the
+// fill called written, and none that it did not list.
+TEST_F(FlowFillTest, AFillWhoseServerDiesHalfWayListsWhatTheServerKept) {
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    std::atomic<int> linked{0};
+    ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        if (answer && request.Path.find("/refCollections?") != std::string::npos && ++linked == 2) fServer->Kill();
+    });
+    std::set<std::string> written, notWritten;
+    try {
+        fFlow->Autofill(properties, nullptr, &summary);
+        ADD_FAILURE() << "no error";
+    } catch (const EQsPartialWrite& e) {
+        for (const std::string& guid : e.Written) written.insert(Lowered(guid));
+        for (const std::string& guid : e.NotWritten) notWritten.insert(Lowered(guid));
+        EXPECT_NE(e.Message().find("не записаны " + std::to_string(e.NotWritten.size())), std::string::npos)
+            << e.Message();
+    }
+    ApiObserveRequests({});
+    EXPECT_FALSE(written.empty());
+    EXPECT_FALSE(notWritten.empty());
+    EXPECT_EQ(written.size() + notWritten.size(), Reached(summary));
+
+    const std::string flow = fFlow->Obj()->guidText();
+    fRoom.reset();  // the facade frees its objects when it disconnects
+    fFlow = nullptr;
+    fServer->Restart();
+    TQsAuth::GetInstance().Disconnect();
+    Connect();
+    std::set<std::string> onServer;
+    for (const auto& row : RowsOnServer(flow)) onServer.insert(row.begin(), row.end());
+    for (const std::string& guid : written) EXPECT_EQ(onServer.count(guid), 1u) << "an acknowledged element was lost";
+    for (const std::string& guid : onServer)
+        EXPECT_TRUE(written.count(guid) || notWritten.count(guid)) << "an element the fill did not list: " << guid;
+}
+
+// The server refuses two of the fill's writes of elements into rows (and, as a refused request
+// ends the session, those after them fail too): the fill says which elements it wrote and which
+// not, every distributed element on one side. What the server holds after such a failure is
+// checked by the collection tests, with the server killed.
+class FlowFillRefusedTest : public FlowFillTest {
+protected:
+    OstrandStandinOptions Options() const override { return {.Faults = {{"503", "/refCollections", 2}}}; }
+};
+
+TEST_F(FlowFillRefusedTest, AFillCutShortListsTheElementsItWroteAndThoseItDidNot) {
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
+    TFlowfillSummary summary;
+    TCvPTKFlowFillProperties properties;
+    std::set<std::string> written, notWritten;
+    try {
+        fFlow->Autofill(properties, nullptr, &summary);
+        FAIL() << "no error";
+    } catch (const EQsPartialWrite& e) {
+        for (const std::string& guid : e.Written) written.insert(Ostrand().GetQsObject(guid)->name());
+        for (const std::string& guid : e.NotWritten) notWritten.insert(Ostrand().GetQsObject(guid)->name());
+        EXPECT_NE(e.Message().find("не записаны " + std::to_string(e.NotWritten.size())), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_GE(notWritten.size(), 2u);
+    EXPECT_EQ(written.size() + notWritten.size(), summary.GetSummary(TFlowfillSummaryType::fstDistributed).size());
+    for (const std::string& name : written) EXPECT_EQ(notWritten.count(name), 0u) << name;
 }
 
 }  // namespace

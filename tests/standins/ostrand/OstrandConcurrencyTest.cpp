@@ -3,11 +3,16 @@
 #include "standins/ostrand/OstrandStore.h"
 #include "standins/ostrand/SqliteDb.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 #include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <future>
+#include <mutex>
+#include <thread>
 
 using namespace cvp::standin;
 using namespace cvp::test;
@@ -71,6 +76,72 @@ TEST(OstrandStoreThreads, ManyThreadsReadAndWriteWithoutLosingAChange) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(store.SearchPage(RoomSearch(), {0, 0})["Total"], 200);
+}
+
+// Writes from many threads share transactions: a write the store refuses half-way undoes its own
+// changes only, and every write that was answered is in the file when a fresh store opens it.
+TEST(OstrandStoreThreads, ARefusedWriteAmongConcurrentOnesUndoesOnlyItsOwnChanges) {
+    cvp::test::TempDir dir;
+    const std::string path = (dir / "store.db").string();
+    const std::string mass = NameGuid("test:att:mass");
+    std::mutex lock;
+    std::vector<std::pair<std::string, int>> kept;  // object, the mass its answered write set
+    std::atomic<int> refused{0}, failures{0};
+    {
+        OstrandStore store(path);
+        store.AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
+        store.AddAttribute({mass, "Масса", 1, std::nullopt, std::nullopt, "", "", Json::array()});
+        store.AddClassAttribute(kRoomClass, mass);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 40; ++i) {
+                    const int value = t * 1000 + i;
+                    try {
+                        const std::string id = store.CreateObject(
+                            kZeroGuid, {{"Name", std::to_string(value)}, {"Entity", {{"Id", kRoomClass}}}},
+                            {1, "admin"})["Id"];
+                        store.PutAttributes(id, Json::array({{{"Id", mass}, {"Value", value}}}));
+                        {
+                            std::lock_guard guard(lock);
+                            kept.emplace_back(id, value);
+                        }
+                        // the first value is written before the second is refused
+                        store.PutAttributes(id, Json::array({{{"Id", mass}, {"Value", -1}},
+                                                             {{"Id", NameGuid("test:att:none")}, {"Value", 1}}}));
+                        ++failures;
+                    } catch (const RequestError& e) {
+                        if (e.Status() == 400) ++refused;
+                    } catch (...) {
+                        ++failures;
+                    }
+                }
+            });
+        for (auto& thread : threads) thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(refused, 8 * 40);
+    ASSERT_EQ(kept.size(), 8u * 40u);
+    OstrandStore fresh(path);
+    for (const auto& [id, value] : kept) {
+        Json object = fresh.ObjectJson(id);
+        ASSERT_TRUE(object["Attributes"].contains(mass)) << id;
+        EXPECT_EQ(object["Attributes"][mass]["Value"], value) << id;
+    }
+}
+
+// The log is checkpointed into the file by a thread of its own once it holds the given pages:
+// the file grows while the writer only appends to the log.
+TEST(OstrandSqlite, TheLogIsCheckpointedBesideTheWriter) {
+    cvp::test::TempDir dir;
+    const std::string path = (dir / "log.db").string();
+    SqliteDb writer(path);
+    writer.Exec("CREATE TABLE t(x BLOB)");
+    WalCheckpointer checkpoints(writer, path, 8);
+    const auto before = std::filesystem::file_size(path);
+    for (int i = 0; i < 40; ++i) writer.Exec("INSERT INTO t VALUES(zeroblob(4096))");
+    ASSERT_TRUE(WaitFor([&] { return checkpoints.Runs() > 0; }, 10000 * kBuildSlowness));
+    EXPECT_GE(std::filesystem::file_size(path), before + 8 * 4096);
 }
 
 TEST(OstrandSqlite, OneStatementTextInUseTwiceAtOnceIteratesIndependently) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace cvp::standin;
 using namespace cvp::test;
 
@@ -122,5 +124,47 @@ TEST(OstrandStoreSize, PagesOfSeveralClassesComeInCreationOrder) {
         for (const auto& r : answer["Result"]) got.push_back(r["Id"]);
         const auto from = s.Ids.begin() + std::min<int64_t>(page.Skip, 300);
         EXPECT_EQ(got, std::vector<std::string>(from, from + std::min<int64_t>(page.Take, s.Ids.end() - from)));
+    }
+}
+
+// A write into a link collection costs the same beside a collection ten times longer: the
+// collection is never read whole.
+TEST(OstrandStoreSize, AReferenceWriteCostsTheSameInACollectionTenTimesLonger) {
+    SizedStore s(2200);
+    struct Owner {
+        std::string Id;
+        std::vector<std::string> Held;  // link ids, in order
+    };
+    auto ownerOf = [&](int links) {
+        Owner owner{s.Store.AddObject("", "Владелец " + std::to_string(links), kSizedElementClass, "", kSizedOwner),
+                    {}};
+        s.Store.InTransaction([&] {
+            for (int i = 0; i < links; ++i)
+                owner.Held.push_back(s.Store.AddCollectionLink(owner.Id, kSizedPartsAtt, s.Ids[1 + i % 2000]));
+        });
+        return owner;
+    };
+    Owner shorter = ownerOf(150), longer = ownerOf(1500);
+    const std::string newcomer = s.Ids[2100];
+    struct Row {
+        const char* Name;
+        std::function<void(const Owner&)> Write;
+    } rows[] = {
+        {"a new reference", [&](const Owner& o) { s.Store.AddReferences(o.Id, kSizedPartsAtt, {newcomer}); }},
+        {"a reference held already, near the end",
+         [&](const Owner& o) { s.Store.AddReferences(o.Id, kSizedPartsAtt, {s.Ids[1 + (o.Held.size() - 1) % 2000]}); }},
+        {"a reference removed", [&](const Owner& o) { s.Store.RemoveCollectionLink(o.Id, o.Held[o.Held.size() / 2]); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto cost = [&](const Owner& o) {
+            StatementRecorder recorder;
+            row.Write(o);
+            return recorder.Steps();
+        };
+        const int64_t a = cost(shorter), b = cost(longer);
+        EXPECT_GT(a, 0);
+        EXPECT_LE(b, a + a / 10) << "the write took " << a << " steps beside " << shorter.Held.size() << " items, " << b
+                                 << " beside " << longer.Held.size();
     }
 }
