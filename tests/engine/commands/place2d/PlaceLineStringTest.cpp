@@ -607,6 +607,11 @@ TEST_F(PolygonTest, TheRubberBandLeavesTheDynamicListWhenTheCommandEndsAnyWay) {
         c.end(Cmd());
         const auto& dl = cm.DynamicList();
         EXPECT_EQ(std::find(dl.begin(), dl.end(), band), dl.end()) << "the list names the ended command's polygon";
+        {
+            GLRecorder gl;
+            GLScope scope(gl);
+            app().Listener().DynamicDrawEvent(FView);  // what the next repaint of the view draws
+        }
         app().CommandManager().SetCommandEnabled(app().DefaultCommand(), true);
         app().Listener().ClearCommandsList();
         cm.ClearDList();  // each case starts from an empty list
