@@ -86,6 +86,7 @@ TCommandManager::TCommandManager(ICommandHost& host) : FHost(host) {
 
 TCommandManager::~TCommandManager() {
     DList.clear();
+    FDOwners.clear();
     FOwned.clear();
     Clear();
 }
@@ -287,8 +288,15 @@ void TCommandManager::LaunchCommand(const TStringArray&, TCommandDef& cd) {
         TPLCommand* c = listener.GetCommand(i);
         if (cd.CmdClass->IsInstance && cd.CmdClass->IsInstance(*c)) {
             if (c->Events().OnActivateCommand) {
+                FRunning.push_back(c);
                 const TPSimpleCommandEvent h = c->Events().OnActivateCommand;
-                h();
+                try {
+                    h();
+                } catch (...) {
+                    FRunning.pop_back();
+                    throw;
+                }
+                FRunning.pop_back();
             }
             return;
         }
@@ -413,6 +421,7 @@ TFenceVolume TCommandManager::GetFenceVolume() const {
 std::int32_t TCommandManager::AddDynamicElement(TPLElement* ce, bool set_styles) {
     if (set_styles && ce) FHost.ApplyActiveStyles(*ce);
     DList.push_back(ce);
+    FDOwners.push_back(DynamicOwner());
     return static_cast<std::int32_t>(DList.size()) - 1;
 }
 
@@ -424,6 +433,24 @@ TPLElement* TCommandManager::GetDynamicElement(std::int32_t index) const {
 void TCommandManager::SetDynamicElement(std::int32_t ind, TPLElement* el) {
     if (ind < 0 || ind >= DynamicListCount()) return;
     DList[static_cast<std::size_t>(ind)] = el;
+    FDOwners[static_cast<std::size_t>(ind)] = DynamicOwner();
+}
+
+void TCommandManager::EraseDynamicAt(std::size_t index) {
+    TPLElement* e = DList[index];
+    DList.erase(DList.begin() + static_cast<std::ptrdiff_t>(index));
+    FDOwners.erase(FDOwners.begin() + static_cast<std::ptrdiff_t>(index));
+    // The same element may stand in the list twice; it is freed with its last entry.
+    if (std::find(DList.begin(), DList.end(), e) != DList.end()) return;
+    const auto owned = std::find_if(FOwned.begin(), FOwned.end(), [e](const auto& o) { return o.get() == e; });
+    if (owned != FOwned.end()) FOwned.erase(owned);
+}
+
+void TCommandManager::ForgetDynamicElementsOf(const TPLCommand* owner) {
+    if (!owner) return;
+    if (FActiveOwner == owner) FActiveOwner = nullptr;
+    for (std::size_t i = DList.size(); i-- > 0;)
+        if (FDOwners[i] == owner) EraseDynamicAt(i);
 }
 
 std::int32_t TCommandManager::AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles) {
@@ -435,11 +462,13 @@ std::int32_t TCommandManager::AddDynamicElement(std::unique_ptr<TPLElement> ce, 
 
 void TCommandManager::ClearDList() {
     DList.clear();
+    FDOwners.clear();
     FOwned.clear();
 }
 
 void TCommandManager::ClearDListAndFreeElements() {
     DList.clear();
+    FDOwners.clear();
     for (auto& e : FOwned) {
         try {
             e.reset();

@@ -105,6 +105,9 @@ public:
     void HiliteElement(TPLElement& pe);
 
     // --- dynamic list (the list does not own its elements, except those handed over) ---
+    // Every entry belongs to the command that added it: the one whose handler runs (as the
+    // listener names it), else the active command. A command that leaves the listener takes its
+    // entries with it, so the list never outlives what its commands hold.
     std::int32_t AddDynamicElement(TPLElement* ce, bool set_styles);
     // The list takes the element over; it is freed when the list is cleared.
     std::int32_t AddDynamicElement(std::unique_ptr<TPLElement> ce, bool set_styles);
@@ -115,6 +118,13 @@ public:
     void ClearDList();
     // Frees the elements handed over, each in its own guard (a failure goes to the error log).
     void ClearDListAndFreeElements();
+    // Drops the entries the command added, freeing those handed over.
+    void ForgetDynamicElementsOf(const TPLCommand* owner);
+    // The listener's account of whose code runs: a handler's command while it runs, and the
+    // active command between handlers.
+    void EnterCommand(const TPLCommand* c) { FRunning.push_back(c); }
+    void LeaveCommand() { FRunning.pop_back(); }
+    void SetActiveCommand(const TPLCommand* c) { FActiveOwner = c; }
     // Draws the list into the view whose context is current (the listener's dynamic drawing).
     void DrawDynamicList(IView* vp);
     // Draws the list into every visible view.
@@ -142,7 +152,14 @@ private:
 
     ICommandHost& FHost;
     std::int32_t FCMDID = 0;
+    const TPLCommand* DynamicOwner() const { return FRunning.empty() ? FActiveOwner : FRunning.back(); }
+    // Drops the entry at index, freeing its element when it was handed over.
+    void EraseDynamicAt(std::size_t index);
+
     std::vector<TPLElement*> DList;
+    std::vector<const TPLCommand*> FDOwners;  // DList's owners, index for index
+    std::vector<const TPLCommand*> FRunning;
+    const TPLCommand* FActiveOwner = nullptr;
     std::vector<std::unique_ptr<TPLElement>> FOwned;  // the elements handed over to the list
     TCategories FCats;
     std::vector<std::int32_t> FCursors;

@@ -26,7 +26,11 @@ public:
             // Destroying a command may not add or remove commands; take the list first.
             std::vector<std::unique_ptr<TPLCommand>> removed = std::move(FL.FRemoved);
             FL.FRemoved.clear();
-            while (!removed.empty()) removed.pop_back();
+            while (!removed.empty()) {
+                // What its handler added after it left the list goes with it too.
+                FL.FHost.CommandManager().ForgetDynamicElementsOf(removed.back().get());
+                removed.pop_back();
+            }
         }
     }
     TDispatchScope(const TDispatchScope&) = delete;
@@ -46,6 +50,19 @@ public:
 
 private:
     TPLListener& FL;
+};
+
+// Names the command whose handler runs to the command manager, which gives it what it adds to
+// the dynamic list.
+class TRunningCommand {
+public:
+    TRunningCommand(TCommandManager& cm, const TPLCommand* c) : FCM(cm) { FCM.EnterCommand(c); }
+    ~TRunningCommand() { FCM.LeaveCommand(); }
+    TRunningCommand(const TRunningCommand&) = delete;
+    TRunningCommand& operator=(const TRunningCommand&) = delete;
+
+private:
+    TCommandManager& FCM;
 };
 
 TPLListener::TPLListener(ICommandHost& host) : FHost(host) {}
@@ -68,6 +85,7 @@ bool TPLListener::Visit(F TPLEvents::*slot, const char* logName, Call&& call) {
         if (!handler) continue;
         bool stop = false;
         try {
+            const TRunningCommand running(FHost.CommandManager(), c);
             stop = call(handler);
         } catch (const std::exception& e) {
             Log::CaughtException(logName, e);
@@ -495,6 +513,8 @@ void TPLListener::Discard(std::size_t index) {
     for (std::size_t* next : FVisits)
         if (index < *next) --*next;
     if (FActiveCommand == c.get()) FActiveCommand = nullptr;
+    // However it ends, the command takes its dynamic elements along (they may be its members).
+    FHost.CommandManager().ForgetDynamicElementsOf(c.get());
     if (FDispatchDepth > 0) FRemoved.push_back(std::move(c));
 }
 
@@ -518,6 +538,7 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
             if (TPLCommand* old = FActiveCommand) {
                 try {
                     if (old->Events().OnDeactivateCommand) {
+                        const TRunningCommand running(cm, old);
                         const TPSimpleCommandEvent h = old->Events().OnDeactivateCommand;
                         h();
                     }
@@ -532,6 +553,7 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
                     if (FCommands[i]->Priority() == cpNormal) Discard(i);
             }
             FActiveCommand = c;
+            cm.SetActiveCommand(c);
             if (IDrawAid* da = FHost.DrawAssistant()) {
                 da->Reset();
                 if (c->UseDrawAssistant()) da->Start();
@@ -556,6 +578,7 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
     if (c->Events().OnActivateCommand) {
         cm.InfoMessage("");
         try {
+            const TRunningCommand running(cm, c);
             const TPSimpleCommandEvent h = c->Events().OnActivateCommand;
             h();
         } catch (const std::exception& e) {

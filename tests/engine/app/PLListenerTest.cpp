@@ -1,9 +1,13 @@
 #include "engine/app/commands/PLListener.h"
 
 #include "AppFakes.h"
+#include "engine/app/commands/CommandManager.h"
+#include "engine/elements/PLLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace cvp {
@@ -467,6 +471,138 @@ TEST_F(ListenerTest, CommandsOfAModuleEndWhateverTheCaseOfItsCode) {
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(L().CommandsCount(), 2);  // the default command took the ended one's place
     EXPECT_NE(dynamic_cast<TSelectionCommand*>(L().ActiveCommand()), nullptr);
+}
+
+// A command that shows its own line in the dynamic list, as a command shows its rubber band.
+class TRubberProbe : public TProbe {
+public:
+    using TProbe::TProbe;
+    TPLLine Band{TVector3D{0, 0, 0}, TVector3D{1, 1, 0}};
+};
+
+// A line handed over to the list that says when it is freed.
+class TNoticedLine : public TPLLine {
+public:
+    explicit TNoticedLine(bool& freed) : TPLLine(TVector3D{0, 0, 0}, TVector3D{2, 0, 0}), Freed(freed) {}
+    ~TNoticedLine() override { Freed = true; }
+    bool& Freed;
+};
+
+class DynamicListOwnersTest : public ListenerTest {
+protected:
+    TCommandManager& CM() { return host.CommandManager(); }
+    TRubberProbe* AddRubber(const std::string& tag, TCommandPriority prio = cpNormal,
+                            const std::string& category = "") {
+        auto p = std::make_unique<TRubberProbe>(journal, tag, prio);
+        TRubberProbe* raw = p.get();
+        // Its band enters the list from its own activation, as the commands' rubber bands do.
+        raw->Events().OnActivateCommand = [this, raw] { CM().AddDynamicElement(&raw->Band, false); };
+        TCommandDef def;
+        def.Name = tag;
+        def.ID = ++nextId;
+        def.Category = category;
+        L().AddCommand(std::move(p), &def);
+        return raw;
+    }
+    bool Lists(const TPLElement* e) {
+        const auto& dl = CM().DynamicList();
+        return std::find(dl.begin(), dl.end(), e) != dl.end();
+    }
+};
+
+// Every way a command leaves the listener takes its elements out of the dynamic list, whatever
+// path it took; the elements of the commands that stay are kept.
+TEST_F(DynamicListOwnersTest, ACommandThatLeavesTakesItsElementsOutOfTheList) {
+    struct TCase {
+        const char* name;
+        TCommandPriority prio;
+        std::function<void(TRubberProbe&)> end;
+    };
+    const TCase cases[] = {
+        {"ended with no default line to take its place", cpNormal,
+         [this](TRubberProbe& p) {
+             host.DefaultLine = "No Such Command";
+             L().RemoveCommand(p.CommandId());
+         }},
+        {"replaced while its deactivation fails", cpNormal,
+         [this](TRubberProbe& p) {
+             p.Events().OnDeactivateCommand = [] { throw std::runtime_error("сбой"); };
+             Add("next");
+         }},
+        {"a low command ended beside the active one", cpLow,
+         [this](TRubberProbe& p) { L().RemoveCommand(p.CommandId()); }},
+        {"a high command ended with its category", cpHigh,
+         [this](TRubberProbe&) { L().RemoveCommandsByCategory("Проба"); }},
+        {"the whole list cleared", cpNormal, [this](TRubberProbe&) { L().ClearCommandsList(); }},
+        {"ending itself from its reset and adding after", cpNormal,
+         [this](TRubberProbe& p) {
+             host.DefaultLine = "No Such Command";
+             p.Events().OnReset = [this, &p](bool&) {
+                 L().RemoveCommand(p.CommandId());
+                 CM().AddDynamicElement(&p.Band, false);
+             };
+             L().ResetEvent();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        L().ClearCommandsList();
+        CM().ClearDList();
+        host.DefaultLine = "Selection Elements";
+        TRubberProbe* stays = c.prio == cpNormal ? nullptr : AddRubber("stays");
+        TRubberProbe* p = AddRubber("p", c.prio, "Проба");
+        const TPLElement* band = &p->Band;
+        ASSERT_TRUE(Lists(band));
+        c.end(*p);
+        EXPECT_FALSE(Lists(band)) << "the list names the element of a freed command";
+        if (stays) {
+            EXPECT_TRUE(Lists(&stays->Band)) << "the running command keeps its rubber band";
+            EXPECT_EQ(CM().DynamicListCount(), 1);
+        }
+    }
+}
+
+// Elements added between handlers belong to the active command; elements handed over are freed
+// with the entries of their command, and a command re-activated by its key owns what it adds then.
+TEST_F(DynamicListOwnersTest, OwnersOutsideHandlersAndHandedOverElements) {
+    TRubberProbe* low = AddRubber("low", cpLow);
+    TProbe* active = Add("active");
+    bool freed = false;
+    CM().AddDynamicElement(std::make_unique<TNoticedLine>(freed), false);  // as from its panel
+    const TPLElement* handed = CM().GetDynamicElement(1);
+    ASSERT_NE(handed, nullptr);
+
+    L().RemoveCommand(low->CommandId());
+    EXPECT_FALSE(freed) << "the active command's element went with a low command";
+    EXPECT_EQ(CM().DynamicListCount(), 1);
+    EXPECT_EQ(CM().GetDynamicElement(0), handed);
+
+    host.DefaultLine = "No Such Command";
+    L().RemoveCommand(active->CommandId());
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(CM().DynamicListCount(), 0);
+}
+
+TEST_F(DynamicListOwnersTest, ACommandStartedAgainByItsKeyOwnsWhatItAddsThen) {
+    auto cd = TCommandDef::CreateCommandDef(CommandClassOf<TSelectionCommand>(), "Band Again", "Выбор", "", false);
+    TCommandDef* def = host.CommandManager().RegisterCommand(std::move(cd), true);
+    ASSERT_NE(def, nullptr);
+    TPLLine band(TVector3D{0, 0, 0}, TVector3D{0, 3, 0});
+    host.CommandManager().Execute("Band Again");
+    TPLCommand* again = L().ActiveCommand();
+    ASSERT_NE(again, nullptr);
+    TRubberProbe* low = AddRubber("low", cpLow);
+    // The low command runs the line while it handles an event: the running command of that class
+    // is activated again and adds its band.
+    low->Events().OnChangeFileList = [this, &band, again] {
+        again->Events().OnActivateCommand = [this, &band] { CM().AddDynamicElement(&band, false); };
+        CM().Execute("Band Again");
+    };
+    L().ChangeFileList();
+    ASSERT_TRUE(Lists(&band));
+    L().RemoveCommand(low->CommandId());
+    EXPECT_TRUE(Lists(&band)) << "the band of the command activated again went with the low command";
+    EXPECT_FALSE(Lists(&low->Band));
 }
 
 }  // namespace

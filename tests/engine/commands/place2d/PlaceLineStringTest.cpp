@@ -7,9 +7,12 @@
 #include "engine/elements/PLShape.h"
 #include "engine/commands/place2d/Place2DSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace cvp::test {
@@ -570,6 +573,49 @@ TEST_F(PolygonTest, PlacesByTwoPointsWithThePanelValues) {
     ResetClick();  // abandoned
     EXPECT_EQ(Cmd().Step(), TPolygonStep::FirstPoint);
     EXPECT_EQ(Elements().size(), 1u);
+}
+
+// However the command ends, its rubber band (the polygon it owns) leaves the dynamic list with it,
+// so no view draws a freed element afterwards.
+TEST_F(PolygonTest, TheRubberBandLeavesTheDynamicListWhenTheCommandEndsAnyWay) {
+    struct TCase {
+        const char* name;
+        std::function<void(TPlacePolygon&)> end;
+    };
+    const TCase cases[] = {
+        {"the command list cleared", [this](TPlacePolygon&) { app().Listener().ClearCommandsList(); }},
+        {"ended while the default line cannot start",
+         [this](TPlacePolygon& c) {
+             app().CommandManager().SetCommandEnabled(app().DefaultCommand(), false);
+             app().Listener().RemoveCommand(c.CommandId());
+         }},
+        {"replaced while its deactivation fails",
+         [this](TPlacePolygon& c) {
+             c.Events().OnDeactivateCommand = [] { throw std::runtime_error("сбой при завершении"); };
+             KeyIn("Place Ellipse");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyIn("Place Polygon");
+        DataPoint({0, 0, 0});
+        MoveTo({0, 3, 0});
+        TCommandManager& cm = app().CommandManager();
+        ASSERT_EQ(Cmd().Step(), TPolygonStep::SecondPoint);
+        ASSERT_EQ(cm.DynamicListCount(), 1) << "the polygon follows the pointer";
+        const TPLElement* band = cm.GetDynamicElement(0);
+        c.end(Cmd());
+        const auto& dl = cm.DynamicList();
+        EXPECT_EQ(std::find(dl.begin(), dl.end(), band), dl.end()) << "the list names the ended command's polygon";
+        {
+            GLRecorder gl;
+            GLScope scope(gl);
+            app().Listener().DynamicDrawEvent(FView);  // what the next repaint of the view draws
+        }
+        app().CommandManager().SetCommandEnabled(app().DefaultCommand(), true);
+        app().Listener().ClearCommandsList();
+        cm.ClearDList();  // each case starts from an empty list
+    }
 }
 
 }  // namespace
