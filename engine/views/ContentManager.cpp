@@ -134,10 +134,11 @@ void TElementsContentManager::Draw(IView* view) {
 }
 
 void TElementsContentManager::HiliteContent(IView* view) {
-    if (!view || !LocElement || LocElement->ID() <= 0) return;
-    TPLFile* doc = FApp.FileByID(LocElement->FileId());
+    TPLElement* located = view ? LocElement() : nullptr;
+    if (!located || located->ID() <= 0) return;
+    TPLFile* doc = FApp.FileByID(located->FileId());
     Clipping(view, ClipVolume && ClipVolume->ClipElements);
-    const TMatrix4x4D m = LocElement->RealMatrix3D(IdentityMatrix, 0);
+    const TMatrix4x4D m = located->RealMatrix3D(IdentityMatrix, 0);
     {
         TCapScope depth(GL_DEPTH_TEST), lighting(GL_LIGHTING);
         GLApi& gl = CurrentGL();
@@ -145,7 +146,7 @@ void TElementsContentManager::HiliteContent(IView* view) {
         gl.PushMatrix();
         if (doc) gl.MultMatrixd(doc->ModifyMatrix().data());
         gl.MultMatrixd(m.data());
-        LocElement->DrawConstruction(FApp.RenderSettings, view->ViewOptions(), true, false);
+        located->DrawConstruction(FApp.RenderSettings, view->ViewOptions(), true, false);
         gl.PopMatrix();
     }
     Clipping(view, false);
@@ -159,15 +160,15 @@ bool TElementsContentManager::LocateByPoint(IView* view, std::int32_t x, std::in
     if (AuxLayer) AuxLayer->SetActive(auxActive);
     if (!hits.empty()) {
         auto* first = reinterpret_cast<TPLElement*>(hits.front().EAddr);
-        if (first != LocElement) {
-            LocElement = first;
+        if (first != LocElement()) {
+            Located = TElementPlace::Of(*first);
             FLObject = first;
             FApp.CommandManager().RedrawDynam = true;
         }
         return true;
     }
-    if (LocElement) {
-        LocElement = nullptr;
+    if (Located) {
+        Located.reset();
         FLObject = nullptr;
         FApp.CommandManager().RedrawDynam = true;
     }

@@ -4,9 +4,11 @@
 // the auxiliary layer draws and edits what belongs to no document (the editing grips of the
 // selection, the fence, the local origin). Both pick through the view's region pick and are handed
 // to the application object through the content seam; the point-cloud layer is the inert base.
+#include "engine/app/application/ElementPlace.h"
 #include "engine/app/seams/ContentSeam.h"
 #include "engine/foundation/Types3D.h"
 
+#include <optional>
 #include <functional>
 
 namespace cvp {
@@ -90,7 +92,10 @@ public:
 
     // The element kinds the layer selects: all but etNotDefined, etArc, etPIDPort and etPIDCell.
     TElementTypeSet SelectionFilter;
-    TPLElement* LocElement = nullptr;
+    // The element under the pointer, by its place: a drawing closed, the element deleted or rebuilt
+    // by undo leaves nothing freed to highlight.
+    std::optional<TElementPlace> Located;
+    TPLElement* LocElement() const { return Located ? Located->Resolve() : nullptr; }
     // The clip volume the layer is drawn clipped by (none: no clipping).
     TClipVolume* ClipVolume = nullptr;
     // The auxiliary layer, made inactive while this one picks.

@@ -197,7 +197,7 @@ void TCvSelectionCommand::Dismiss() {
             manager->SetActive(true);
         }
     if (auto* aux = dynamic_cast<TAuxContentManager*>(layers.Aux)) aux->LocHandle = nullptr;
-    if (auto* elements = dynamic_cast<TElementsContentManager*>(layers.Elements)) elements->LocElement = nullptr;
+    if (auto* elements = dynamic_cast<TElementsContentManager*>(layers.Elements)) elements->Located.reset();
     app->CommandManager().DrawAll();
 }
 
@@ -417,10 +417,10 @@ void TCvSelectionCommand::StartElementOperation(TElementOperationType op, TPLEle
     auto* elements = dynamic_cast<TElementsContentManager*>(app->ContentLayers().Elements);
     TPLElement* located = nullptr;
     if (aux && aux->LocHandle) located = app->HandleElement(*aux->LocHandle);
-    if (!located && elements) located = elements->LocElement;
+    if (!located && elements) located = elements->LocElement();
     if (located != element) return;
     if (aux) aux->LocHandle = nullptr;
-    if (elements) elements->LocElement = nullptr;
+    if (elements) elements->Located.reset();
     HideHint();
 }
 

@@ -7,7 +7,7 @@
 // focused element or kind group after every repaint. The rows that depend on the element's kind
 // are the kind's own (TPLElement::FillKindProperties).
 #include "engine/app/commands/PCommand.h"
-#include "engine/commands/common/ElementPlace.h"
+#include "engine/app/application/ElementPlace.h"
 #include "engine/foundation/Types3D.h"
 
 #include <functional>

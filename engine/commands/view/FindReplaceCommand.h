@@ -7,7 +7,7 @@
 // ("FindOrReplace SelectElement") tests one picked text. `TFindReplaceForm` is the tool window's
 // model. Regular expressions are PCRE2 expressions run under match and depth limits; a pattern that
 // does not compile is reported, not raised.
-#include "engine/commands/common/ElementPlace.h"
+#include "engine/app/application/ElementPlace.h"
 #include "engine/commands/common/PickElementCommand.h"
 #include "engine/foundation/Types3D.h"
 

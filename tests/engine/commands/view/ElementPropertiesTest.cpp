@@ -210,6 +210,7 @@ TEST_P(ElementPropertiesLiveTest, TheHighlightAndTheRowsFollowTheDrawingsLiveEle
     KeyIn("Elements Properties");
     Select({line});
     ASSERT_EQ(Command().Highlighted(), (std::vector<TPLElement*>{line}));
+    ElementsLayer->Located = TElementPlace::Of(*line);  // the pointer rests on it
     switch (way) {
         case Way::WithItsDrawing:
             app().Files.NotSaveFiles = true;
@@ -227,6 +228,7 @@ TEST_P(ElementPropertiesLiveTest, TheHighlightAndTheRowsFollowTheDrawingsLiveEle
     EXPECT_EQ(Form().Selection(), expected);
     ASSERT_NE(Form().Focused(), nullptr);
     EXPECT_EQ(Form().Focused()->Element(), live);
+    EXPECT_EQ(ElementsLayer->LocElement(), live) << "the element under the pointer";
     GLRecorder gl = Paint();
     EXPECT_EQ(gl.Count("PushMatrix"), live ? 1 : 0);
 }

@@ -1,9 +1,8 @@
-#include "engine/commands/common/ElementPlace.h"
+#include "engine/app/application/ElementPlace.h"
 
 #include "engine/annotation/PLTextNode.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/document/PLFile.h"
-#include "engine/commands/common/CommandContext.h"
 #include "engine/elements/PLComplexElement.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
-// An element of an open drawing by its place, for what a command keeps across the user's steps
-// (a panel's rows, a highlight, search hits): the drawing, the top element's id and the steps down
+// An element of an open drawing by its place, for what is kept across the user's steps (a panel's
+// rows, a highlight, the element under the pointer, search hits): the drawing, the top element's id and the steps down
 // to a sub-element. A drawing closed, an element deleted, or undo putting a new object in the
 // element's place leaves a place that resolves to the live object or to none, never to a freed one.
 #include <cstdint>
