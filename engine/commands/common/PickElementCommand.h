@@ -103,6 +103,9 @@ private:
     void AddHighlight(TPLElement* e, TP_Geometry* g);
     void RemoveHighlight(TPLElement* e, TP_Geometry* g);
     void ClearHighlights();
+    // Drops the candidate, the highlights and the hovered element when one of them is of the
+    // drawing that closes.
+    void DropPicksOf(std::int32_t fileId);
     void CloseList();
     void AcceptPick();
     void OnListTrack();
