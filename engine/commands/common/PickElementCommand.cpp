@@ -158,11 +158,7 @@ void TPickElementCommand::EndPick() {
     if (auto* snap = dynamic_cast<TSnapCommand*>(app.Snapper())) snap->SetIgnoreASMode(false);
     if (LocateTimer) LocateTimer->SetEnabled(false);
     FHint.Hide();
-    PickedElement = nullptr;
-    PickedGeometry = nullptr;
-    PickedSource = nullptr;
-    ReadyToConfirm = false;
-    ReleaseTempGeometries();
+    DropCandidate();
     SetEvents(std::move(OEvents));
     OEvents = TPLEvents{};
 }
@@ -411,13 +407,17 @@ void TPickElementCommand::DropPicksOf(std::int32_t fileId) {
     if (LocateTimer) LocateTimer->SetEnabled(false);
     FHint.Hide();
     ClearHighlights();
+    LocatedElement = nullptr;
+    DropCandidate();
+    if (FPickMode) App().CommandManager().CommandMessage(pmes);
+}
+
+void TPickElementCommand::DropCandidate() {
     PickedElement = nullptr;
     PickedGeometry = nullptr;
     PickedSource = nullptr;
-    LocatedElement = nullptr;
     ReadyToConfirm = false;
     ReleaseTempGeometries();
-    if (FPickMode) App().CommandManager().CommandMessage(pmes);
 }
 
 void TPickElementCommand::ClearHighlights() {
@@ -515,11 +515,7 @@ void TPickElementCommand::PickReset(bool& Handled) {
         CloseList();
         RemoveHighlight(PickedElement, PickedGeometry);
         Handled = true;
-        PickedElement = nullptr;
-        PickedGeometry = nullptr;
-        PickedSource = nullptr;
-        ReadyToConfirm = false;
-        ReleaseTempGeometries();
+        DropCandidate();
         App().CommandManager().DrawAll();
         App().CommandManager().CommandMessage(pmes);
         return;
