@@ -140,6 +140,8 @@ void TPlaceCalloutCommand::Activate() {
             FDialog->Retarget(Callout_Element->LabelObj());
         };
         FDialog->On_Close = [this] {
+            // Closed with the last drawing, the editor ends nothing: the command waits for a drawing.
+            if (!commands::ActiveFile()) return;
             bool handled = false;
             Reset(handled);
         };
