@@ -10,6 +10,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/DrawingWatch.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
@@ -69,6 +70,22 @@ TPlaceCalloutCommand::TPlaceCalloutCommand() {
         Callout_Element->SetParams(FActiveStyle, Vector3DTo3F(da->Axe_X()), Vector3DTo3F(da->Axe_Y()),
                                    FDialog ? FDialog->EditorText() : Callout_Element->Text());
     };
+    // The callout begun holds the styles of the drawing that was active: it is abandoned, and the
+    // command starts again with a callout of the drawing active now.
+    commands::WatchActiveDrawing(ev, [this](TPLFile*) { Restart(); });
+}
+
+void TPlaceCalloutCommand::Restart() {
+    const bool active = FActivated;
+    FStep = TCalloutStep::StartPoint;
+    ResetLeader();
+    if (active) Deactivate();
+    auto fresh = TPLCallOut::Create1(FActiveStyle, commands::App().AppStyles.StylesManager, Callout_Element->Text(),
+                                     spt, ept, {1, 0, 0}, {0, 1, 0});
+    // The editor edits the label of the callout to come, never the one dropped.
+    if (FDialog) FDialog->Retarget(fresh->LabelObj());
+    Callout_Element = std::move(fresh);
+    if (active) Activate();
 }
 
 TPlaceCalloutCommand::~TPlaceCalloutCommand() {
@@ -123,6 +140,8 @@ void TPlaceCalloutCommand::Activate() {
             FDialog->Retarget(Callout_Element->LabelObj());
         };
         FDialog->On_Close = [this] {
+            // Closed with the last drawing, the editor ends nothing: the command waits for a drawing.
+            if (!commands::ActiveFile()) return;
             bool handled = false;
             Reset(handled);
         };

@@ -54,6 +54,8 @@ public:
 private:
     void Activate();
     void Deactivate();
+    // Drops the callout begun and starts again in the drawing active now.
+    void Restart();
     void MouseMove(const TVector3D& p);
     void DataPoint(const TVector3D& p, bool& Handled);
     void Reset(bool& Handled);

@@ -11,6 +11,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/DrawingWatch.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
@@ -110,10 +111,10 @@ TPlaceDimensionCommand::TPlaceDimensionCommand() {
     ev.OnChangeDimensionStylesList = [this] { RefillStyles(); };
     // The dimension begun belongs to the drawing that was active, whose styles it holds: it is
     // abandoned, and the command starts again in the drawing active now.
-    ev.OnChangeActiveFile = [this](bool&) {
+    commands::WatchActiveDrawing(ev, [this](TPLFile*) {
         Deactivate();
         Activate();
-    };
+    });
 }
 
 TPlaceDimensionCommand::~TPlaceDimensionCommand() {

@@ -9,6 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/DrawingWatch.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
 #include "engine/app/document/ChangeScope.h"
@@ -129,10 +130,12 @@ TPlaceTableCommand::TPlaceTableCommand() {
         DataPoint(pt, handled);
     };
     ev.OnReset = [this](bool& handled) { Reset(handled); };
-    ev.OnChangeActiveFile = [this](bool&) {
+    // The table begun, cells and all, holds the styles of the drawing that was active: it is
+    // abandoned, and the command starts again with a table of the drawing active now.
+    commands::WatchActiveDrawing(ev, [this](TPLFile*) {
         RefillStyles();
-        if (FTable) FTable->GenerateGraphics();
-    };
+        Activate();
+    });
     ev.OnChangeTableStylesList = [this] { RefillStyles(); };
 }
 

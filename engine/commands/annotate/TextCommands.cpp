@@ -9,6 +9,7 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/commands/annotate/CommandSupport.h"
+#include "engine/commands/common/DrawingWatch.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
@@ -86,7 +87,15 @@ TPlaceTextCommand::TPlaceTextCommand() {
     };
     ev.OnPickElement = [this] { PickElement(); };
     ev.OnChangeGraphicAttributes = [this] { FTextObj->SetGraphicAttributes(commands::App().GAttributes); };
-    ev.OnChangeActiveFile = [this](bool&) { FTextObj->GenerateGraphics(); };
+    // The text to place takes the styles of the drawing active now.
+    commands::WatchActiveDrawing(ev, [this](TPLFile*) {
+        // A text keeps the first styles it is given: they are let go first.
+        FTextObj->SetStylesRef(nullptr);
+        if (TStylesManager* sm = commands::App().AppStyles.StylesManager)
+            FTextObj->SetStyles(sm);
+        else
+            FTextObj->GenerateGraphics();
+    });
     ev.OnChangeCS = [this] {
         if (FPlacement != tpOrigin) return;
         if (auto* da = commands::DrawAid()) FTextObj->SetMatrix(da->RotMat());

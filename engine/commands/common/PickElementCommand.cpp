@@ -37,6 +37,12 @@ TPLElement* TopOwner(TPLElement* e) {
     return e;
 }
 
+// Whether the element is one of the drawing's (a part of one included).
+bool OfFile(TPLElement* e, std::int32_t fileId) {
+    TPLElement* top = TopOwner(e);
+    return top && top->FileId() == fileId;
+}
+
 bool ChainHasKind(TPLElement* e, const TElementTypeSet& kinds) {
     for (; e; e = e->Owner())
         if (kinds.Contains(e->ElementType())) return true;
@@ -67,6 +73,7 @@ bool Nearest(const std::vector<TVector3D>& pts, const TVector3D& ref, TVector3D&
 
 TPickElementCommand::TPickElementCommand() {
     Events().OnAfterPaint = [this](IView* v, bool& h) { DrawHighlighted(v, h); };
+    Events().onBeforeCloseFile = [this](std::int32_t fileId, bool&) { DropPicksOf(fileId); };
     AttachPickHint(FHint);
     if (TCADApplication* app = CADApplication()) LocateTimer = app->CreateTimer();
     if (LocateTimer) {
@@ -128,6 +135,7 @@ void TPickElementCommand::StartPick(bool needConfirm, const std::string& Prompt,
         if (FPickMode) EndPick();
     };
     pick.OnChangeActiveFile = OEvents.OnChangeActiveFile;
+    pick.onBeforeCloseFile = OEvents.onBeforeCloseFile;
     pick.OnViewMouseLeave = [this](IView*, bool&) { PickMouseLeave(); };
     pick.OnMouse_Move = [this](IView* v, TShiftState, std::int32_t x, std::int32_t y, TVector3D&, bool&) {
         PickMouseMove(v, x, y);
@@ -150,11 +158,7 @@ void TPickElementCommand::EndPick() {
     if (auto* snap = dynamic_cast<TSnapCommand*>(app.Snapper())) snap->SetIgnoreASMode(false);
     if (LocateTimer) LocateTimer->SetEnabled(false);
     FHint.Hide();
-    PickedElement = nullptr;
-    PickedGeometry = nullptr;
-    PickedSource = nullptr;
-    ReadyToConfirm = false;
-    ReleaseTempGeometries();
+    DropCandidate();
     SetEvents(std::move(OEvents));
     OEvents = TPLEvents{};
 }
@@ -394,6 +398,28 @@ void TPickElementCommand::RemoveHighlight(TPLElement* e, TP_Geometry* g) {
     }
 }
 
+void TPickElementCommand::DropPicksOf(std::int32_t fileId) {
+    bool held = OfFile(PickedElement, fileId) || OfFile(LocatedElement, fileId);
+    for (int i = 0; i < HLElements.Count() && !held; ++i) held = OfFile(HLElements.GetElement(i), fileId);
+    if (!held) return;
+    // The pick begun in the drawing closing is dropped; the pick phase, if it runs, starts afresh.
+    CloseList();
+    if (LocateTimer) LocateTimer->SetEnabled(false);
+    FHint.Hide();
+    ClearHighlights();
+    LocatedElement = nullptr;
+    DropCandidate();
+    if (FPickMode) App().CommandManager().CommandMessage(pmes);
+}
+
+void TPickElementCommand::DropCandidate() {
+    PickedElement = nullptr;
+    PickedGeometry = nullptr;
+    PickedSource = nullptr;
+    ReadyToConfirm = false;
+    ReleaseTempGeometries();
+}
+
 void TPickElementCommand::ClearHighlights() {
     HLElements.Clear(false);
     HLGeometries.clear();
@@ -489,11 +515,7 @@ void TPickElementCommand::PickReset(bool& Handled) {
         CloseList();
         RemoveHighlight(PickedElement, PickedGeometry);
         Handled = true;
-        PickedElement = nullptr;
-        PickedGeometry = nullptr;
-        PickedSource = nullptr;
-        ReadyToConfirm = false;
-        ReleaseTempGeometries();
+        DropCandidate();
         App().CommandManager().DrawAll();
         App().CommandManager().CommandMessage(pmes);
         return;

@@ -103,6 +103,11 @@ private:
     void AddHighlight(TPLElement* e, TP_Geometry* g);
     void RemoveHighlight(TPLElement* e, TP_Geometry* g);
     void ClearHighlights();
+    // No candidate, none waiting for confirmation, and the temporary lines nothing refers to freed.
+    void DropCandidate();
+    // Drops the candidate, the highlights and the hovered element when one of them is of the
+    // drawing that closes.
+    void DropPicksOf(std::int32_t fileId);
     void CloseList();
     void AcceptPick();
     void OnListTrack();

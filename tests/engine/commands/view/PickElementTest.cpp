@@ -378,5 +378,66 @@ TEST_F(PickElementTest, HighlightsAreDrawnAfterEveryPaint) {
     EXPECT_EQ(after.Count("PushMatrix"), 1);
 }
 
+// A drawing closes while a pick holds one of its elements (a candidate waiting for confirmation,
+// or highlights kept after the pick ended): they are dropped before the drawing goes, and the
+// command, which runs on, reaches none of them; a pick of another drawing's element stays.
+TEST_F(PickElementTest, APickOfAClosingDrawingIsDroppedAndOneOfAnotherStays) {
+    const struct {
+        const char* name;
+        bool confirm, accumulate, endOnPick;
+    } holds[] = {
+        {"a candidate waiting for confirmation", true, false, false},
+        {"highlights kept after the pick ended", false, true, true},
+    };
+    int made = 0;
+    const auto newDrawing = [&] {
+        return app().CreateFile(Dir.Path("files/drawing-" + std::to_string(++made) + ".qvdr"), ft3D, "", nullptr);
+    };
+    for (const auto& h : holds) {
+        for (const bool closeItsOwn : {true, false}) {
+            SCOPED_TRACE(std::string(h.name) + (closeItsOwn ? ", its drawing closed" : ", another drawing closed"));
+            const std::int32_t picked = app().ActiveFile()->FileId();
+            const std::int32_t other = newDrawing();
+            app().SetActiveFile(picked);
+            TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+            StartCommand();
+            Cmd->EndOnPick = h.endOnPick;
+            Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
+            DataPoint({5, 0.2, 0});
+            ASSERT_EQ(Cmd->Highlighted().Count(), 1);
+            ASSERT_EQ(Cmd->Highlighted().GetElement(0), line);
+            ASSERT_EQ(Cmd->IsReadyToConfirm(), h.confirm);
+            const std::size_t picks = Cmd->Picks.size();
+
+            app().CloseFile(closeItsOwn ? picked : other, false, true, true);
+            ASSERT_NE(app().ActiveFile(), nullptr);
+            FileId = app().ActiveFile()->FileId();
+            ASSERT_EQ(Active(), Cmd);
+            Paint();
+            MoveTo({5, 0.1, 0});
+            Paint();
+            // A click where nothing is: it would confirm a candidate still held.
+            if (closeItsOwn) DataPoint({20, 20, 0});
+            if (closeItsOwn) {
+                EXPECT_EQ(Cmd->Highlighted().Count(), 0);
+                EXPECT_EQ(Cmd->Candidate(), nullptr);
+                EXPECT_FALSE(Cmd->IsReadyToConfirm());
+                EXPECT_EQ(Cmd->Picks.size(), picks);
+            } else {
+                ASSERT_EQ(Cmd->Highlighted().Count(), 1);
+                EXPECT_EQ(Cmd->Highlighted().GetElement(0), line);
+                EXPECT_EQ(Cmd->IsReadyToConfirm(), h.confirm);
+            }
+            app().Listener().RemoveCommand(Cmd->CommandId());
+            // The next case begins with one drawing again.
+            if (!closeItsOwn) app().CloseFile(FileId, false, true, true);
+            if (!app().ActiveFile()) {
+                FileId = newDrawing();
+                app().SetActiveFile(FileId);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cvp::test
