@@ -117,7 +117,9 @@ TEST_F(DrawingGoneTest, WhatARunningCommandHoldsFollowsTheActiveDrawing) {
             MoveTo({80, 50, 0});
             Paint();
             TPLCommand* still = Running(c.name);
-            if (way.going != CloseTheOnlyOne) ASSERT_EQ(still, cmd);
+            if (way.going != CloseTheOnlyOne) {
+                ASSERT_EQ(still, cmd);
+            }
             if (still)
                 for (const TPLElement* e : c.held(*still)) {
                     EXPECT_NE(StylesOf(*e), gone);
