@@ -83,6 +83,15 @@ std::string FindWindow(const std::string& name) {
     return ids.substr(0, ids.find('\n'));
 }
 
+// The names of the visible windows that have one, for a failure to say what the screen held.
+std::string VisibleWindowNames() {
+    std::istringstream ids(Xdo({"search", "--onlyvisible", "--name", "."}));
+    std::string names;
+    for (std::string id; std::getline(ids, id);)
+        if (const std::string name = Xdo({"getwindowname", id}); !name.empty()) names += " \"" + name + "\"";
+    return names.empty() ? " none" : names;
+}
+
 // The same, waiting up to seconds for it.
 std::string WaitWindow(const std::string& name, int seconds = 60) {
     const auto until = Deadline(seconds);
@@ -505,7 +514,7 @@ protected:
     ::testing::AssertionResult Leave(const std::string& window, const std::string& name, TWayOut way, double fx,
                                      double fy) {
         if (way == TWayOut::Escape) {
-            Xdo({"windowfocus", "--sync", window});
+            if (auto focused = Focus(window); !focused) return focused;
             Key("Escape");
         } else if (way == TWayOut::CloseBox) {
             int code = -1;
@@ -551,16 +560,32 @@ protected:
         }
         return true;
     }
-    // Types a file's whole path into the file dialog that has the focus and accepts it.
-    void ChooseFile(const std::filesystem::path& file) {
+    // Gives a shown window the keyboard (there is no window manager to do it) and waits until the X
+    // server reports the focus on it: keys sent before go to the window that had it, which a modal
+    // dialog blocks, and are lost.
+    ::testing::AssertionResult Focus(const std::string& window, int seconds = 30) {
+        const auto until = Deadline(seconds);
+        for (;;) {
+            Xdo({"windowfocus", "--sync", window});
+            if (Xdo({"getwindowfocus"}) == window) return ::testing::AssertionSuccess();
+            if (std::chrono::steady_clock::now() > until)
+                return ::testing::AssertionFailure() << "window " << window << " did not take the keyboard";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    // Types a file's whole path into the shown file dialog and accepts it.
+    void ChooseFile(const std::string& dialog, const std::filesystem::path& file) {
+        ASSERT_TRUE(Focus(dialog)) << "the file dialog";
         Key("ctrl+a");
         Type(file.string());
         Key("Return");
     }
     // The project page lists the demo project; choosing it loads the project into the tree.
     void ChooseTheDemoProject(const std::string& choiceShot, const std::string& loadedShot) {
-        ASSERT_FALSE(WaitWindow("Выбор проекта").empty()) << "the project page did not come";
+        const std::string page = WaitWindow("Выбор проекта");
+        ASSERT_FALSE(page.empty()) << "the project page did not come";
         Shot(choiceShot);
+        ASSERT_TRUE(Focus(page)) << "the project page";
         Key("Return");
         const std::string loaded = WaitWindow("Проект ВЭ ИР-50", 120);
         ASSERT_FALSE(loaded.empty()) << "the demo project did not load (no main window caption with its name)";
@@ -574,8 +599,8 @@ protected:
         Shot(shot);
         const std::filesystem::path table = ArtefactPath(artefact);
         std::filesystem::remove(table);
-        ChooseFile(table);
-        ASSERT_TRUE(WaitFile(table, 60)) << "the table was not written";
+        ASSERT_NO_FATAL_FAILURE(ChooseFile(dialog, table));
+        ASSERT_TRUE(WaitFile(table, 60)) << "the table was not written; windows shown:" << VisibleWindowNames();
         rows = WorkbookRows(table);
         ASSERT_FALSE(rows.empty()) << "no heading in " << table;
     }
@@ -597,7 +622,7 @@ protected:
     void LogInToTheDemoProject(const std::string& shotPrefix) {
         const std::string login = WaitWindow("Вход в модуль");
         ASSERT_FALSE(login.empty()) << "no login dialog";
-        Xdo({"windowfocus", "--sync", login});
+        ASSERT_TRUE(Focus(login)) << "the login page";
         for (const std::string& field : {fServer->BaseUrl(), fServer->User(), fServer->Password()}) {
             if (field != fServer->BaseUrl()) Key("Tab");
             Key("ctrl+a");
@@ -645,9 +670,10 @@ protected:
         ASSERT_TRUE(Act(Click(1309, 81), Shows("Сохранить как", &dialog))) << "no file dialog for the report";
         if (!dialogShot.empty()) Shot(dialogShot);
         std::filesystem::remove(report);
-        ChooseFile(report);
+        ASSERT_NO_FATAL_FAILURE(ChooseFile(dialog, report));
         const std::string written = WaitWindow("Выгрузка завершена", 180);
-        ASSERT_FALSE(written.empty()) << "the report did not end with its notice";
+        ASSERT_FALSE(written.empty()) << "the report did not end with its notice; windows shown:"
+                                      << VisibleWindowNames();
         if (!writtenShot.empty()) Shot(writtenShot);
         ClickIn(written, 0.5, 0.95);  // "OK"
         ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
@@ -673,7 +699,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
 
     // 2. A wrong password is refused with the connection error's message (its text shown whole,
     //    with no glyph for a control character); then the stand-in's demo user logs in.
-    Xdo({"windowfocus", "--sync", login});
+    ASSERT_TRUE(Focus(login)) << "the login page";
     Type(fServer->BaseUrl());
     Key("Tab");
     Type(fServer->User());
@@ -687,6 +713,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_TRUE(WaitWindowGone("^Ошибка$")) << "the message stayed";
     ASSERT_FALSE(WaitWindow("Вход в модуль").empty()) << "not back at the login page";
     ClickIn(login, 0.5, 0.632);  // the password
+    ASSERT_TRUE(Focus(login)) << "the login page";
     Key("ctrl+a");
     Type(fServer->Password());
     Shot("02a-login-typed.png");
@@ -1044,6 +1071,7 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
         const int pages = way == TWayOut::Escape ? 0 : way == TWayOut::CloseBox ? 1 : 2;
         if (pages > 0) {
             ASSERT_TRUE(Changed({}, 60)) << "the rooms were not shown";
+            ASSERT_TRUE(Focus(wizard)) << "the wizard";
             Type("Left e2e");
         }
         for (int page = 0; page < pages; ++page) {
@@ -1066,6 +1094,7 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     std::string wizard;
     ASSERT_NO_FATAL_FAILURE(openTheWizard(wizard));
     ASSERT_TRUE(Changed("batch-02-rooms.png", 60)) << "the rooms were not shown";
+    ASSERT_TRUE(Focus(wizard)) << "the wizard";
     Type("Batch e2e");              // the template name has the focus
     ClickIn(wizard, 0.383, 0.680);  // the tick of "Здание 102 (спецкорпус)"
     Shot("batch-03-rooms-chosen.png");
