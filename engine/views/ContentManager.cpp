@@ -59,26 +59,6 @@ std::int32_t CursorFor(THandleType t) {
     }
 }
 
-// Keeps the GL capability as it was.
-class TCapScope {
-public:
-    explicit TCapScope(GLenum cap) : FCap(cap) {
-        GLint on = 0;
-        CurrentGL().GetIntegerv(cap, &on);
-        FOn = on != 0;
-        CurrentGL().Disable(cap);
-    }
-    ~TCapScope() {
-        if (FOn) CurrentGL().Enable(FCap);
-    }
-    TCapScope(const TCapScope&) = delete;
-    TCapScope& operator=(const TCapScope&) = delete;
-
-private:
-    GLenum FCap;
-    bool FOn = false;
-};
-
 }  // namespace
 
 TVector3D PlanePositionPoint(const TPLHandle& h, const TVector3D& viewVector, const TVector3D& cp) {
@@ -140,8 +120,8 @@ void TElementsContentManager::HiliteContent(IView* view) {
     Clipping(view, ClipVolume && ClipVolume->ClipElements);
     const TMatrix4x4D m = located->RealMatrix3D(IdentityMatrix, 0);
     {
-        TCapScope depth(GL_DEPTH_TEST), lighting(GL_LIGHTING);
         GLApi& gl = CurrentGL();
+        GLCapsOff overlay(gl, {GL_DEPTH_TEST, GL_LIGHTING});
         gl.MatrixMode(GL_MODELVIEW);
         gl.PushMatrix();
         if (doc) gl.MultMatrixd(doc->ModifyMatrix().data());

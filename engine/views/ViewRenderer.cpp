@@ -682,12 +682,9 @@ void TViewRenderer::DrawFence(const TFence& F, GLushort LinePattern, std::uint8_
     GLScope scope(FGL);
     const TViewOptions& o = FCam.FViewOptions;
     if (o.ImageMode) return;
-    GLint polygonMode[2] = {GL_FILL, GL_FILL}, depth = 0, lighting = 0;
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
     FGL.GetIntegerv(GL_POLYGON_MODE, polygonMode);
-    FGL.GetIntegerv(GL_DEPTH_TEST, &depth);
-    FGL.GetIntegerv(GL_LIGHTING, &lighting);
-    FGL.Disable(GL_DEPTH_TEST);
-    FGL.Disable(GL_LIGHTING);
+    GLCapsOff overlay(FGL, {GL_DEPTH_TEST, GL_LIGHTING});
     FGL.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     FGL.Enable(GL_COLOR_LOGIC_OP);
     FGL.LogicOp(GL_XOR);
@@ -704,8 +701,6 @@ void TViewRenderer::DrawFence(const TFence& F, GLushort LinePattern, std::uint8_
     FGL.Vertex3dv(&F.LeftBottom.x);
     FGL.End();
     if (!o.HiddenLines) FGL.Disable(GL_LINE_STIPPLE);
-    if (depth) FGL.Enable(GL_DEPTH_TEST);
-    if (lighting) FGL.Enable(GL_LIGHTING);
     FGL.Disable(GL_COLOR_LOGIC_OP);
     FGL.PolygonMode(GL_FRONT, static_cast<GLenum>(polygonMode[0]));
     FGL.PolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
@@ -713,11 +708,7 @@ void TViewRenderer::DrawFence(const TFence& F, GLushort LinePattern, std::uint8_
 
 void TViewRenderer::DrawLOrigin(const TVector3D& p) {
     GLScope scope(FGL);
-    GLint depth = 0, lighting = 0;
-    FGL.GetIntegerv(GL_DEPTH_TEST, &depth);
-    FGL.GetIntegerv(GL_LIGHTING, &lighting);
-    FGL.Disable(GL_DEPTH_TEST);
-    FGL.Disable(GL_LIGHTING);
+    GLCapsOff overlay(FGL, {GL_DEPTH_TEST, GL_LIGHTING});
     const double a = 10 * FCam.UnitsPerPixel;
     FGL.Color4f(1, 0, 0, 1);
     FGL.LineWidth(2.0f);
@@ -729,8 +720,6 @@ void TViewRenderer::DrawLOrigin(const TVector3D& p) {
     FGL.Vertex3d(p.x, p.y, p.z - a);
     FGL.Vertex3d(p.x, p.y, p.z + a);
     FGL.End();
-    if (depth) FGL.Enable(GL_DEPTH_TEST);
-    if (lighting) FGL.Enable(GL_LIGHTING);
 }
 
 void TViewRenderer::SetClipping(const TFrustumVolume& planes, bool on) {

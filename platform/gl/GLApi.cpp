@@ -124,4 +124,20 @@ GLApi* SetCurrentGL(GLApi* api) {
     return previous;
 }
 
+GLCapsOff::GLCapsOff(GLApi& api, std::initializer_list<GLenum> caps) : FGL(api) {
+    for (GLenum cap : caps) {
+        if (FCount == kMost) break;
+        GLint on = 0;
+        FGL.GetIntegerv(cap, &on);
+        FCaps[FCount] = cap;
+        FWasOn[FCount++] = on != 0;
+    }
+    for (int i = 0; i < FCount; ++i) FGL.Disable(FCaps[i]);
+}
+
+GLCapsOff::~GLCapsOff() {
+    for (int i = 0; i < FCount; ++i)
+        if (FWasOn[i]) FGL.Enable(FCaps[i]);
+}
+
 }  // namespace cvp

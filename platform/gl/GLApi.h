@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace cvp {
 
@@ -147,6 +148,23 @@ public:
 
 private:
     GLApi* FPrevious;
+};
+
+// Switches capabilities off (GL_DEPTH_TEST, GL_LIGHTING, ...) for the life of the scope and
+// switches on again those that were on: the overlays drawn over a view's picture.
+class GLCapsOff {
+public:
+    GLCapsOff(GLApi& api, std::initializer_list<GLenum> caps);
+    ~GLCapsOff();
+    GLCapsOff(const GLCapsOff&) = delete;
+    GLCapsOff& operator=(const GLCapsOff&) = delete;
+
+private:
+    static constexpr int kMost = 4;
+    GLApi& FGL;
+    GLenum FCaps[kMost] = {};
+    bool FWasOn[kMost] = {};
+    int FCount = 0;
 };
 
 }  // namespace cvp

@@ -482,27 +482,17 @@ void TCommandManager::ClearDListAndFreeElements() {
 
 namespace {
 
-// Saves the depth-test and lighting states and switches both off; the destructor puts them back.
+// Depth test and lighting off and the matrix pushed; the destructor puts them back.
 class TOverlayState {
 public:
-    explicit TOverlayState(GLApi& gl) : FGL(gl) {
-        gl.GetIntegerv(GL_DEPTH_TEST, &FDepth);
-        gl.GetIntegerv(GL_LIGHTING, &FLighting);
-        gl.Disable(GL_DEPTH_TEST);
-        gl.Disable(GL_LIGHTING);
-        gl.PushMatrix();
-    }
-    ~TOverlayState() {
-        FGL.PopMatrix();
-        if (FDepth) FGL.Enable(GL_DEPTH_TEST);
-        if (FLighting) FGL.Enable(GL_LIGHTING);
-    }
+    explicit TOverlayState(GLApi& gl) : FGL(gl), FCaps(gl, {GL_DEPTH_TEST, GL_LIGHTING}) { gl.PushMatrix(); }
+    ~TOverlayState() { FGL.PopMatrix(); }
     TOverlayState(const TOverlayState&) = delete;
     TOverlayState& operator=(const TOverlayState&) = delete;
 
 private:
     GLApi& FGL;
-    GLint FDepth = 0, FLighting = 0;
+    GLCapsOff FCaps;
 };
 
 }  // namespace

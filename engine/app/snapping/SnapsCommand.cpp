@@ -683,11 +683,7 @@ void TSnapCommand::OnResetEvent(bool& BreakExecuting) {
 
 void TSnapCommand::DrawDynamics(IView* view) {
     GLApi& gl = CurrentGL();
-    GLint depth = 0, light = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.GetIntegerv(GL_LIGHTING, &light);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_LIGHTING);
+    GLCapsOff overlay(gl, {GL_DEPTH_TEST, GL_LIGHTING});
     if (FSnapPointActive || FPickedFirst) {
         TRenderSettings& rs = App().RenderSettings;
         auto hilite = [&](TP_Geometry* g) {
@@ -718,8 +714,6 @@ void TSnapCommand::DrawDynamics(IView* view) {
         }
     }
     if (FSnapPointActive || FLocated || FPickedFirst) DrawMarker(view);
-    if (depth) gl.Enable(GL_DEPTH_TEST);
-    if (light) gl.Enable(GL_LIGHTING);
 }
 
 // The port marker at the snap point, shaded: a plant port's axes as rods with a ball at its point,

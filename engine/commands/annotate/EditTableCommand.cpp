@@ -272,19 +272,12 @@ void TEditTableCommand::DataPoint(const TVector3D& P, bool& Handled) {
 void TEditTableCommand::DrawDynamics() {
     if (htype != htTableBreak || !br_rect) return;
     GLApi& gl = CurrentGL();
-    GLint depth = 0, lighting = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.GetIntegerv(GL_LIGHTING, &lighting);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_LIGHTING);
+    GLCapsOff overlay(gl, {GL_DEPTH_TEST, GL_LIGHTING});
     gl.Enable(GL_LINE_STIPPLE);
     gl.LineStipple(2, 0xEEEE);
     gl.Color3f(1, 0, 0);
     br_rect->Draw(true, false, false, 0, false);
     gl.Disable(GL_LINE_STIPPLE);
-    // What was on before is on again.
-    if (depth) gl.Enable(GL_DEPTH_TEST);
-    if (lighting) gl.Enable(GL_LIGHTING);
 }
 
 }  // namespace cvp

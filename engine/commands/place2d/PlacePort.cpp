@@ -112,9 +112,7 @@ void TPlacePort::MouseMove(IView* view, const TVector3D& pt) {
 void TPlacePort::DrawDynamics() {
     if (FStep != TPortStep::Direction || !FCon) return;
     GLApi& gl = CurrentGL();
-    GLint depth = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.Disable(GL_DEPTH_TEST);
+    GLCapsOff overlay(gl, {GL_DEPTH_TEST});
     gl.LineWidth(1.0f);
     gl.Color3f(0.0f, 1.0f, 0.0f);
     const TVector3D e = FCon->EndPoint();
@@ -123,7 +121,6 @@ void TPlacePort::DrawDynamics() {
     gl.Vertex3d(e.x, e.y, e.z);
     gl.End();
     FCon->Draw(false, true, false, FUpp, false);
-    if (depth) gl.Enable(GL_DEPTH_TEST);
 }
 
 void RegisterPortCommand(TCommandManager& cm) {

@@ -360,16 +360,10 @@ void TMeasureCommand::MeasureMouseMove(IView* view, const TVector3D& pt) {
 void TMeasureCommand::MeasureDrawDynamics(IView* view) {
     if (mtype != mDistance || !StartPointed || view != avp) return;
     GLApi& gl = CurrentGL();
-    GLint depth = 0, lighting = 0;
-    gl.GetIntegerv(GL_DEPTH_TEST, &depth);
-    gl.GetIntegerv(GL_LIGHTING, &lighting);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_LIGHTING);
+    GLCapsOff overlay(gl, {GL_DEPTH_TEST, GL_LIGHTING});
     gl.Color3f(1.0f, 0.0f, 1.0f);
     gl.LineWidth(1.0f);
     dist_line->Draw(true, false, false, 0, false);
-    if (depth) gl.Enable(GL_DEPTH_TEST);
-    if (lighting) gl.Enable(GL_LIGHTING);
 }
 
 void TMeasureCommand::MeasureAfterPaint() {

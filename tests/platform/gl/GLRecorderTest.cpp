@@ -52,6 +52,43 @@ TEST(CurrentGL, ScopeMakesAnInterfaceCurrentAndRestoresThePrevious) {
     EXPECT_EQ(inner.Sequence(), (std::vector<std::string>{"End"}));
 }
 
+// An overlay switches depth test and lighting off and, on every way out, on again only what was on.
+TEST(GLCapsOff, SwitchesOnAgainOnlyTheCapabilitiesThatWereOn) {
+    struct TCase {
+        GLint Depth, Lighting;
+        std::vector<std::string> After;
+    };
+    for (const TCase& c :
+         {TCase{1, 1, {"Enable", "Enable"}}, TCase{1, 0, {"Enable"}}, TCase{0, 1, {"Enable"}}, TCase{0, 0, {}}}) {
+        GLRecorder gl;
+        gl.SetInteger(GL_DEPTH_TEST, {c.Depth});
+        gl.SetInteger(GL_LIGHTING, {c.Lighting});
+        auto drawn = [&](bool early) {
+            GLCapsOff overlay(gl, {GL_DEPTH_TEST, GL_LIGHTING});
+            if (early) return;
+            gl.Begin(GL_LINES);
+            gl.End();
+        };
+        for (const bool early : {false, true}) {
+            gl.ClearCalls();
+            drawn(early);
+            std::vector<std::string> expected{"GetIntegerv", "GetIntegerv", "Disable", "Disable"};
+            if (!early) expected.insert(expected.end(), {"Begin", "End"});
+            expected.insert(expected.end(), c.After.begin(), c.After.end());
+            EXPECT_EQ(gl.Sequence(), expected) << c.Depth << c.Lighting << early;
+            std::vector<double> enabled;
+            for (const GLCall& e : gl.CallsNamed("Enable")) enabled.push_back(e.Args.at(0));
+            std::vector<double> wasOn;
+            if (c.Depth) wasOn.push_back(GL_DEPTH_TEST);
+            if (c.Lighting) wasOn.push_back(GL_LIGHTING);
+            EXPECT_EQ(enabled, wasOn);
+            const auto disabled = gl.CallsNamed("Disable");
+            EXPECT_EQ(disabled.at(0).Args.at(0), GL_DEPTH_TEST);
+            EXPECT_EQ(disabled.at(1).Args.at(0), GL_LIGHTING);
+        }
+    }
+}
+
 TEST(GLRecorder, AnswersShaderResultsPerKindAndLogsLikeGL) {
     GLRecorder gl;
     gl.SetCompileResult(GL_FRAGMENT_SHADER, false, "0:1: error");
