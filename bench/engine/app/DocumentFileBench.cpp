@@ -2,11 +2,12 @@
 // to a chain: the whole path: inflate, block parse, store checks, display list build; and back:
 // block refresh, deflate, and the file written beside (behind the deflate), flushed and renamed.
 // The load is measured at 11 000, 110 000 and 1 100 000 top-level elements, the save at 110 000.
-// The load's baseline is the file read as the load reads it and inflated with the load's own
-// inflater (libdeflate); the save's is plain zlib deflate of the same decompressed bytes at the
-// same level, in the same run. A last benchmark loads the file once in a child process and reports its
-// peak resident memory against the decompressed size.
+// The load's baseline is the file read as the load reads it and inflated as the load does, with
+// its own inflater (libdeflate) into a fresh mapping; the save's is plain zlib deflate of the same
+// decompressed bytes at the same level, in the same run. A last benchmark loads the file once in a
+// child process and reports its peak resident memory against the decompressed size.
 #include "engine/app/document/PLFile.h"
+#include "engine/app/document/USERDEF.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
 #include "engine/foundation/ObjectPool.h"
@@ -15,11 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/ProcessStatus.h"
-#include "platform/MemoryHints.h"
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -101,24 +100,19 @@ void LoadSizes(benchmark::internal::Benchmark* b) {
 
 void BM_Inflate(benchmark::State& state) {
     TFixture& f = Fixture(static_cast<int>(state.range(0)));
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     for (auto _ : state) {
         // Read the file as the load does (its size, then one read into a buffer of that size),
-        // then inflate it in one call with the load's inflater into fresh memory of the inflated
-        // size, with the load's large-page preference.
+        // then inflate it as the load's first step does: libdeflate in one call into a fresh
+        // mapping with the load's large-page preference (the load's own InflateWhole). Memory the
+        // heap recycles from the last pass would spare the baseline the page faults the load meets.
         TFileStream in(f.Path, TFileStream::fmOpenRead);
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
         bytes.resize(in.Read(bytes.data(), bytes.size()));
-        const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[f.Image.size()]);
-        PreferLargePages(out.get(), f.Image.size());
-        std::size_t n = 0;
-        if (libdeflate_zlib_decompress(d, bytes.data(), bytes.size(), out.get(), f.Image.size(), &n) !=
-                LIBDEFLATE_SUCCESS ||
-            n != f.Image.size())
+        TInflatedImage image;
+        if (!InflateWhole(bytes, image) || static_cast<std::size_t>(image.Size()) != f.Image.size())
             state.SkipWithError("inflate failed");
-        benchmark::DoNotOptimize(out.get());
+        benchmark::DoNotOptimize(image.Size());
     }
-    libdeflate_free_decompressor(d);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Image.size()));
 }
 BENCHMARK(BM_Inflate)->Apply(LoadSizes)->Unit(benchmark::kMillisecond);

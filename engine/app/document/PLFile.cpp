@@ -28,9 +28,7 @@ namespace cvp {
 
 namespace {
 
-constexpr std::int64_t RecComplexIdOffset = 6;
 constexpr std::int64_t RecLevelOffset = 10;
-constexpr std::int64_t RecSizeOffset = 12;
 // Sub-element chains deeper than this are not followed (a damaged store may hold cycles).
 constexpr int MaxElementDepth = 64;
 
@@ -301,20 +299,8 @@ void TPLFile::SetModifyMatrix(const TMatrix4x4D& m) {
 
 // --- index --------------------------------------------------------------------------------------
 
-std::int32_t TPLFile::IdcRecord(std::int32_t eid) const { return Peek32(*FIDC, std::int64_t{eid - 1} * 8); }
-std::int32_t TPLFile::IdcBlob(std::int32_t eid) const { return Peek32(*FIDC, std::int64_t{eid - 1} * 8 + 4); }
 void TPLFile::SetIdcRecord(std::int32_t eid, std::int32_t pos) { Poke32(*FIDC, std::int64_t{eid - 1} * 8, pos); }
 void TPLFile::SetIdcBlob(std::int32_t eid, std::int32_t pos) { Poke32(*FIDC, std::int64_t{eid - 1} * 8 + 4, pos); }
-
-std::int32_t TPLFile::RecordSizeAt(std::int32_t pos) const {
-    if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return 0;
-    return Peek32(*FMNC, pos + RecSizeOffset);
-}
-
-std::int32_t TPLFile::ComplexIdAt(std::int32_t pos) const {
-    if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return 0;
-    return Peek32(*FMNC, pos + RecComplexIdOffset);
-}
 
 TRange3D TPLFile::RecordRangeAt(std::int32_t pos) const {
     if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return TRange3D{};
@@ -322,8 +308,6 @@ TRange3D TPLFile::RecordRangeAt(std::int32_t pos) const {
     return {LoadLE<double>(r),      LoadLE<double>(r + 8),  LoadLE<double>(r + 16),
             LoadLE<double>(r + 24), LoadLE<double>(r + 32), LoadLE<double>(r + 40)};
 }
-
-bool TPLFile::ElementExist(std::int32_t EId) const { return ValidId(EId) && IdcRecord(EId) >= 0; }
 
 std::int32_t TPLFile::getElementPos(std::int32_t EId) const { return ValidId(EId) ? IdcRecord(EId) : -1; }
 

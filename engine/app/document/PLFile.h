@@ -28,6 +28,7 @@
 #include "engine/app/document/UndoManager.h"
 #include "engine/app/seams/AppUi.h"
 #include "engine/elements/PLComplexElement.h"
+#include "engine/foundation/StreamUtils.h"
 #include "platform/gl/GLBatch.h"
 
 #include <chrono>
@@ -264,7 +265,7 @@ public:
     // The display list's object (drawings only); null for sub-elements and deleted ids.
     TPLElement* GetElement(std::int32_t EId);
     TPLElement* GetElementUnlocked(std::int32_t EId) const;
-    bool ElementExist(std::int32_t EId) const;
+    bool ElementExist(std::int32_t EId) const { return ValidId(EId) && IdcRecord(EId) >= 0; }
     // The record offset of the index; -1 outside 1..LastId.
     std::int32_t getElementPos(std::int32_t EId) const;
     std::int32_t GetElementSize(std::int32_t EId) const;
@@ -433,14 +434,25 @@ private:
     void Log(const std::string& text) const;
     void Message(TMessageKind kind, const std::string& text) const;
 
-    // Index access; eid within 1..FLastId.
-    std::int32_t IdcRecord(std::int32_t eid) const;
-    std::int32_t IdcBlob(std::int32_t eid) const;
+    // Index access; eid within 1..FLastId. Inline: the load asks several times an element.
+    std::int32_t IdcRecord(std::int32_t eid) const {
+        return LoadLE<std::int32_t>(FIDC->Bytes().data() + std::int64_t{eid - 1} * 8);
+    }
+    std::int32_t IdcBlob(std::int32_t eid) const {
+        return LoadLE<std::int32_t>(FIDC->Bytes().data() + std::int64_t{eid - 1} * 8 + 4);
+    }
     void SetIdcRecord(std::int32_t eid, std::int32_t pos);
     void SetIdcBlob(std::int32_t eid, std::int32_t pos);
     bool ValidId(std::int32_t eid) const { return eid >= 1 && eid <= FLastId; }
-    std::int32_t RecordSizeAt(std::int32_t pos) const;
-    std::int32_t ComplexIdAt(std::int32_t pos) const;
+    // The Size and ComplexId of the record header at pos; 0 when no header fits there.
+    static constexpr std::int64_t RecComplexIdOffset = 6;
+    static constexpr std::int64_t RecSizeOffset = 12;
+    std::int32_t RecordSizeAt(std::int32_t pos) const { return RecordField(pos, RecSizeOffset); }
+    std::int32_t ComplexIdAt(std::int32_t pos) const { return RecordField(pos, RecComplexIdOffset); }
+    std::int32_t RecordField(std::int32_t pos, std::int64_t offset) const {
+        if (pos < 0 || pos + std::int64_t{ElementHeaderSize} > FMNC->Size()) return 0;
+        return LoadLE<std::int32_t>(FMNC->Bytes().data() + pos + offset);
+    }
     // The range stored in the record header at pos; an empty range when no header fits there.
     TRange3D RecordRangeAt(std::int32_t pos) const;
     // The sub-element ids a live record lists (empty for a simple element or a damaged record).

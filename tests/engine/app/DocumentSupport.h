@@ -4,6 +4,13 @@
 // with a recording user interface and error log.
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/ElementFactory.h"
+#include "engine/elements/PLBSpline.h"
+#include "engine/elements/PLConicElement.h"
+#include "engine/elements/PLCurve.h"
+#include "engine/elements/PLShape.h"
+#include "engine/elements/PLSlab.h"
+#include "engine/elements/PLSphere.h"
+#include "engine/elements/PLTorus.h"
 #include "engine/elements/PLComplexChain.h"
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLLineString.h"
@@ -83,6 +90,40 @@ inline std::vector<std::uint8_t> RecordBytes(TPLFile& f, std::int32_t id) {
     const auto& mnc = f.Blocks().BlockByName("MNC")->Data.Bytes();
     const std::int32_t pos = f.getElementPos(id);
     return {mnc.begin() + pos, mnc.begin() + pos + f.GetElementSize(id)};
+}
+
+// A drawing with an element of each 2D kind and of four solid kinds, a chain, a deleted line, a
+// blob, a second level and two variables; the same bytes every time it is made.
+inline void FillEveryKind(TPLFile& f) {
+    std::vector<std::unique_ptr<TPLElement>> all;
+    all.push_back(std::make_unique<TPLPoint>(1, 2, 3));
+    all.push_back(Line(0, 0, 4, 3));
+    all.push_back(std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}));
+    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, TFillType::Outline);
+    shape->SetFillColor(5);
+    all.push_back(std::move(shape));
+    auto circle = TPLCurve::Circle({1, 1, 0}, {0, 0, 2}, 3);
+    circle->SetFill(TFillType::Opaque);
+    all.push_back(std::move(circle));
+    all.push_back(TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, 1, -10, 190));
+    all.push_back(TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, false));
+    all.push_back(Chain(4, 2, 1));
+    all.push_back(TPLSphere::Sphere({5, 5, 5}, 2, true));
+    all.push_back(TPLSlab::Slab({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 3, 2, 1, true));
+    all.push_back(TPLConicElement::Cylinder({0, 0, 0}, {0, 0, 5}, 1, true));
+    all.push_back(TPLTorus::Torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 90, true));
+    const int walls = f.AddLevel("Walls");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i]->SetColor(static_cast<std::uint8_t>(i + 1));
+        if (i % 3 == 0) all[i]->SetLevel(static_cast<std::uint16_t>(walls));
+        f.RegisterElement(all[i]);
+    }
+    std::unique_ptr<TPLElement> gone = Line(9, 9, 10, 10);
+    f.DeleteElement(f.RegisterElement(gone));
+    TMemoryStream blob(std::vector<std::uint8_t>{1, 2, 3, 4, 5});
+    f.AddBlobSegment(2, 7, blob);
+    f.VarList().AddVariable("Author", TVariant("Иванов"));
+    f.VarList().AddVariable("Count", TVariant(std::int64_t{42}));
 }
 
 inline TVector3D EndOf(TPLElement* e) { return dynamic_cast<TPLinearElement&>(*e).EndPoint(); }

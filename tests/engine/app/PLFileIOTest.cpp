@@ -118,40 +118,6 @@ TEST(DocumentFileTest, ADocumentSavedAndLoadedBackIsEqual) {
     EXPECT_EQ(BlockNames(back.File), saved);
 }
 
-// A drawing with an element of each 2D kind and of four solid kinds, a chain, a deleted line, a
-// blob, a second level and two variables; the same bytes every time it is made.
-void FillEveryKind(TPLFile& f) {
-    std::vector<std::unique_ptr<TPLElement>> all;
-    all.push_back(std::make_unique<TPLPoint>(1, 2, 3));
-    all.push_back(Line(0, 0, 4, 3));
-    all.push_back(std::make_unique<TPLLineString>(TVector3DArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}));
-    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, TFillType::Outline);
-    shape->SetFillColor(5);
-    all.push_back(std::move(shape));
-    auto circle = TPLCurve::Circle({1, 1, 0}, {0, 0, 2}, 3);
-    circle->SetFill(TFillType::Opaque);
-    all.push_back(std::move(circle));
-    all.push_back(TPLCurve::Arc({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, 1, -10, 190));
-    all.push_back(TPLBSpline::BSpline({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {5, 1, 0}}, 4, false));
-    all.push_back(Chain(4, 2, 1));
-    all.push_back(TPLSphere::Sphere({5, 5, 5}, 2, true));
-    all.push_back(TPLSlab::Slab({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 3, 2, 1, true));
-    all.push_back(TPLConicElement::Cylinder({0, 0, 0}, {0, 0, 5}, 1, true));
-    all.push_back(TPLTorus::Torus({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 5, 1, 90, true));
-    const int walls = f.AddLevel("Walls");
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i]->SetColor(static_cast<std::uint8_t>(i + 1));
-        if (i % 3 == 0) all[i]->SetLevel(static_cast<std::uint16_t>(walls));
-        f.RegisterElement(all[i]);
-    }
-    std::unique_ptr<TPLElement> gone = Line(9, 9, 10, 10);
-    f.DeleteElement(f.RegisterElement(gone));
-    TMemoryStream blob(std::vector<std::uint8_t>{1, 2, 3, 4, 5});
-    f.AddBlobSegment(2, 7, blob);
-    f.VarList().AddVariable("Author", TVariant("Иванов"));
-    f.VarList().AddVariable("Count", TVariant(std::int64_t{42}));
-}
-
 // The bytes the saving code wrote when the fixtures were made: saving is byte for byte the same,
 // whether the document was made in memory or loaded and saved again (the second revision), and
 // every element read from such a file writes back the record it was read from.
