@@ -386,7 +386,11 @@ TViewPortForm::TViewPortForm(TViewKind kind, std::int32_t viewId, bool multiSamp
     FCamera.FViewOptions.ViewID = viewId;
     FCamera.EventSender = static_cast<IView*>(this);
     FArea = new TViewGLArea(*this);
-    FArea->setFormat(ViewSurfaceFormat(multiSamplePossible));
+    // The area's framebuffer has no samples: the renderer draws into a multisampled target of its
+    // own and resolves each complete frame into it, so a frame's background alone, as the window
+    // draws while its views wait for their first frames, needs no resolve.
+    FArea->setFormat(ViewSurfaceFormat(false));
+    FRenderer.Samples = ViewSurfaceFormat(multiSamplePossible).samples();
     BuildButtonBar();
 
     FCamera.OnPaint = [this] { Paint(); };
@@ -839,6 +843,13 @@ void TViewPortForm::DrawHeldContents() {
     Paint();
 }
 
+void TViewPortForm::PrepareHeldContents() {
+    if (!IsReady() || !FArea->context()) return;
+    FArea->makeCurrent();
+    FRenderer.PrepareResolve();
+    FArea->doneCurrent();
+}
+
 bool TViewPortForm::FramePending() const {
     const QWindow* w = window()->windowHandle();
     return FFullPending && IsReady() && isVisible() && updatesEnabled() && w && w->isExposed();
@@ -849,7 +860,7 @@ namespace {
 // The views' first frames, one an event-loop turn: each turn a low-priority event posted by the
 // turn before. A released view's frame may come a turn later (Qt composes the window at most once
 // a screen refresh); the next view is released in the turn after it, and the first turn is left to
-// the window's own drawing.
+// the window's own drawing. Each view's resolve is prepared in the turn before its release.
 class TFirstFrameTurns final : public QObject {
 public:
     TFirstFrameTurns(QWidget* parent, std::vector<QPointer<TViewPortForm>> views)
@@ -865,7 +876,13 @@ protected:
             return true;
         }
         if (FRest) {
+            // The turn before a view's frame makes what its resolve needs.
             FRest = false;
+            for (std::size_t i = FNext; i < FViews.size(); ++i)
+                if (FViews[i]) {
+                    FViews[i]->PrepareHeldContents();
+                    break;
+                }
             PostTurn();
             return true;
         }

@@ -50,8 +50,8 @@ private:
     struct TState;
     std::unique_ptr<TState> F;
 };
-// The surface format every view uses (compatibility profile, depth 24, stencil 8, 2 samples when
-// possible, no wait for the vertical retrace).
+// The surface format of the views (compatibility profile, depth 24, stencil 8, no wait for the
+// vertical retrace); its samples (2 when possible) are those of a view's multisampled target.
 QSurfaceFormat ViewSurfaceFormat(bool multisample);
 
 enum TViewPortButtons : std::uint8_t {
@@ -216,6 +216,8 @@ public:
     bool ContentsHeld() const { return FContentsHeld; }
     // The view's turn: its contents no longer held, a full frame now.
     void DrawHeldContents();
+    // Before its turn: what its first full frame's resolve needs, made (TViewRenderer::PrepareResolve).
+    void PrepareHeldContents();
     // A full frame is asked for and will come: the view is ready and shown, its window exposed.
     bool FramePending() const;
     // The full frames with the view's contents drawn so far (a background alone while held does not count).

@@ -113,6 +113,9 @@ void TViewRenderer::Init() {
     GLScope scope(FGL);
     FCam.FViewOptions.FBO_Enabled = false;
     FCam.FViewOptions.VBO_Enabled = true;
+    // The target's names were a context's before this one.
+    FTargetFbo = FTargetColor = FTargetDepth = 0;
+    FTargetW = FTargetH = 0;
     FGL.DrawBuffer(DefaultBuffer());
     FGL.ClearColor(FCam.FoneColor.x, FCam.FoneColor.y, FCam.FoneColor.z, FCam.FoneColor.w);
     FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -142,6 +145,7 @@ void TViewRenderer::BuildFont() {
 void TViewRenderer::Release() {
     GLScope scope(FGL);
     ReleaseDepthResolve();
+    ReleaseTarget();
     if (FFbo != 0) FGL.DeleteFramebuffers(1, &FFbo);
     if (FRbo != 0) FGL.DeleteRenderbuffers(1, &FRbo);
     FFbo = FRbo = 0;
@@ -159,9 +163,67 @@ TViewport TViewRenderer::DeviceViewport() const {
 
 std::int32_t TViewRenderer::FramebufferSamples() {
     GLint samples = 0;
-    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Target());
     FGL.GetIntegerv(GL_SAMPLES, &samples);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
     return samples;
+}
+
+bool TViewRenderer::MakeTarget(std::int32_t w, std::int32_t h) {
+    FGL.GenFramebuffers(1, &FTargetFbo);
+    FGL.GenRenderbuffers(1, &FTargetColor);
+    FGL.GenRenderbuffers(1, &FTargetDepth);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, FTargetFbo);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, FTargetColor);
+    FGL.RenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, w, h);
+    FGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FTargetColor);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, FTargetDepth);
+    FGL.RenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH24_STENCIL8, w, h);
+    FGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FTargetDepth);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = FTargetFbo != 0 && FGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Read before its first frame (a depth under the pointer), it holds an empty one.
+        FGL.DrawBuffer(GL_COLOR_ATTACHMENT0);
+        const TVector4F& bg = FCam.FoneColor;
+        FGL.ClearColor(bg.x, bg.y, bg.z, bg.w);
+        FGL.ClearDepth(1.0);
+        FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.DrawBuffer(DefaultBuffer());
+    if (!complete) {
+        ReleaseTarget();
+        return false;
+    }
+    FTargetW = w;
+    FTargetH = h;
+    return true;
+}
+
+void TViewRenderer::ReleaseTarget() {
+    if (FTargetFbo != 0) FGL.DeleteFramebuffers(1, &FTargetFbo);
+    if (FTargetColor != 0) FGL.DeleteRenderbuffers(1, &FTargetColor);
+    if (FTargetDepth != 0) FGL.DeleteRenderbuffers(1, &FTargetDepth);
+    FTargetFbo = FTargetColor = FTargetDepth = 0;
+    FTargetW = FTargetH = 0;
+}
+
+void TViewRenderer::BindTarget() {
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Target());
+    FGL.DrawBuffer(TargetBuffer());
+    FGL.ReadBuffer(TargetBuffer());
+}
+
+void TViewRenderer::Resolve() {
+    if (FTargetFbo == 0) return;
+    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FTargetFbo);
+    FGL.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, Default());
+    FGL.DrawBuffer(DefaultBuffer());
+    FGL.BlitFramebuffer(0, 0, FTargetW, FTargetH, 0, 0, FTargetW, FTargetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.ReadBuffer(DefaultBuffer());
 }
 
 void TViewRenderer::SetViewport() {
@@ -169,9 +231,42 @@ void TViewRenderer::SetViewport() {
     FGL.Viewport(v[0], v[1], v[2], v[3]);
 }
 
+void TViewRenderer::PrepareResolve() {
+    if (FTargetFbo == 0) return;
+    GLScope scope(FGL);
+    GLuint fbo = 0, color = 0;
+    FGL.GenFramebuffers(1, &fbo);
+    FGL.GenRenderbuffers(1, &color);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, color);
+    FGL.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+    FGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    FGL.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (FGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FTargetFbo);
+        FGL.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        FGL.DrawBuffer(GL_COLOR_ATTACHMENT0);
+        FGL.BlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        FGL.Finish();
+    }
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.DrawBuffer(DefaultBuffer());
+    FGL.ReadBuffer(DefaultBuffer());
+    FGL.DeleteFramebuffers(1, &fbo);
+    FGL.DeleteRenderbuffers(1, &color);
+}
+
 void TViewRenderer::Resize() {
     GLScope scope(FGL);
     ReleaseDepthResolve();
+    // The target covers the client area, as the framebuffer it is resolved into.
+    const std::int32_t cw = Device(FCam.ClientWidth), ch = Device(FCam.ClientHeight);
+    if (Samples <= 0 || cw <= 0 || ch <= 0) {
+        ReleaseTarget();
+    } else if (FTargetFbo == 0 || FTargetW != cw || FTargetH != ch) {
+        ReleaseTarget();
+        MakeTarget(cw, ch);
+    }
     const TViewport dv = DeviceViewport();
     const std::int32_t w = dv[2], h = dv[3];
     if (FFbo != 0) FGL.DeleteFramebuffers(1, &FFbo);
@@ -246,6 +341,8 @@ void TViewRenderer::Paint() {
     GLScope scope(FGL);
     TViewOptions& o = FCam.FViewOptions;
     const bool picking = o.SelectionMode || o.ConstructionMode;
+    // A selection pass draws no pixels.
+    if (!picking) BindTarget();
     SetViewport();
     LoadMatrices();
     if ((o.HiddenLines || o.Silhouette) && !o.Mode) {
@@ -324,6 +421,8 @@ void TViewRenderer::Background(bool draw) {
 
 void TViewRenderer::PaintBackground() {
     GLScope scope(FGL);
+    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
+    FGL.DrawBuffer(DefaultBuffer());
     SetViewport();
     Background(true);
 }
@@ -341,31 +440,30 @@ TGLFrameState TViewRenderer::ContentsFrameState() {
 void TViewRenderer::StoreFrame() {
     if (FFbo == 0) return;
     const TViewport v = DeviceViewport();
-    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Default());
-    FGL.ReadBuffer(DefaultBuffer());
+    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Target());
+    FGL.ReadBuffer(TargetBuffer());
     FGL.Viewport(0, 0, v[2], v[3]);
     FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, FFbo);
     FGL.DrawBuffer(GL_COLOR_ATTACHMENT0);
     FGL.BlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, v[2], v[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
-    FGL.DrawBuffer(DefaultBuffer());
-    FGL.ReadBuffer(DefaultBuffer());
+    BindTarget();
 }
 
 void TViewRenderer::RestoreFrame() {
     const TViewport v = DeviceViewport();
+    BindTarget();
     FGL.Viewport(0, 0, v[2], v[3]);
     FGL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FFbo);
     FGL.ReadBuffer(GL_COLOR_ATTACHMENT0);
-    FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, Default());
-    FGL.DrawBuffer(DefaultBuffer());
+    FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, Target());
+    FGL.DrawBuffer(TargetBuffer());
     FGL.BlitFramebuffer(0, 0, v[2], v[3], v[0], v[1], v[0] + v[2], v[1] + v[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    FGL.BindFramebuffer(GL_FRAMEBUFFER, Default());
-    FGL.ReadBuffer(DefaultBuffer());
+    BindTarget();
 }
 
 void TViewRenderer::Swap() {
+    Resolve();
     SetViewport();
     if (OnSwap) OnSwap();
 }
@@ -379,12 +477,14 @@ void TViewRenderer::DynamicPaint() {
         OnSwap = nullptr;
         Paint();
         OnSwap = swap;
+        BindTarget();
     } else {
         RestoreFrame();
     }
     SetViewport();
     LoadMatrices();
     if (ViewDynamicPaint) ViewDynamicPaint();
+    Resolve();
     if (OnSwap) OnSwap();
 }
 
@@ -815,7 +915,7 @@ bool TViewRenderer::ReadDepth(std::int32_t x, std::int32_t y, float& depth) {
     // first (same place and size, as every resolve blit requires).
     if (!DepthResolveTarget(W, H)) return false;
     ClearErrors(FGL);
-    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Default());
+    FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, Target());
     FGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, FDepthFbo);
     FGL.BlitFramebuffer(px, row, px + 1, row + 1, px, row, px + 1, row + 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     FGL.BindFramebuffer(GL_READ_FRAMEBUFFER, FDepthFbo);

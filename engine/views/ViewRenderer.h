@@ -47,6 +47,10 @@ public:
     // Once a second while the frame rate is shown: the text for the window caption.
     std::function<void(const std::string& text)> OnFrameRate;
 
+    // Samples of the view's own multisampled target (0: none): the frames draw into it and each
+    // complete frame is resolved into DefaultFramebuffer, which then needs no samples of its own.
+    // A frame's background alone (PaintBackground) goes to DefaultFramebuffer directly.
+    std::int32_t Samples = 0;
     // Device pixels per client pixel of the view's framebuffer (above 1 on a high-density screen).
     // The camera counts client pixels; the framebuffer, its viewport and its pixels are device pixels.
     double PixelRatio = 1;
@@ -56,11 +60,13 @@ public:
     std::uint32_t lastCount = 0;
     double fpsv = 0;
 
-    // With the context current: light, hints, the frame store's availability, the font lists.
+    // With the context current (a new one: what a context before held is forgotten): light,
+    // hints, the frame store's availability, the font lists.
     void Init();
-    // Frees the frame store and the font lists (context current).
+    // Frees the frame store, the multisampled target and the font lists (context current).
     void Release();
-    // The frame store rebuilt for the viewport, the GL viewport set.
+    // The multisampled target rebuilt for the client area when its size changed, the frame store
+    // for the viewport, the GL viewport set.
     void Resize();
     bool FrameStoreReady() const { return FFbo != 0; }
     // The camera's viewport in device pixels, and the GL viewport set to it.
@@ -68,12 +74,17 @@ public:
     void SetViewport();
     // A client length in device pixels.
     std::int32_t Device(double v) const;
-    // The samples a pixel of the view's framebuffer holds (0: not multisampled); context current.
+    // The samples a pixel of the framebuffer the view's frames draw into holds (0: not
+    // multisampled); context current.
     std::int32_t FramebufferSamples();
 
     void LoadMatrices();
     void SetupLighting();
     void Paint();
+    // What the first resolve of the multisampled target needs, made ahead (a driver may build its
+    // resolve program at the first resolve in a context): a pixel of it resolved into a scratch
+    // framebuffer, nothing shown changed. Context current.
+    void PrepareResolve();
     // The background alone (colour or gradient) where a full frame draws it, nothing over it; no
     // frame is counted, stored or told complete (OnSwap).
     void PaintBackground();
@@ -106,6 +117,16 @@ public:
 private:
     GLuint Default() const { return DefaultFramebuffer ? DefaultFramebuffer() : 0; }
     GLenum DefaultBuffer() const { return Default() == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0; }
+    // The framebuffer the frames draw into: the multisampled target, else DefaultFramebuffer.
+    GLuint Target() const { return FTargetFbo != 0 ? FTargetFbo : Default(); }
+    GLenum TargetBuffer() const { return FTargetFbo != 0 ? GL_COLOR_ATTACHMENT0 : DefaultBuffer(); }
+    // Binds the target for drawing and reading.
+    void BindTarget();
+    // The target's colours resolved into DefaultFramebuffer, which is bound then.
+    void Resolve();
+    // The multisampled target of w x h device pixels, cleared; false (none) when it cannot be made.
+    bool MakeTarget(std::int32_t w, std::int32_t h);
+    void ReleaseTarget();
     TViewInfo CallDraw();
     // The clear colour and depth set and the model-view matrix chosen; with draw the frame
     // cleared to them and the gradient drawn when shown.
@@ -125,6 +146,8 @@ private:
     GLApi& FGL;
     GLuint FFbo = 0, FRbo = 0;
     std::int32_t FStoreW = 0, FStoreH = 0;
+    GLuint FTargetFbo = 0, FTargetColor = 0, FTargetDepth = 0;
+    std::int32_t FTargetW = 0, FTargetH = 0;
     GLuint FDepthFbo = 0, FDepthRbo = 0;
     std::int32_t FDepthW = 0, FDepthH = 0;
     GLuint FFontBase = 0;

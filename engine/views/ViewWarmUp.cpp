@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -140,23 +141,24 @@ bool TViewWarmUp::Run(TViewCamera camera, double pixelRatio, QSurfaceFormat form
     {
         const auto w = static_cast<int>(std::lround(camera.ClientWidth * pixelRatio));
         const auto h = static_cast<int>(std::lround(camera.ClientHeight * pixelRatio));
-        // The framebuffer a view's area draws into: colour, depth and stencil, its samples.
+        // The framebuffer of a view's area: colour, depth and stencil, no samples; the renderer's
+        // target has the format's.
         QOpenGLFramebufferObjectFormat ff;
         ff.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        ff.setSamples(format.samples() > 0 ? format.samples() : 0);
         QOpenGLFramebufferObject fbo(QSize(w, h), ff);
         if (fbo.isValid() && fbo.bind()) {
             OpenGLApi gl;
             TViewRenderer renderer(camera, gl);
             renderer.PixelRatio = pixelRatio;
+            renderer.Samples = std::max(format.samples(), 0);
             renderer.DefaultFramebuffer = [&fbo] { return fbo.handle(); };
             renderer.ViewDrawProcedure = [&gl, &camera](TViewOptions&) {
                 DrawSample(gl, camera);
                 return TViewInfo{};
             };
             renderer.Init();
-            gl.GetIntegerv(GL_SAMPLES, &FSamples);
             renderer.Resize();
+            FSamples = renderer.FramebufferSamples();
             renderer.Paint();
             drawn = gl.GetError() == GL_NO_ERROR;
             if (FKeepFrame) {

@@ -35,7 +35,7 @@ public:
     const std::vector<std::uint8_t>& Pixels() const { return FPixels; }
     std::int32_t Width() const { return FWidth; }
     std::int32_t Height() const { return FHeight; }
-    // After Wait: the samples a pixel of the frame's framebuffer held (0: none).
+    // After Wait: the samples a pixel of the target the frame drew into held (0: none).
     std::int32_t Samples() const { return FSamples; }
 
     // Whether a context can be made on a thread other than the GUI thread here (X11).

@@ -7,6 +7,7 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,30 @@ TViewInfo DrawQuad(TViewOptions& vo) {
     g.End();
     if (vo.SelectionMode) g.PopName();
     return {1, 2};
+}
+
+// A red triangle whose long edge runs slanted across the pixels, from (30, -20) to (-30, 25).
+TViewInfo DrawSlantedTriangle(TViewOptions&) {
+    GLApi& g = CurrentGL();
+    g.Color4f(1, 0, 0, 1);
+    g.Begin(GL_TRIANGLES);
+    g.Vertex3d(-30, -20, 0);
+    g.Vertex3d(30, -20, 0);
+    g.Vertex3d(-30, 25, 0);
+    g.End();
+    return {1, 1};
+}
+
+// The pixels of an image neither of the background nor of the red drawn: partly covered ones.
+int PartlyCovered(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int r = qRed(img.pixel(x, y));
+            n += r > 0 && r < 255 ? 1 : 0;
+        }
+    return n;
 }
 
 // A shown 3D view window of 320 x 260 client pixels, seen from the top at one model unit a
@@ -136,6 +161,31 @@ TEST_F(ViewPixelsTest, DepthUnderAPixelWithAndWithoutSamples) {
     // Nothing drawn there: the working depth point's plane (z = 3) stands in.
     sampled->Camera().SetDepth({0, 0, 3});
     EXPECT_NEAR(sampled->Camera().ViewPointToGlobalPoint(X(100, 100), Y(100, 100), 0, true).z, 3, 1e-4);
+}
+
+// A view with samples smooths the edges it draws, in its full frame and in its stored frame put
+// back, and making its resolve ready ahead changes nothing shown; a view without samples does not
+// smooth them.
+TEST_F(ViewPixelsTest, EdgesAreSmoothedWithSamplesOnly) {
+    ASSERT_TRUE(ms);
+    for (const bool samples : {true, false}) {
+        SCOPED_TRACE(samples ? "with samples" : "without samples");
+        std::unique_ptr<TViewPortForm> v = QuadView(samples);
+        ASSERT_NE(v, nullptr);
+        v->SetDrawProcedure(DrawSlantedTriangle);
+        v->Paint();
+        const QImage full = v->GLArea().grabFramebuffer();
+        EXPECT_EQ(qRed(full.pixel(full.width() / 2, full.height() / 2)), 255);
+        const int partly = PartlyCovered(full);
+        if (samples)
+            EXPECT_GT(partly, 20);
+        else
+            EXPECT_EQ(partly, 0);
+        v->PrepareHeldContents();
+        EXPECT_EQ(v->GLArea().grabFramebuffer(), full);
+        v->DynamicPaint();
+        EXPECT_EQ(v->GLArea().grabFramebuffer(), full);
+    }
 }
 
 // Exports are as large as asked, whatever the screen's pixel density, and hold the whole view.
