@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,7 @@ TEST_F(FormDATest, ClosingASettingsCalculatorCorrectsTheValue) {
 
 TEST_F(FormDATest, UpAndDownCycleThroughTheShownEdits) {
     form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form)) << "the panel never became the active window";
     Edit(1)->setFocus();
     Key(1, Qt::Key_Up);
     EXPECT_TRUE(Edit(3)->hasFocus());
