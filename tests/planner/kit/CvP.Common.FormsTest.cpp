@@ -4,6 +4,7 @@
 #include "planner/kit/CvP.Common.MessageForm.h"
 
 #include "KitGuiMain.h"
+#include "support/EnabledStates.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -106,17 +107,7 @@ TEST(MainFormHold, TheWindowIsEnabledWithTheLastHoldOnly) {
     for (const bool firstGoesFirst : {true, false}) {
         QWidget main;
         SetApplicationMainForm(&main);
-        std::vector<bool> states;
-        struct TRecorder : QObject {
-            std::vector<bool>& States;
-            QWidget& Form;
-            TRecorder(std::vector<bool>& s, QWidget& f) : States(s), Form(f) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::EnabledChange) States.push_back(Form.isEnabled());
-                return false;
-            }
-        } recorder(states, main);
-        main.installEventFilter(&recorder);
+        test::TEnabledRecorder recorder(main);
         auto first = std::make_unique<TMainFormHold>();
         auto second = std::make_unique<TMainFormHold>(&main);
         EXPECT_FALSE(main.isEnabled());
@@ -128,14 +119,13 @@ TEST(MainFormHold, TheWindowIsEnabledWithTheLastHoldOnly) {
         EXPECT_FALSE(main.isEnabled());
         third.reset();
         EXPECT_TRUE(main.isEnabled());
-        EXPECT_EQ(states, (std::vector<bool>{false, true}));
+        EXPECT_EQ(recorder.States, (std::vector<bool>{false, true}));
         // Taken again after the last went, it disables the window again.
         {
             const TMainFormHold again;
             EXPECT_FALSE(main.isEnabled());
         }
         EXPECT_TRUE(main.isEnabled());
-        main.removeEventFilter(&recorder);
         SetApplicationMainForm(nullptr);
     }
     // Without a main form nothing is held; a window gone before its hold.

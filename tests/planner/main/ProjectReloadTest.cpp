@@ -20,6 +20,7 @@
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
+#include "tests/support/EnabledStates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,17 +242,7 @@ TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
 // progress window and the loading splash follow one another over a window that stays disabled, and
 // the window is enabled once, with the tree there (each change of its state repaints all of it).
 TEST_F(ProjectReloadTest, FromTheDialogToTheChosenProjectsTreeTheWindowIsDisabledOnce) {
-    std::vector<bool> states;
-    struct TRecorder : QObject {
-        std::vector<bool>& States;
-        QWidget& Form;
-        TRecorder(std::vector<bool>& states, QWidget& form) : States(states), Form(form) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::EnabledChange) States.push_back(Form.isEnabled());
-            return false;
-        }
-    } recorder(states, *fForm);
-    fForm->installEventFilter(&recorder);
+    TEnabledRecorder recorder(*fForm);
     bool chosen = false;
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
@@ -268,8 +259,7 @@ TEST_F(ProjectReloadTest, FromTheDialogToTheChosenProjectsTreeTheWindowIsDisable
     choose.stop();
     ASSERT_TRUE(chosen);
     ASSERT_TRUE(Pump([&] { return Loaded() && fForm->isEnabled(); }));
-    fForm->removeEventFilter(&recorder);
-    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+    EXPECT_EQ(recorder.States, (std::vector<bool>{false, true}));
     EXPECT_TRUE(CheckErrors.empty()) << CheckErrors.front();
 }
 
