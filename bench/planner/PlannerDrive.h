@@ -28,7 +28,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QObject>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -63,18 +65,59 @@ inline void ConnectForRooms(const std::string& base) {
     RegisterFacilityElementClasses();
 }
 
+// Lets a driver look at the program once whenever a widget is shown, a window's title changes or a
+// widget is enabled or disabled (what a user would react to), in the event loop's next turn; the
+// driver's look is not repeated between such events, so the program's own work is not interrupted.
+class TDriveWatch final : public QObject {
+public:
+    explicit TDriveWatch(std::function<void()> look) : QObject(qApp), FLook(std::move(look)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::WindowTitleChange:
+            case QEvent::EnabledChange:
+                if (!FPending && watched->isWidgetType()) {
+                    FPending = true;
+                    QTimer::singleShot(0, this, [this] {
+                        FPending = false;
+                        FLook();
+                    });
+                }
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FLook;
+    bool FPending = false;
+};
+
+// A shown project check's error table, or null.
+inline TValidateProjectErrTableFrm* ShownErrorTable() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* errors = dynamic_cast<TValidateProjectErrTableFrm*>(w); errors && errors->isVisible()) return errors;
+    return nullptr;
+}
+
 // Drives a started program as the user does: the login dialog filled and confirmed, then its project
 // page with the project of that name; calls filled (once) when that project's tree is filled and the
 // window bears its name, and ends the loop. A check that finds errors ends the benchmark.
 inline std::function<void()> DriveLoginToTree(const std::string& base, const std::string& project,
                                               std::function<void()> filled) {
     return [base, project, filled = std::move(filled)] {
-        auto* poll = new QTimer(qApp);
         auto step = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [base, project, filled, poll, step] {
+        auto watch = std::make_shared<TDriveWatch*>(nullptr);
+        const auto look = [base, project, filled, step, watch] {
+            if (*step == 3) return;
             TOstrandPasswordDialog* dialog = PasswordDialog();
             auto* form = dynamic_cast<TCvPMainform*>(ApplicationMainForm());
-            if (auto* errors = dynamic_cast<TValidateProjectErrTableFrm*>(QApplication::activeModalWidget())) {
+            if (TValidateProjectErrTableFrm* errors = ShownErrorTable()) {
                 for (int i = 0; i < errors->ErrTreeList->topLevelItemCount(); ++i)
                     std::fprintf(stderr, "bench_planner: %s\n",
                                  errors->ErrTreeList->topLevelItem(i)
@@ -99,11 +142,14 @@ inline std::function<void()> DriveLoginToTree(const std::string& base, const std
                        form->windowTitle().startsWith(QString::fromStdString(project) + QStringLiteral(" - "))) {
                 *step = 3;
                 filled();
-                poll->deleteLater();
+                qApp->removeEventFilter(*watch);
+                (*watch)->deleteLater();
                 QApplication::exit(0);
             }
-        });
-        poll->start(1);
+        };
+        *watch = new TDriveWatch(look);
+        // The window may be shown already when the driver starts.
+        QTimer::singleShot(0, *watch, look);
     };
 }
 

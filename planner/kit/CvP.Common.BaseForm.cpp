@@ -8,10 +8,25 @@ namespace cvp {
 
 namespace {
 QPointer<QWidget> gMainForm;
+// The holds a window has, kept with the window.
+constexpr const char* kHolds = "cvpMainFormHolds";
 }  // namespace
 
 void SetApplicationMainForm(QWidget* mainForm) { gMainForm = mainForm; }
 QWidget* ApplicationMainForm() { return gMainForm.data(); }
+
+TMainFormHold::TMainFormHold(QWidget* form) : FForm(form) {
+    if (!FForm) return;
+    FForm->setProperty(kHolds, FForm->property(kHolds).toInt() + 1);
+    FForm->setEnabled(false);
+}
+
+TMainFormHold::~TMainFormHold() {
+    if (!FForm) return;
+    const int left = FForm->property(kHolds).toInt() - 1;
+    FForm->setProperty(kHolds, left);
+    if (left <= 0) FForm->setEnabled(true);
+}
 
 QPoint CentredIn(const QRect& mainFrame, const QSize& own) {
     return {mainFrame.left() + (mainFrame.width() - own.width()) / 2,

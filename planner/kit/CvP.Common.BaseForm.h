@@ -12,6 +12,20 @@ namespace cvp {
 void SetApplicationMainForm(QWidget* mainForm);
 QWidget* ApplicationMainForm();
 
+// Keeps a window (the main form by default) disabled while it lives. Holds of one window add up: it
+// is enabled again when the last one goes, so one wait that follows another keeps the window
+// disabled with no enabled state between them (each change repaints the whole window).
+class TMainFormHold {
+public:
+    explicit TMainFormHold(QWidget* form = ApplicationMainForm());
+    ~TMainFormHold();
+    TMainFormHold(const TMainFormHold&) = delete;
+    TMainFormHold& operator=(const TMainFormHold&) = delete;
+
+private:
+    QPointer<QWidget> FForm;
+};
+
 // The top left corner that centres a window of size own in the frame of the main form.
 QPoint CentredIn(const QRect& mainFrame, const QSize& own);
 

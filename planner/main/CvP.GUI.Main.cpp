@@ -227,6 +227,7 @@ void TCvPMainform::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     FChecks.CancelAndWait();  // a check shows its outcome through this window
+    FProjectHold.reset();
     MessageBus().Unsubscribe(this);
     CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
     WaitForTreeFills();
@@ -334,10 +335,15 @@ void TCvPMainform::OnMessage(const TPostedMessage& m) {
         case MainMessage::FillFinish: FillFinish(); break;
         case MainMessage::AfterShow: AfterMainFormShow(); break;
         case MainMessage::FullCheck: StartCheckProject(TValidateProjectMode::vpmFull); break;
+        case MainMessage::LoginClosed:
+            if (!std::exchange(FProjectChosen, false)) FProjectHold.reset();
+            break;
         case MainMessage::StartCheck:
+            FProjectChosen = true;
             StartCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>((m.LParam >> 16) & 0xFF));
             break;
         case MainMessage::AfterCheck:
+            FProjectChosen = true;
             AfterCheckFromDialog(reinterpret_cast<TQsObject*>(m.WParam), static_cast<int>(m.LParam & 0xFFFF),
                                  static_cast<int>((m.LParam >> 16) & 0xFF));
             break;
@@ -349,8 +355,10 @@ void TCvPMainform::OnMessage(const TPostedMessage& m) {
 void TCvPMainform::ErrorHandler(intptr_t code) {
     if (code == 1)
         FTree->TreeWaitStop();
-    else if (code == 2)
+    else if (code == 2) {
         PasswordDialogClose();
+        FProjectHold.reset();
+    }
 }
 
 void TCvPMainform::ResetBreadcrumb() {
@@ -425,7 +433,16 @@ void TCvPMainform::AfterMainFormShow() {
     statusBar()->show();
     StartConstructionAxes();
     CheckProjectTreeButtons();
-    PasswordDialogExecute(tmLogin, "");
+    ExecuteLoginDialog(tmLogin, "");
+}
+
+void TCvPMainform::ExecuteLoginDialog(int mode, const std::string& projectName) {
+    FProjectChosen = false;
+    // Taken before the hold it replaces goes: the window is not enabled between them.
+    FProjectHold = std::make_unique<TMainFormHold>(this);
+    PasswordDialogExecute(static_cast<TTabMode>(mode), projectName);
+    // The project chosen in the dialog was posted before it closed, so it comes before this.
+    Dispatcher().PostMessage(FReceiver, MainMessage::LoginClosed);
 }
 
 void TCvPMainform::loadProject() {
@@ -442,6 +459,8 @@ void TCvPMainform::LoadProjectFinish() {
     if (FProject) SetCaption(FProject->Name() + " - " + kCaption);
     PasswordDialogClose();
     FTree->Locate(CvPAppSettings().LastProjectNode());
+    // The tree is there: the window is enabled, unless a fill the locating started holds it.
+    FProjectHold.reset();
 }
 
 void TCvPMainform::FillFinish() {
@@ -498,14 +517,19 @@ void TCvPMainform::StartCheckFromDialog(TQsObject* project, int mode) {
 }
 
 void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mode) {
-    if (!project || !TQsAuth::GetInstance().Connected()) return;
+    if (!project || !TQsAuth::GetInstance().Connected()) {
+        FProjectHold.reset();
+        return;
+    }
     if (outcome == coAccepted) {
         MessageBus().Send(TEventChangeProject{project});
         Dispatcher().PostMessage(FReceiver, MainMessage::LoadProject);
         CvPAppSettings().SetLastOpenedProject(project->name());
     } else if (outcome == coRejected) {
         const TTabMode tab = mode == tmLogin ? tmProjectLogin : static_cast<TTabMode>(mode);
-        PasswordDialogExecute(tab, project->name());
+        ExecuteLoginDialog(tab, project->name());
+    } else {
+        FProjectHold.reset();
     }
 }
 
@@ -663,7 +687,7 @@ void TCvPMainform::btnTreeDeleteClick() {
     SyncBreadcrumb();
 }
 
-void TCvPMainform::ChangeProject() { PasswordDialogExecute(tmProject, FProject ? FProject->Name() : std::string()); }
+void TCvPMainform::ChangeProject() { ExecuteLoginDialog(tmProject, FProject ? FProject->Name() : std::string()); }
 
 void TCvPMainform::Disconnect() {
     // The disconnection frees the project's objects: the checks that use them and the model go before them.
@@ -673,7 +697,7 @@ void TCvPMainform::Disconnect() {
     FTree->PrepareInterface();
     SetCaption(kCaption);
     TQsAuth::GetInstance().Disconnect();
-    PasswordDialogExecute(tmLogin, "");
+    ExecuteLoginDialog(tmLogin, "");
 }
 
 QWidget* TCvPMainform::DrawAidPanel() const {

@@ -41,6 +41,7 @@ class TCvPGUIWorkFrameTechPassport;
 class TCvPGUIWorkFrameChapter3;
 class TTavrelBreadcrumbEdit;
 class TValidateProjectErrorTable;
+class TMainFormHold;
 class TMessageBus2;
 struct TOstrandConstInitNotify;
 struct TPostedMessage;
@@ -152,6 +153,10 @@ private:
     void loadProject();
     void LoadProjectFinish();
     void FillFinish();
+    // The login dialog in the mode. The window stays disabled from its opening until the project
+    // chosen in it is checked and its tree is there, or until it closes with no project chosen: the
+    // check's and the loading's waits follow one another with no enabled window between them.
+    void ExecuteLoginDialog(int mode, const std::string& projectName);
     void StartCheckFromDialog(TQsObject* project, int mode);
     void AfterCheckFromDialog(TQsObject* project, int outcome, int mode);
     void btnTreeFilterClick(QAction* sender);
@@ -203,6 +208,10 @@ private:
     QSize FLastSize;
     bool FRestoringTree = false;
     void RestoreTreeWidth();
+    // Held from a login dialog's opening until its project's tree is there (see ExecuteLoginDialog);
+    // whether a project was chosen in the dialog last opened.
+    std::unique_ptr<TMainFormHold> FProjectHold;
+    bool FProjectChosen = false;
     TTaskGuard FChecks;  // last: the project checks, which show their outcome here
 };
 

@@ -5,6 +5,7 @@
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.h"
@@ -364,12 +365,12 @@ void TProjectTreeFrame::ResetInterface() {
 }
 
 void TProjectTreeFrame::TreeWaitStart() {
-    if (FMainWindow) FMainWindow->setEnabled(false);
+    if (FMainWindow && !FWaitHold) FWaitHold = std::make_unique<TMainFormHold>(FMainWindow);
     WaitPanel->show();
 }
 
 void TProjectTreeFrame::TreeWaitStop() {
-    if (FMainWindow) FMainWindow->setEnabled(true);
+    FWaitHold.reset();
     WaitPanel->hide();
     if (FLocate && !FLocate->Next(*this, FocusedNode())) FLocate.reset();
 }

@@ -31,6 +31,7 @@ class TCvPObject;
 class TCvPProject;
 class TCvPProjectTreeHighlighter;
 class TCvPRoom;
+class TMainFormHold;
 class TMessageBus2;
 class TMessageReceiver;
 class TQsObject;
@@ -54,8 +55,9 @@ constexpr uint32_t LoadProjectFinish = 2036;
 constexpr uint32_t FillFinish = 2037;
 constexpr uint32_t AfterShow = 2038;
 constexpr uint32_t FullCheck = 2039;
-constexpr uint32_t StartCheck = 2040;  // WParam the project, LParam the mode in bits 16-23
-constexpr uint32_t AfterCheck = 2041;  // WParam the project, LParam outcome | mode << 16
+constexpr uint32_t LoginClosed = 2042;  // the login dialog closed (after the choice it posted)
+constexpr uint32_t StartCheck = 2040;   // WParam the project, LParam the mode in bits 16-23
+constexpr uint32_t AfterCheck = 2041;   // WParam the project, LParam outcome | mode << 16
 constexpr uint32_t DockingChanged = 1157;
 }  // namespace MainMessage
 
@@ -252,6 +254,7 @@ private:
     TTreeViewMode FViewMode = vmAll;
     std::unique_ptr<TTreePath> FLocate;
     std::unique_ptr<TCvPProjectTreeHighlighter> FHighlighter;
+    std::unique_ptr<TMainFormHold> FWaitHold;  // the main window is disabled while the tree waits
     bool FInFocusChange = false;
     TTaskGuard FFills;  // last: the fills end before the nodes and the frame they reach go
 };

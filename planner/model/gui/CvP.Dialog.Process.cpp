@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <memory>
 
 namespace cvp {
 namespace {
@@ -18,8 +19,10 @@ std::atomic<TWaitProcessDialog*> gDialog{nullptr};
 
 void OnUiThread(const std::function<void()>& call) { Dispatcher().Synchronize(call); }
 
-void EnableMainForm(bool enabled) {
-    if (QWidget* main = ApplicationMainForm()) main->setEnabled(enabled);
+// The main form is disabled while a window is shown.
+std::unique_ptr<TMainFormHold>& MainFormHold() {
+    static std::unique_ptr<TMainFormHold> hold;
+    return hold;
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ TWaitProcessDialog* TWaitProcessDialog::Current() { return gDialog.load(); }
 void TWaitProcessDialog::Start(const std::string& ACpt, const std::string& ATitle, const std::string& AInfo) {
     OnUiThread([&] {
         if (TWaitProcessDialog* old = gDialog.exchange(nullptr)) delete old;
-        EnableMainForm(false);
+        if (!MainFormHold()) MainFormHold() = std::make_unique<TMainFormHold>();
         auto* dialog = new TWaitProcessDialog();
         dialog->FPage->Reset();
         dialog->setWindowTitle(QString::fromStdString(ACpt));
@@ -56,7 +59,7 @@ void TWaitProcessDialog::Stop() {
     if (!gDialog.load()) return;
     OnUiThread([] {
         delete gDialog.exchange(nullptr);
-        EnableMainForm(true);
+        MainFormHold().reset();
     });
 }
 

@@ -206,6 +206,12 @@ std::weak_ptr<TMessageReceiver>& MainReceiver() {
     return receiver;
 }
 
+// The main form is disabled while the loading splash is shown.
+std::unique_ptr<TMainFormHold>& LoadingHold() {
+    static std::unique_ptr<TMainFormHold> hold;
+    return hold;
+}
+
 TOstrandPasswordDialog*& Instance() {
     static TOstrandPasswordDialog* dialog = nullptr;
     return dialog;
@@ -1015,13 +1021,7 @@ TOstrandPasswordDialog* PasswordDialog() { return Instance(); }
 
 void PasswordDialogExecute(TTabMode Mode, const std::string& ProjectName) {
     QWidget* main = ApplicationMainForm();
-    if (main) main->setEnabled(false);
-    struct TEnable {
-        QWidget* Main;
-        ~TEnable() {
-            if (Main) Main->setEnabled(true);
-        }
-    } enable{main};
+    const TMainFormHold hold(main);
     auto dialog = std::make_unique<TOstrandPasswordDialog>(Mode, main);
     dialog->Open(ProjectName);
     dialog->exec();
@@ -1030,7 +1030,7 @@ void PasswordDialogExecute(TTabMode Mode, const std::string& ProjectName) {
 
 void PasswordDialogShowLoading(int Code) {
     QWidget* main = ApplicationMainForm();
-    if (main) main->setEnabled(false);
+    if (!LoadingHold()) LoadingHold() = std::make_unique<TMainFormHold>(main);
     delete Instance();
     auto* dialog = new TOstrandPasswordDialog(tmLogin, main);
     dialog->SetLoadingCaption(Code);
@@ -1040,7 +1040,7 @@ void PasswordDialogShowLoading(int Code) {
 }
 
 void PasswordDialogClose() {
-    if (QWidget* main = ApplicationMainForm()) main->setEnabled(true);
+    LoadingHold().reset();
     if (TOstrandPasswordDialog* dialog = Instance()) {
         dialog->hide();
         delete dialog;

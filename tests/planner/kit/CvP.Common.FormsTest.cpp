@@ -4,15 +4,18 @@
 #include "planner/kit/CvP.Common.MessageForm.h"
 
 #include "KitGuiMain.h"
+#include "support/EnabledStates.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
 #include <QLayout>
+#include <QEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace cvp {
 namespace {
@@ -95,6 +98,43 @@ TEST(CommonCvPBaseForm, ToolDialogIsCentredInTheMainForm) {
         EXPECT_EQ(own.top() - outer.top(), (outer.height() - own.height()) / 2);
     }
     SetApplicationMainForm(nullptr);
+}
+
+// Holds of a window add up, released in any order: it is disabled from the first and enabled
+// with the last, with no enabled state between; a hold outlives its window harmlessly.
+TEST(MainFormHold, TheWindowIsEnabledWithTheLastHoldOnly) {
+    test::KitApp();
+    for (const bool firstGoesFirst : {true, false}) {
+        QWidget main;
+        SetApplicationMainForm(&main);
+        test::TEnabledRecorder recorder(main);
+        auto first = std::make_unique<TMainFormHold>();
+        auto second = std::make_unique<TMainFormHold>(&main);
+        EXPECT_FALSE(main.isEnabled());
+        (firstGoesFirst ? first : second).reset();
+        EXPECT_FALSE(main.isEnabled()) << "one hold is left";
+        // One wait following another: the next is taken before the last goes.
+        auto third = std::make_unique<TMainFormHold>();
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_FALSE(main.isEnabled());
+        third.reset();
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_EQ(recorder.States, (std::vector<bool>{false, true}));
+        // Taken again after the last went, it disables the window again.
+        {
+            const TMainFormHold again;
+            EXPECT_FALSE(main.isEnabled());
+        }
+        EXPECT_TRUE(main.isEnabled());
+        SetApplicationMainForm(nullptr);
+    }
+    // Without a main form nothing is held; a window gone before its hold.
+    { const TMainFormHold none; }
+    auto window = std::make_unique<QWidget>();
+    auto hold = std::make_unique<TMainFormHold>(window.get());
+    EXPECT_FALSE(window->isEnabled());
+    window.reset();
+    hold.reset();
 }
 
 TEST(CommonCvPMessageForm, ButtonsStraddleTheCentreAndPictureSitsBottomRight) {

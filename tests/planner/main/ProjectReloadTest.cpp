@@ -9,6 +9,7 @@
 #include "planner/main/CvP.GUI.Main.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/gui/CvP.App.ProjectValidator.h"
+#include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
@@ -19,9 +20,11 @@
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
+#include "tests/support/EnabledStates.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -233,6 +236,31 @@ TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
     Pump([] { return true; });
     EXPECT_EQ(checks, 0);
     EXPECT_TRUE(Dialogs.empty()) << Dialogs.front();
+}
+
+// The user chooses the project on the login dialog's project page: the dialog, the check with its
+// progress window and the loading splash follow one another over a window that stays disabled, and
+// the window is enabled once, with the tree there (each change of its state repaints all of it).
+TEST_F(ProjectReloadTest, FromTheDialogToTheChosenProjectsTreeTheWindowIsDisabledOnce) {
+    TEnabledRecorder recorder(*fForm);
+    bool chosen = false;
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        Dispatcher().ProcessMessages();  // the dialog's list of projects comes as a message
+        TOstrandPasswordDialog* dialog = PasswordDialog();
+        if (chosen || !dialog || !dialog->cbProject->isVisible() || dialog->cbProject->count() == 0) return;
+        dialog->cbProject->setCurrentIndex(
+            dialog->cbProject->findText(QString::fromStdString(ModelObject("oVEProject")->name())));
+        chosen = true;
+        dialog->btnOKClick();
+    });
+    choose.start(20);
+    fForm->ChangeProject();
+    choose.stop();
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(Pump([&] { return Loaded() && fForm->isEnabled(); }));
+    EXPECT_EQ(recorder.States, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(CheckErrors.empty()) << CheckErrors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reloads, ProjectReloadTest,

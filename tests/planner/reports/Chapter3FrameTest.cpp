@@ -3,6 +3,7 @@
 // room without a model, the ready status and the auto-fill button, the auto-fill with its journal
 // and its refusals, and the report written through the generator.
 #include "FrameTestSupport.h"
+#include "tests/support/EnabledStates.h"
 #include "tests/infosystem/OstrandFixture.h"
 
 #include "infosystem/uQsObjectList.h"
@@ -43,21 +44,6 @@
 
 namespace cvp::test {
 namespace {
-
-// The main window's enabled state, each time it changes.
-class TEnabledRecorder : public QObject {
-public:
-    explicit TEnabledRecorder(QWidget& w) : FWidget(w) { w.installEventFilter(this); }
-    ~TEnabledRecorder() override { FWidget.removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::EnabledChange) States.push_back(FWidget.isEnabled());
-        return false;
-    }
-    std::vector<bool> States;
-
-private:
-    QWidget& FWidget;
-};
 
 // Closes the modal windows that are no styled dialogs (the report journal), keeping their titles.
 class TModalCloser {
