@@ -391,14 +391,29 @@ void OstrandStore::SaveToken(const std::string& tokenHash, const UserRef& user, 
     purge.Run();
     Statement st(Db(), "INSERT OR REPLACE INTO tokens(hash, user_id, user_name, expires) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, tokenHash).Bind(2, user.Id).Bind(3, user.Name).Bind(4, expires).Run();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::lock_guard lock(FTokenMutex);
+    for (auto it = FKnownTokens.begin(); it != FKnownTokens.end();)
+        it = it->second.Expires <= now ? FKnownTokens.erase(it) : std::next(it);
+    FKnownTokens[tokenHash] = {user, expires};
 }
 
 std::optional<UserRef> OstrandStore::FindToken(const std::string& tokenHash, int64_t now) {
+    {
+        std::lock_guard lock(FTokenMutex);
+        if (auto known = FKnownTokens.find(tokenHash); known != FKnownTokens.end())
+            return known->second.Expires > now ? std::optional<UserRef>(known->second.User) : std::nullopt;
+    }
+    // the request of every API call: read once, then kept (a token changes only by SaveToken)
     Scope scope(*this, false);
-    Statement st(Db(), "SELECT user_id, user_name FROM tokens WHERE hash = ?1 AND expires > ?2");
-    st.Bind(1, tokenHash).Bind(2, now);
+    Statement st(Db(), "SELECT user_id, user_name, expires FROM tokens WHERE hash = ?1");
+    st.Bind(1, tokenHash);
     if (!st.Step()) return std::nullopt;
-    return UserRef{st.Int(0), st.Text(1)};
+    KnownToken token{UserRef{st.Int(0), st.Text(1)}, st.Int(2)};
+    std::lock_guard lock(FTokenMutex);
+    FKnownTokens.emplace(tokenHash, token);
+    return token.Expires > now ? std::optional<UserRef>(token.User) : std::nullopt;
 }
 
 // ---------------------------------------------------------------- lookups

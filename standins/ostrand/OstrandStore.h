@@ -112,6 +112,7 @@ public:
     // expires and now: seconds since the epoch.
     void SaveToken(const std::string& tokenHash, const UserRef& user, int64_t expires);
     // The user of a token that has not expired (expired ones are dropped at the next SaveToken).
+    // A token found once is answered from memory after, without a read of the database.
     std::optional<UserRef> FindToken(const std::string& tokenHash, int64_t now);
 
     // --- answers of the REST API ---
@@ -248,6 +249,12 @@ private:
     std::map<std::string, AttributeList> FClassAttributes;
     std::atomic<uint64_t> FGeneration{0};  // counts the ends of changes
     std::shared_ptr<ObjectTree> FTree;     // shared with the searches that read it
+    struct KnownToken {
+        UserRef User;
+        int64_t Expires = 0;
+    };
+    std::mutex FTokenMutex;
+    std::map<std::string, KnownToken> FKnownTokens;  // by hash, as saved or found in the database
     uint64_t FTreeGeneration = 0;
     std::vector<TreeChange> FTreeChanges;  // of the write under way (under the write lock)
 };

@@ -198,6 +198,9 @@ SqliteDb::SqliteDb(const std::string& path, bool readOnly, int64_t cacheKiB) {
     Exec("PRAGMA foreign_keys = ON");
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = NORMAL");
+    // a write inside a batch runs in a savepoint, whose journal of the pages it changes went to
+    // a file of its own (created and removed each time) once it outgrew 64 KiB
+    Exec("PRAGMA temp_store = MEMORY");
 }
 
 SqliteDb::~SqliteDb() {

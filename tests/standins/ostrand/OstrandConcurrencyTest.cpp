@@ -7,6 +7,7 @@
 #include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <filesystem>
@@ -18,6 +19,30 @@ using namespace cvp::standin;
 using namespace cvp::test;
 
 namespace {
+
+// The default file system of SQLite, counting the savepoint journals it opens, while it lives.
+class CountingVfs {
+public:
+    CountingVfs() {
+        SqliteDb configured(":memory:");  // the store's memory settings come before SQLite starts
+        sBase = sqlite3_vfs_find(nullptr);
+        FVfs = *sBase;
+        FVfs.zName = "counting";
+        FVfs.xOpen = &Open;
+        sqlite3_vfs_register(&FVfs, 1);
+    }
+    ~CountingVfs() { sqlite3_vfs_unregister(&FVfs); }
+    static int SavepointJournals() { return sJournals.load(); }
+
+private:
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
+        if (flags & SQLITE_OPEN_SUBJOURNAL) ++sJournals;
+        return sBase->xOpen(sBase, name, file, flags, out);
+    }
+    static inline sqlite3_vfs* sBase = nullptr;
+    static inline std::atomic<int> sJournals{0};
+    sqlite3_vfs FVfs{};
+};
 
 Json RoomSearch() { return {{"Filters", {{{"Type", 5}, {"Value", kRoomClass}}}}}; }
 
@@ -161,4 +186,24 @@ TEST(OstrandSqlite, OneStatementTextInUseTwiceAtOnceIteratesIndependently) {
         }
         EXPECT_EQ(pairs, (std::vector<std::pair<int64_t, int64_t>>{{2, 2}, {2, 3}, {3, 3}}));
     }
+}
+
+// A write of the store runs in a savepoint of the group's transaction; the journal of the pages it
+// changes stays in memory however many pages they are, where it went to a file created and
+// removed for that write once it outgrew 64 KiB.
+TEST(OstrandStoreThreads, AWriteThatChangesManyPagesOpensNoFileForItsSavepoint) {
+    cvp::test::TempDir dir;
+    CountingVfs files;
+    OstrandStore store((dir / "store.db").string());
+    store.AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
+    const std::string building = store.AddObject("", "Здание", kRoomClass, "", {1, "admin"});
+    store.InTransaction([&] {
+        for (int i = 0; i < 2000; ++i)
+            store.AddObject("", "Помещение " + std::to_string(i) + std::string(200, 'x'), kRoomClass, building,
+                            {1, "admin"});
+    });
+    const int before = CountingVfs::SavepointJournals();
+    store.Delete(building);  // every page of the objects' table and its indexes changes
+    EXPECT_EQ(CountingVfs::SavepointJournals(), before);
+    EXPECT_TRUE(store.ChildrenJson(kZeroGuid).empty());
 }

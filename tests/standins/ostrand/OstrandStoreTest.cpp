@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 using namespace cvp::standin;
@@ -160,4 +161,40 @@ TEST(OstrandStoreLayout, AStoreOfTheOldUploadsLayoutIsMovedOverWithItsUploads) {
         EXPECT_EQ(std::get<1>(now[added]), "new.bin");
         EXPECT_TRUE(std::get<3>(now[added]) == large);
     }
+}
+
+// Every request asks for its token: a token saved or found once is answered from memory, also by
+// a store opened anew on the same file after its first read, and it still ends when it expires.
+TEST(OstrandStoreTokens, AKnownTokenIsAnsweredWithoutAReadUntilItExpires) {
+    cvp::test::TempDir dir;
+    const std::string path = (dir / "store.db").string();
+    const int64_t now = 1'900'000'000;  // later than the clock: the database keeps it
+    {
+        OstrandStore store(path);
+        store.SaveToken("saved", {7, "Инженер"}, now + 100);
+    }
+    OstrandStore store(path);
+    struct Row {
+        const char* Name;
+        const char* Hash;
+        int64_t At;
+        std::optional<int64_t> User;  // the user found, or none
+        bool Reads;                   // the store's database is read for it
+    } rows[] = {
+        {"the first time after a restart", "saved", now, 7, true}, {"again", "saved", now + 99, 7, false},
+        {"expired", "saved", now + 100, std::nullopt, false},      {"unknown", "other", now, std::nullopt, true},
+        {"unknown again", "other", now, std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        StatementRecorder recorder;
+        const std::optional<UserRef> user = store.FindToken(row.Hash, row.At);
+        EXPECT_EQ(user ? std::optional<int64_t>(user->Id) : std::nullopt, row.User);
+        EXPECT_EQ(!recorder.Texts().empty(), row.Reads);
+    }
+    store.SaveToken("other", {8, "Проверяющий"}, now + 10);
+    StatementRecorder recorder;
+    ASSERT_TRUE(store.FindToken("other", now).has_value());
+    EXPECT_EQ(store.FindToken("other", now)->Name, "Проверяющий");
+    EXPECT_TRUE(recorder.Texts().empty());
 }
