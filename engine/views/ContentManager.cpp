@@ -132,6 +132,11 @@ void TElementsContentManager::HiliteContent(IView* view) {
     Clipping(view, false);
 }
 
+void TElementsContentManager::SetActive(bool Value) {
+    TContentManager::SetActive(Value);
+    if (!Value) Located.reset();
+}
+
 bool TElementsContentManager::LocateByPoint(IView* view, std::int32_t x, std::int32_t y) {
     if (!FEnable || !FActive) return false;
     const bool auxActive = AuxLayer && AuxLayer->Active();
@@ -142,14 +147,12 @@ bool TElementsContentManager::LocateByPoint(IView* view, std::int32_t x, std::in
         auto* first = reinterpret_cast<TPLElement*>(hits.front().EAddr);
         if (first != LocElement()) {
             Located = TElementPlace::Of(*first);
-            FLObject = first;
             FApp.CommandManager().RedrawDynam = true;
         }
         return true;
     }
     if (Located) {
         Located.reset();
-        FLObject = nullptr;
         FApp.CommandManager().RedrawDynam = true;
     }
     return false;

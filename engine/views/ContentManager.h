@@ -96,6 +96,10 @@ public:
     // by undo leaves nothing freed to highlight.
     std::optional<TElementPlace> Located;
     TPLElement* LocElement() const { return Located ? Located->Resolve() : nullptr; }
+    // The located element as it is now: never one undo or a closed drawing freed.
+    const void* LObject() const override { return LocElement(); }
+    // Off, the layer lets the located element go.
+    void SetActive(bool Value) override;
     // The clip volume the layer is drawn clipped by (none: no clipping).
     TClipVolume* ClipVolume = nullptr;
     // The auxiliary layer, made inactive while this one picks.

@@ -189,6 +189,29 @@ TEST_F(ContentLayersTest, LocatingFollowsThePointerAndAskForADynamicRedraw) {
     EXPECT_FALSE(elements->LocateByPoint(view, X(25, 20), Y(25, 20)));
 }
 
+// Undo puts a new object in the located element's place: the layer answers the live one, whether
+// the pointer moves on it again or not, and never the one undo freed.
+TEST_F(ContentLayersTest, TheLocatedElementIsTheLiveOneAfterUndoPutsANewObjectInItsPlace) {
+    ASSERT_TRUE(elements->LocateByPoint(view, X(25, 20), Y(25, 20)));
+    const void* before = elements->LObject();
+    ASSERT_EQ(before, doc->GetElement(idB));
+    const std::int32_t op = doc->StartUndoRedoOperation("colour");
+    const std::int32_t n = doc->SaveUndoRedoBeforeOperation(op, otModElement, idB);
+    doc->GetElement(idB)->SetColor(5);
+    doc->SaveElement(*doc->GetElement(idB), false);
+    doc->SaveUndoRedoAfterOperation(op, n, idB);
+    ASSERT_TRUE(doc->FinishUndoRedoOperation(op));
+    ASSERT_TRUE(doc->Undo());
+    TPLElement* live = doc->GetElement(idB);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(elements->LObject(), live);
+    EXPECT_TRUE(elements->LocateByPoint(view, X(30, 20), Y(30, 20)));
+    EXPECT_EQ(elements->LObject(), live);
+    elements->SetActive(false);
+    EXPECT_EQ(elements->LObject(), nullptr) << "an inactive layer lets the element go";
+    EXPECT_EQ(elements->LocElement(), nullptr);
+}
+
 TEST_F(ContentLayersTest, RangesForFittingAllOrTheSelection) {
     TRange3D r;
     ASSERT_TRUE(elements->GetRange(false, r));
