@@ -32,7 +32,9 @@ UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 SPREAD = 0.25
 # Programs that must run shorter: the log benchmarks append to their files for the whole process,
 # about a gigabyte a repetition at Google Benchmark's default minimum time (0.5 s).
-PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "min_time": 0.1}}
+PROGRAM_LIMITS = {"bench_logtransport": {"reps": 3, "min_time": 0.1},
+                  # each fill runs for minutes at 20 ms a request: one repetition gives its figure
+                  "bench_planner_flowfill": {"reps": 1}}
 
 
 def read_pairs(path):
