@@ -65,7 +65,7 @@ void TEditTableCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSe
     auto cmd = TPLCommand::CreateFromDef(cd, "");
     auto* c = dynamic_cast<TEditTableCommand*>(cmd.get());
     if (!c) return;
-    c->PickedElement = handle->Element();
+    c->SetPickedElement(handle->Element());
     const THandleType h = handle->HandleType();
     if (h == htTableCellBorderH || h == htTableCellBorderV)
         c->PickPoint = ProjectPointOnLine3D(handle->Origin(),

@@ -339,8 +339,7 @@ void TPlaceTextCommand::PlacementChosen(int index) {
         if (!PickMode()) StartElementPick();
     } else {
         if (PickMode()) EndPick();
-        HLElements.Clear(false);
-        HLGeometries.clear();
+        HLElements.Clear();
         FTextObj->SetOrigin({0, 0, 0});
         FTextObj->SetMatrix(IdentityMatrix);
         FTextObj->SetAngle(FRotateAngle);

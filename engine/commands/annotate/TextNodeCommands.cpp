@@ -177,7 +177,7 @@ void TEditTextNodeNumberCommand::StartNodePick() {
 
 void TEditTextNodeNumberCommand::Activate() {
     if (FGiven) {
-        PickedElement = FGiven;
+        SetPickedElement(FGiven);
         PickElement();
         return;
     }
@@ -225,8 +225,7 @@ void TEditTextNodeNumberCommand::ApplyClick() {
     TCADApplication& app = commands::App();
     TPLFile* file = app.ActiveFile();
     if (!file || !FTextNodeObj || !Accepted || FStep != TNodeNumberStep::Apply) return;
-    HLElements.Clear(false);
-    HLGeometries.clear();
+    HLElements.Clear();
     TPLTextNode* node = FTextNodeObj;
     ChangeElement(*file, "Редактирование номера текстового узла", *node, otModElement, false, [&] {
         node->SetNodeNumber(FCurrentNumber);

@@ -91,11 +91,56 @@ TPickElementCommand::~TPickElementCommand() {
     FHint.Hide();
     FHint.OnChanged = nullptr;
     FreePickListForm();
-    HLElements.Clear(false);
-    HLGeometries.clear();
+    HLElements.Clear();
 }
 
 TCADApplication& TPickElementCommand::App() const { return commands::App(); }
+
+// --- what the pick holds --------------------------------------------------------------------------
+
+void TPickHighlights::Add(TPLElement* e, TP_Geometry* g) {
+    FItems.push_back({e, g, e ? TElementPlace::Of(*e) : TElementPlace{}});
+}
+
+bool TPickHighlights::HoldsGeometry(const TP_Geometry* g) const {
+    return std::any_of(FItems.begin(), FItems.end(), [g](const TItem& i) { return i.Geometry == g; });
+}
+
+bool TPickHighlights::HoldsOf(std::int32_t fileId) const {
+    return std::any_of(FItems.begin(), FItems.end(), [fileId](const TItem& i) { return i.Place.FileId == fileId; });
+}
+
+void TPickHighlights::Delete(int i) { FItems.erase(FItems.begin() + i); }
+
+void TPickHighlights::DropFreed() {
+    std::erase_if(FItems, [](const TItem& i) { return !i.Element || i.Place.Resolve() != i.Element; });
+}
+
+void TPickElementCommand::SetPickedElement(TPLElement* e) {
+    PickedElement = e;
+    HoldCandidate();
+}
+
+void TPickElementCommand::HoldCandidate() {
+    FPickedHeld = PickedElement;
+    FPickedPlace = PickedElement ? TElementPlace::Of(*PickedElement) : TElementPlace{};
+}
+
+bool TPickElementCommand::CandidateLive() const {
+    if (!PickedElement) return false;
+    return FPickedHeld != PickedElement || FPickedPlace.Resolve() == PickedElement;
+}
+
+void TPickElementCommand::ForgetFreed() {
+    HLElements.DropFreed();
+    if (FLocated && !FLocated->Resolve()) FLocated.reset();
+    if (PickedElement && !CandidateLive()) {
+        // The candidate is gone; its rows in the pick list with it.
+        CloseList();
+        if (TPickListForm* list = PickListForm()) list->ClearRows();
+        DropCandidate();
+    }
+}
 
 bool TPickElementCommand::IsTempGeometry(const TP_Geometry* g) const {
     return g && std::any_of(TempGeoms.begin(), TempGeoms.end(), [g](const auto& t) { return t.get() == g; });
@@ -206,6 +251,7 @@ void TPickElementCommand::PickDataPoint(IView* Sender, TShiftState, std::int32_t
                                         bool& Handled) {
     Handled = true;
     FHint.Hide();
+    ForgetFreed();
     if (TPickListForm* list = PickListForm(); list && list->Visible()) {
         // The offered rows are dropped, and with them the pointed candidate's highlight.
         RemoveHighlight(PickedElement, PickedGeometry);
@@ -243,6 +289,7 @@ void TPickElementCommand::PickDataPoint(IView* Sender, TShiftState, std::int32_t
     const TPixelRect b = Sender->Bounds();
     list.MoveTo(b.Left + vp_x + 2, b.Top + vp_y + 2);
     PickedElement = list.Rows().front().Element;
+    HoldCandidate();
     PickedGeometry = list.Rows().front().Geometry;
     PickedSource = FRowSources.front().Geometry;
     PickedSegment = FRowSources.front().Segment;
@@ -371,7 +418,7 @@ void TPickElementCommand::ReleaseTempGeometries() {
     std::erase_if(TempGeoms, [&](const std::unique_ptr<TP_Geometry>& g) {
         const TP_Geometry* p = g.get();
         if (p == PickedGeometry) return false;
-        if (std::find(HLGeometries.begin(), HLGeometries.end(), p) != HLGeometries.end()) return false;
+        if (HLElements.HoldsGeometry(p)) return false;
         if (list && list->OnSelect)
             for (const TPickListRow& r : list->Rows())
                 if (r.Geometry == p) return false;
@@ -381,51 +428,47 @@ void TPickElementCommand::ReleaseTempGeometries() {
 
 // --- highlights ----------------------------------------------------------------------------------
 
-void TPickElementCommand::AddHighlight(TPLElement* e, TP_Geometry* g) {
-    HLElements.Add(e);
-    HLGeometries.push_back(g);
-}
+void TPickElementCommand::AddHighlight(TPLElement* e, TP_Geometry* g) { HLElements.Add(e, g); }
 
 void TPickElementCommand::RemoveHighlight(TPLElement* e, TP_Geometry* g) {
     if (!e && !g) return;
     for (int i = HLElements.Count() - 1; i >= 0; --i) {
-        if (HLElements.GetElement(i) != e) continue;
-        if (static_cast<std::size_t>(i) < HLGeometries.size() && HLGeometries[static_cast<std::size_t>(i)] != g)
-            continue;
+        if (HLElements.GetElement(i) != e || HLElements.Geometry(i) != g) continue;
         HLElements.Delete(i);
-        if (static_cast<std::size_t>(i) < HLGeometries.size()) HLGeometries.erase(HLGeometries.begin() + i);
         return;
     }
 }
 
 void TPickElementCommand::DropPicksOf(std::int32_t fileId) {
-    bool held = OfFile(PickedElement, fileId) || OfFile(LocatedElement, fileId);
-    for (int i = 0; i < HLElements.Count() && !held; ++i) held = OfFile(HLElements.GetElement(i), fileId);
+    // What was freed is dropped first, so that nothing below touches it.
+    ForgetFreed();
+    const bool candidate =
+        PickedElement && (FPickedHeld == PickedElement ? FPickedPlace.FileId == fileId : OfFile(PickedElement, fileId));
+    const bool held = candidate || (FLocated && FLocated->FileId == fileId) || HLElements.HoldsOf(fileId);
     if (!held) return;
     // The pick begun in the drawing closing is dropped; the pick phase, if it runs, starts afresh.
     CloseList();
     if (LocateTimer) LocateTimer->SetEnabled(false);
     FHint.Hide();
     ClearHighlights();
-    LocatedElement = nullptr;
+    FLocated.reset();
     DropCandidate();
     if (FPickMode) App().CommandManager().CommandMessage(pmes);
 }
 
 void TPickElementCommand::DropCandidate() {
     PickedElement = nullptr;
+    FPickedHeld = nullptr;
     PickedGeometry = nullptr;
     PickedSource = nullptr;
     ReadyToConfirm = false;
     ReleaseTempGeometries();
 }
 
-void TPickElementCommand::ClearHighlights() {
-    HLElements.Clear(false);
-    HLGeometries.clear();
-}
+void TPickElementCommand::ClearHighlights() { HLElements.Clear(); }
 
 void TPickElementCommand::DrawHighlighted(IView* Sender, bool&) {
+    ForgetFreed();
     if (!Sender || HLElements.Count() == 0) return;
     TCADApplication& app = App();
     GLApi& gl = CurrentGL();
@@ -441,8 +484,7 @@ void TPickElementCommand::DrawHighlighted(IView* Sender, bool&) {
                 gl.PopMatrix();
                 continue;
             }
-            const std::size_t k = static_cast<std::size_t>(i);
-            TP_Geometry* g = k < HLGeometries.size() ? HLGeometries[k] : nullptr;
+            TP_Geometry* g = HLElements.Geometry(i);
             if (!g) continue;
             gl.PushMatrix();
             // Temporary lines are in model coordinates already.
@@ -474,6 +516,11 @@ void TPickElementCommand::CloseList() {
 }
 
 void TPickElementCommand::AcceptPick() {
+    if (PickedElement && !CandidateLive()) {
+        ForgetFreed();
+        App().CommandManager().CommandMessage(pmes);
+        return;
+    }
     SnapPickPoint();
     CloseList();
     ReadyToConfirm = false;
@@ -491,6 +538,7 @@ void TPickElementCommand::OnListTrack() {
     else
         RemoveHighlight(PickedElement, PickedGeometry);
     PickedElement = list->SelectedElement;
+    HoldCandidate();
     PickedGeometry = list->SelectedGeometry;
     AddHighlight(PickedElement, PickedGeometry);
     App().CommandManager().DrawAll();
@@ -502,6 +550,7 @@ void TPickElementCommand::OnListSelect() {
     if (PickedElement != list->SelectedElement || PickedGeometry != list->SelectedGeometry) {
         RemoveHighlight(PickedElement, PickedGeometry);
         PickedElement = list->SelectedElement;
+        HoldCandidate();
         PickedGeometry = list->SelectedGeometry;
         AddHighlight(PickedElement, PickedGeometry);
     }
@@ -511,6 +560,7 @@ void TPickElementCommand::OnListSelect() {
 
 void TPickElementCommand::PickReset(bool& Handled) {
     FHint.Hide();
+    ForgetFreed();
     if (PickedElement) {
         CloseList();
         RemoveHighlight(PickedElement, PickedGeometry);
@@ -532,14 +582,16 @@ void TPickElementCommand::PickMouseMove(IView* Sender, std::int32_t vp_x, std::i
     if (LocateTimer) LocateTimer->SetEnabled(false);
     FHint.Hide();
     IContentLayer* layer = app.ContentLayers().Elements;
-    LocatedElement = nullptr;
+    FLocated.reset();
+    TPLElement* located = nullptr;
     if (layer && layer->Active() && layer->LocateByPoint(Sender, vp_x, vp_y))
-        LocatedElement = static_cast<TPLElement*>(const_cast<void*>(layer->LObject()));
+        located = static_cast<TPLElement*>(const_cast<void*>(layer->LObject()));
     TCommandManager& cm = app.CommandManager();
-    if (LocatedElement) {
+    if (located) {
+        FLocated = TElementPlace::Of(*located);
         if (ActFileOnly) {
             const TPLFile* active = app.ActiveFile();
-            const bool own = active && LocatedElement->FileId() == active->FileId();
+            const bool own = active && located->FileId() == active->FileId();
             cm.SetCursor(own ? PickCursor : PickOtherFileCursor);
         }
         const TPixelRect b = Sender->Bounds();
@@ -560,7 +612,13 @@ void TPickElementCommand::PickMouseLeave() {
 
 void TPickElementCommand::LocateTimerTick() {
     if (LocateTimer) LocateTimer->SetEnabled(false);
-    if (LocatedElement) FHint.Text = App().GetElementDescription(LocatedElement);
+    // The element now at the place the pointer rested on; none when the drawing freed it meanwhile.
+    TPLElement* located = FLocated ? FLocated->Resolve() : nullptr;
+    if (!located) {
+        FLocated.reset();
+        return;
+    }
+    FHint.Text = App().GetElementDescription(located);
     FHint.Show();
 }
 

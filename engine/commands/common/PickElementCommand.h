@@ -10,6 +10,11 @@
 //
 // Temporary straight lines made for a polyline segment or a mesh edge are in model coordinates and
 // owned by the command; they live while a row, the candidate or a highlight still refers to them.
+//
+// The candidate, the highlights and the hovered element are held with their places: the drawing can
+// free them while they are held (undo, a delete, an operation that fails half-way), and what was
+// freed is dropped before the next click, paint, hover hint or closing drawing reaches it.
+#include "engine/app/application/ElementPlace.h"
 #include "engine/app/commands/PCommand.h"
 #include "engine/commands/common/CursorStack.h"
 #include "engine/commands/common/FormPickList.h"
@@ -18,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,30 @@ inline constexpr std::int32_t PickOtherFileCursor = 16;
 inline constexpr std::int32_t PickRegionSize = 8;
 inline constexpr std::int32_t PickHitLimit = 50;
 inline constexpr std::uint32_t PickHoverDelayMs = 500;
+
+// The highlighted elements, each with the geometry piece drawn (null: the whole element) and the
+// element's place, so that one freed by the drawing is known without touching it.
+class TPickHighlights {
+public:
+    void Add(TPLElement* e, TP_Geometry* g);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TPLElement* GetElement(int i) const { return FItems.at(static_cast<std::size_t>(i)).Element; }
+    TP_Geometry* Geometry(int i) const { return FItems.at(static_cast<std::size_t>(i)).Geometry; }
+    bool HoldsGeometry(const TP_Geometry* g) const;
+    bool HoldsOf(std::int32_t fileId) const;
+    void Delete(int i);
+    void Clear() { FItems.clear(); }
+    // Drops the entries whose place no longer holds their element.
+    void DropFreed();
+
+private:
+    struct TItem {
+        TPLElement* Element;
+        TP_Geometry* Geometry;
+        TElementPlace Place;
+    };
+    std::vector<TItem> FItems;
+};
 
 class TPickElementCommand : public TPLCommand {
 public:
@@ -54,8 +84,7 @@ public:
     TPickHint& Hint() { return FHint; }
     const std::string& PickPrompt() const { return pmes; }
     bool IsReadyToConfirm() const { return ReadyToConfirm; }
-    const TElements& Highlighted() const { return HLElements; }
-    const std::vector<TP_Geometry*>& HighlightedGeometries() const { return HLGeometries; }
+    const TPickHighlights& Highlighted() const { return HLElements; }
     ITimer* HoverTimer() const { return LocateTimer.get(); }
 
 protected:
@@ -63,8 +92,7 @@ protected:
     // Whether the geometry is one of the command's temporary lines (model coordinates).
     bool IsTempGeometry(const TP_Geometry* g) const;
 
-    TElements HLElements;                    // not owned
-    std::vector<TP_Geometry*> HLGeometries;  // not owned; parallel to HLElements outside stAll
+    TPickHighlights HLElements;  // not owned
     TSelectionType stype = stAll;
     TElementTypeSet FPickFilter;   // empty: any kind
     TElementTypeSet ParentFilter;  // stSubElements only; empty: no parent test
@@ -80,6 +108,9 @@ protected:
     bool ReadyToConfirm = false;
     std::string pmes;
     TPLEvents OEvents;  // the command's own table during the pick phase
+
+    // Sets the candidate from outside the pick phase (a command launched from a handle).
+    void SetPickedElement(TPLElement* e);
 
 private:
     // One hit of the click's region pick.
@@ -108,6 +139,12 @@ private:
     // Drops the candidate, the highlights and the hovered element when one of them is of the
     // drawing that closes.
     void DropPicksOf(std::int32_t fileId);
+    // Records the candidate's place; called wherever the candidate is set.
+    void HoldCandidate();
+    // Whether the candidate's place still holds it (a candidate set directly counts as held).
+    bool CandidateLive() const;
+    // Drops the highlights, the candidate and the hovered element the drawing has freed.
+    void ForgetFreed();
     void CloseList();
     void AcceptPick();
     void OnListTrack();
@@ -130,7 +167,9 @@ private:
     TP_Geometry* PickedSource = nullptr;  // the hit piece the candidate came from
     std::int32_t PickedSegment = -1;
     std::unique_ptr<ITimer> LocateTimer;
-    TPLElement* LocatedElement = nullptr;
+    std::optional<TElementPlace> FLocated;  // the element under the pointer
+    TElementPlace FPickedPlace;             // the candidate's, while FPickedHeld is the candidate
+    const TPLElement* FPickedHeld = nullptr;
     TPickHint FHint;
     commands::TCursorStack FPickCursor;  // the pick phase's cursor
 };

@@ -101,7 +101,7 @@ void TDropCommand::Drop() {
         }
         for (std::unique_ptr<TPLElement>& c : parts) scope.Add(c);
         scope.Remove(e->ID());
-        HLElements.Clear(false);
+        HLElements.Clear();
     }
     scope.Commit();
     CM().DrawAll();

@@ -293,7 +293,6 @@ void TExtendLinearElement::SecondPick() {
 void TExtendLinearElement::KeepOnlyFirstHighlight() {
     while (HLElements.Count() > 1) {
         HLElements.Delete(HLElements.Count() - 1);
-        if (HLGeometries.size() > 1) HLGeometries.pop_back();
     }
 }
 
@@ -317,8 +316,7 @@ void TExtendLinearElement::Commit(const TVector3D& pt) {
         P = dline->StartPoint();
         index = vertex_index == 0 ? 1 : 0;
     }
-    HLElements.Clear(false);
-    HLGeometries.clear();
+    HLElements.Clear();
     TChangeScope scope(*f, "Редактирование 2Д элемента");
     scope.Modify(le->ID(), otFullModElement, [&] {
         le->SetVertex(index, P);

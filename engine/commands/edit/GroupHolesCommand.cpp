@@ -147,8 +147,7 @@ void TGroupHoles::Picked() {
 }
 
 void TGroupHoles::Finish() {
-    HLElements.Clear(false);
-    HLGeometries.clear();
+    HLElements.Clear();
     TPLFile* f = ActiveFile();
     if (!f || f->FileId() != FFile || !complex_shape) {
         Discard();

@@ -146,7 +146,7 @@ void TModify2DElement::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSel
     auto* c = dynamic_cast<TModify2DElement*>(cmd.get());
     if (!c) return;
     c->HandleMode = true;
-    c->PickedElement = handle->Element();
+    c->SetPickedElement(handle->Element());
     c->PickPoint = handle->Origin();
     c->PickView = app.Listener().LastView ? app.Listener().LastView->ViewId() : 0;
     c->VIndex = handle->HIndex();

@@ -378,6 +378,46 @@ TEST_F(PickElementTest, HighlightsAreDrawnAfterEveryPaint) {
     EXPECT_EQ(after.Count("PushMatrix"), 1);
 }
 
+// The drawing frees an element the pick holds (a candidate waiting for confirmation, highlights kept
+// after the pick ended, the element the pointer rests on): the next paint, click, hint and closing
+// drawing find it gone and reach none of it.
+TEST_F(PickElementTest, AnElementTheDrawingFreesWhileHeldIsDropped) {
+    const struct {
+        const char* name;
+        bool confirm, accumulate, endOnPick;
+    } holds[] = {
+        {"a candidate waiting for confirmation", true, false, false},
+        {"highlights kept after the pick ended", false, true, true},
+    };
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+        TPLElement* kept = AddLine({0, 5, 0}, {10, 5, 0});
+        StartCommand();
+        Cmd->EndOnPick = h.endOnPick;
+        Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
+        DataPoint({5, 0.2, 0});
+        ASSERT_EQ(Cmd->Highlighted().Count(), 1);
+        const std::size_t picks = Cmd->Picks.size();
+
+        Drawing().DeleteElement(line->ID());
+        Paint();
+        EXPECT_EQ(Cmd->Highlighted().Count(), 0);
+        EXPECT_EQ(Cmd->Candidate(), nullptr);
+        EXPECT_FALSE(Cmd->IsReadyToConfirm());
+        if (h.endOnPick) Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
+        DataPoint({20, 20, 0});  // would confirm a candidate still held
+        EXPECT_EQ(Cmd->Picks.size(), picks);
+
+        // The one under the pointer goes before its hint is due.
+        MoveTo({5, 5, 0});
+        Drawing().DeleteElement(kept->ID());
+        Wait(PickHoverDelayMs);
+        EXPECT_FALSE(Cmd->Hint().Visible);
+        app().Listener().RemoveCommand(Cmd->CommandId());
+    }
+}
+
 // A drawing closes while a pick holds one of its elements (a candidate waiting for confirmation,
 // or highlights kept after the pick ended): they are dropped before the drawing goes, and the
 // command, which runs on, reaches none of them; a pick of another drawing's element stays.
