@@ -13,6 +13,7 @@
 #include "engine/app/seams/ViewSeam.h"
 #include "platform/gl/GLBatch.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -79,11 +80,17 @@ public:
     int ProcessEventsCalls = 0;
 };
 
-// Timers fire when the test advances the clock.
+// Timers fire when the test advances the clock; a timer freed leaves the clock's list itself.
 class TManualClock final : public IClock {
 public:
     class TTimer final : public ITimer {
     public:
+        explicit TTimer(TManualClock* clock) : FClock(clock) {}
+        ~TTimer() override {
+            if (FClock) FClock->Forget(this);
+        }
+        TTimer(const TTimer&) = delete;
+        TTimer& operator=(const TTimer&) = delete;
         void SetInterval(std::uint32_t ms) override { FInterval = ms; }
         std::uint32_t Interval() const override { return FInterval; }
         void SetEnabled(bool e) override {
@@ -101,21 +108,33 @@ public:
         }
 
     private:
+        friend class TManualClock;
+        TManualClock* FClock;
         std::uint32_t FInterval = 0;
         bool FEnabled = false;
         std::uint64_t FElapsed = 0;
     };
 
+    TManualClock() = default;
+    TManualClock(const TManualClock&) = delete;
+    TManualClock& operator=(const TManualClock&) = delete;
+    ~TManualClock() override {
+        for (TTimer* t : FTimers) t->FClock = nullptr;
+    }
+
     double Now() const override { return FNow; }
     std::unique_ptr<ITimer> CreateTimer() override {
-        auto t = std::make_unique<TTimer>();
+        auto t = std::make_unique<TTimer>(this);
         FTimers.push_back(t.get());
         return t;
     }
-    // Moves the time on; timers still alive fire for the elapsed intervals.
+    // Moves the time on; the timers alive now fire for the elapsed intervals (a timer's handler
+    // may free timers, its own included).
     void Advance(std::uint64_t ms) {
         FNow += static_cast<double>(ms) / 86400000.0;
-        for (TTimer* t : FTimers) t->Advance(ms);
+        const std::vector<TTimer*> alive = FTimers;
+        for (TTimer* t : alive)
+            if (std::find(FTimers.begin(), FTimers.end(), t) != FTimers.end()) t->Advance(ms);
     }
     void Forget(const ITimer* t) { std::erase(FTimers, t); }
 
