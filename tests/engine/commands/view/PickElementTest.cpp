@@ -55,8 +55,25 @@ public:
     bool EndOnPick = false;
 };
 
+// The ways a pick holds an element across the user's steps.
+struct TPickHold {
+    const char* name;
+    bool confirm, accumulate, endOnPick;
+};
+constexpr TPickHold PickHolds[] = {
+    {"a candidate waiting for confirmation", true, false, false},
+    {"highlights kept after the pick ended", false, true, true},
+};
+
 class PickElementTest : public CommandTest {
 protected:
+    // A pick that holds the element under (5, 0.2) as h says.
+    void PickAndHold(const TPickHold& h) {
+        StartCommand();
+        Cmd->EndOnPick = h.endOnPick;
+        Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
+        DataPoint({5, 0.2, 0});
+    }
     TRecordingPick& StartCommand() {
         auto cmd = std::make_unique<TRecordingPick>();
         Cmd = cmd.get();
@@ -382,21 +399,11 @@ TEST_F(PickElementTest, HighlightsAreDrawnAfterEveryPaint) {
 // after the pick ended, the element the pointer rests on): the next paint, click, hint and closing
 // drawing find it gone and reach none of it.
 TEST_F(PickElementTest, AnElementTheDrawingFreesWhileHeldIsDropped) {
-    const struct {
-        const char* name;
-        bool confirm, accumulate, endOnPick;
-    } holds[] = {
-        {"a candidate waiting for confirmation", true, false, false},
-        {"highlights kept after the pick ended", false, true, true},
-    };
-    for (const auto& h : holds) {
+    for (const TPickHold& h : PickHolds) {
         SCOPED_TRACE(h.name);
         TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
         TPLElement* kept = AddLine({0, 5, 0}, {10, 5, 0});
-        StartCommand();
-        Cmd->EndOnPick = h.endOnPick;
-        Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
-        DataPoint({5, 0.2, 0});
+        PickAndHold(h);
         ASSERT_EQ(Cmd->Highlighted().Count(), 1);
         const std::size_t picks = Cmd->Picks.size();
 
@@ -422,28 +429,18 @@ TEST_F(PickElementTest, AnElementTheDrawingFreesWhileHeldIsDropped) {
 // or highlights kept after the pick ended): they are dropped before the drawing goes, and the
 // command, which runs on, reaches none of them; a pick of another drawing's element stays.
 TEST_F(PickElementTest, APickOfAClosingDrawingIsDroppedAndOneOfAnotherStays) {
-    const struct {
-        const char* name;
-        bool confirm, accumulate, endOnPick;
-    } holds[] = {
-        {"a candidate waiting for confirmation", true, false, false},
-        {"highlights kept after the pick ended", false, true, true},
-    };
     int made = 0;
     const auto newDrawing = [&] {
         return app().CreateFile(Dir.Path("files/drawing-" + std::to_string(++made) + ".qvdr"), ft3D, "", nullptr);
     };
-    for (const auto& h : holds) {
+    for (const TPickHold& h : PickHolds) {
         for (const bool closeItsOwn : {true, false}) {
             SCOPED_TRACE(std::string(h.name) + (closeItsOwn ? ", its drawing closed" : ", another drawing closed"));
             const std::int32_t picked = app().ActiveFile()->FileId();
             const std::int32_t other = newDrawing();
             app().SetActiveFile(picked);
             TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
-            StartCommand();
-            Cmd->EndOnPick = h.endOnPick;
-            Cmd->Start(stAll, h.confirm, {}, {}, h.accumulate);
-            DataPoint({5, 0.2, 0});
+            PickAndHold(h);
             ASSERT_EQ(Cmd->Highlighted().Count(), 1);
             ASSERT_EQ(Cmd->Highlighted().GetElement(0), line);
             ASSERT_EQ(Cmd->IsReadyToConfirm(), h.confirm);
