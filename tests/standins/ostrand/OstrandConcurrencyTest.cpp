@@ -165,8 +165,11 @@ TEST(OstrandSqlite, TheLogIsCheckpointedBesideTheWriter) {
     WalCheckpointer checkpoints(writer, path, 8);
     const auto before = std::filesystem::file_size(path);
     for (int i = 0; i < 40; ++i) writer.Exec("INSERT INTO t VALUES(zeroblob(4096))");
-    ASSERT_TRUE(WaitFor([&] { return checkpoints.Runs() > 0; }, 10000 * kBuildSlowness));
-    EXPECT_GE(std::filesystem::file_size(path), before + 8 * 4096);
+    // A run may copy only part of the log (the writer appending meanwhile); the commits after it
+    // ask again, so the file grows by what the log held at the mark.
+    const auto grown = [&] { return std::filesystem::file_size(path) >= before + 8 * 4096 && checkpoints.Runs() > 0; };
+    EXPECT_TRUE(WaitFor(grown, 10000 * kBuildSlowness)) << "the file holds " << std::filesystem::file_size(path)
+                                                        << " bytes after " << checkpoints.Runs() << " checkpoints";
 }
 
 TEST(OstrandSqlite, OneStatementTextInUseTwiceAtOnceIteratesIndependently) {
