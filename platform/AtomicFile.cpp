@@ -10,36 +10,157 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace cvp {
 
 EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::string reason)
     : Exception("Cannot write \"" + target.string() + "\": " + reason), FReason(std::move(reason)) {}
 
-TAtomicFile::TAtomicFile(std::filesystem::path target, std::optional<mode_t> mode) : FTarget(std::move(target)) {
-    FTemp = FTarget.string() + ".XXXXXX";
-    FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
-    if (FFd < 0) {
-        FTemp.clear();
-        Fail(errno);
+namespace {
+
+constexpr std::string_view MarkHead = ".~cvp-";
+constexpr std::string_view MarkTail = ".tmp";
+constexpr std::size_t MarkRandom = 6;
+
+bool IsRandomChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+mode_t ModeFor(const std::filesystem::path& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+}
+
+}  // namespace
+
+int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName) {
+    temporaryName = target.string();
+    temporaryName += MarkHead;
+    temporaryName.append(MarkRandom, 'X');
+    temporaryName += MarkTail;
+    return ::mkostemps(temporaryName.data(), static_cast<int>(MarkTail.size()), O_CLOEXEC);
+}
+
+bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view fileName) {
+    const std::string base = target.filename().string();
+    if (base.empty() || fileName.size() != base.size() + MarkHead.size() + MarkRandom + MarkTail.size()) return false;
+    if (fileName.substr(0, base.size()) != base || fileName.substr(base.size(), MarkHead.size()) != MarkHead ||
+        fileName.substr(fileName.size() - MarkTail.size()) != MarkTail)
+        return false;
+    const std::string_view random = fileName.substr(base.size() + MarkHead.size(), MarkRandom);
+    return std::all_of(random.begin(), random.end(), IsRandomChar);
+}
+
+namespace {
+
+// The owned temporaries standing, each with the process that made it (a forked child's end leaves
+// its parent's alone).
+struct TOwnedList {
+    std::mutex Lock;
+    std::map<std::uint64_t, std::pair<std::filesystem::path, pid_t>> Paths;
+    std::uint64_t Next = 1;
+};
+
+void RemoveOwnedAtExit();
+
+TOwnedList& Owned() {
+    // Never destroyed: the end of the process still finds it.
+    static TOwnedList* list = [] {
+        auto* made = new TOwnedList;
+        std::atexit(RemoveOwnedAtExit);
+        return made;
+    }();
+    return *list;
+}
+
+void RemoveOwnedAtExit() {
+    TOwnedList& list = Owned();
+    std::lock_guard g(list.Lock);
+    const pid_t self = ::getpid();
+    for (const auto& [id, entry] : list.Paths) {
+        std::error_code ec;
+        if (entry.second == self) std::filesystem::remove_all(entry.first, ec);
     }
+    list.Paths.clear();
+}
+
+}  // namespace
+
+TOwnedTemporary::TOwnedTemporary(std::filesystem::path path) : FPath(std::move(path)) {
+    if (FPath.empty()) return;
+    TOwnedList& list = Owned();
+    std::lock_guard g(list.Lock);
+    FId = list.Next++;
+    list.Paths.emplace(FId, std::make_pair(FPath, ::getpid()));
+}
+
+TOwnedTemporary::TOwnedTemporary(TOwnedTemporary&& other) noexcept
+    : FPath(std::exchange(other.FPath, {})), FId(std::exchange(other.FId, 0)) {}
+
+TOwnedTemporary& TOwnedTemporary::operator=(TOwnedTemporary&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        FPath = std::exchange(other.FPath, {});
+        FId = std::exchange(other.FId, 0);
+    }
+    return *this;
+}
+
+void TOwnedTemporary::Remove() {
+    if (FPath.empty()) return;
+    TOwnedList& list = Owned();
+    std::lock_guard g(list.Lock);
+    // not there: removed by the process's end already
+    if (list.Paths.erase(FId) != 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(FPath, ec);
+    }
+    FPath.clear();
+    FId = 0;
+}
+
+int TOwnedTemporary::RenameTo(const std::filesystem::path& target) {
+    if (FPath.empty()) return ENOENT;
+    TOwnedList& list = Owned();
+    std::lock_guard g(list.Lock);
+    if (::rename(FPath.c_str(), target.c_str()) != 0) return errno;
+    list.Paths.erase(FId);
+    FPath.clear();
+    FId = 0;
+    return 0;
+}
+
+TOwnedTemporary ReserveMarkedTemporary(const std::filesystem::path& target) {
+    std::string name;
+    const int fd = CreateMarkedTemporary(target, name);
+    if (fd < 0) throw EAtomicFileError(target, std::strerror(errno));
+    TOwnedTemporary owned(name);
+    const int err = ::fchmod(fd, ModeFor(target)) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err != 0) throw EAtomicFileError(target, std::strerror(err));
+    return owned;
+}
+
+TAtomicFile::TAtomicFile(std::filesystem::path target, std::optional<mode_t> mode) : FTarget(std::move(target)) {
+    std::string name;
+    FFd = CreateMarkedTemporary(FTarget, name);
+    if (FFd < 0) Fail(errno);
+    FTemp = TOwnedTemporary(name);
     // tells RemoveStaleTemporaries that the temporary is being written
     if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) Fail(errno);
-    struct stat st {};
-    const mode_t bits = mode ? *mode : ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (::fchmod(FFd, bits) != 0) Fail(errno);
+    if (::fchmod(FFd, mode ? *mode : ModeFor(FTarget)) != 0) Fail(errno);
 }
 
 TAtomicFile::~TAtomicFile() {
     if (FFd >= 0) ::close(FFd);
-    if (!FTemp.empty()) ::unlink(FTemp.c_str());
+    FTemp.Remove();
 }
 
 void TAtomicFile::Fail(int err) {
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
-    if (!FTemp.empty()) ::unlink(FTemp.c_str());
-    FTemp.clear();
+    FTemp.Remove();
     throw EAtomicFileError(FTarget, std::strerror(err));
 }
 
@@ -65,24 +186,17 @@ void TAtomicFile::Commit(bool sync) {
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0) Fail(errno);
-    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
-    FTemp.clear();
+    if (const int err = FTemp.RenameTo(FTarget)) Fail(err);
 }
 
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan) {
-    const std::string prefix = target.filename().string() + ".";
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const auto isTemplateChar = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    };
     const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(olderThan.count());
     std::size_t removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar))
-            continue;
+        if (!IsMarkedTemporaryOf(target, name)) continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};

@@ -1,17 +1,20 @@
 #pragma once
 // Replacing a file whole or not at all: the new bytes go to a temporary file beside the target
-// ("<target>.XXXXXX", made exclusively and locked while it is written), are synced, and the temporary is renamed over the
-// target. A failed or abandoned write removes the temporary and leaves the target as it was.
+// (a marked temporary, below, made exclusively and locked while it is written), are synced, and the
+// temporary is renamed over the target. A failed or abandoned write removes the temporary and leaves the target as it was.
 // The new file gets the permission bits of the file it replaces (0644 for a new one) unless
 // told otherwise. Errors raise `EAtomicFileError`: "Cannot write "<target>": <reason>".
+// A temporary still open when the process ends (exit, from any thread) is removed then.
 #include "platform/Exception.h"
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace cvp {
@@ -25,6 +28,32 @@ public:
 
 private:
     std::string FReason;
+};
+
+// A file or folder made for work under way, the program's own: removed (with what it holds) when
+// the object goes, and when the process ends (exit) while it still stands, so that work left off
+// by the end of the program leaves nothing behind. Empty: owns nothing.
+class TOwnedTemporary {
+public:
+    TOwnedTemporary() = default;
+    explicit TOwnedTemporary(std::filesystem::path path);
+    ~TOwnedTemporary() { Remove(); }
+    TOwnedTemporary(TOwnedTemporary&& other) noexcept;
+    TOwnedTemporary& operator=(TOwnedTemporary&& other) noexcept;
+    TOwnedTemporary(const TOwnedTemporary&) = delete;
+    TOwnedTemporary& operator=(const TOwnedTemporary&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    bool Empty() const { return FPath.empty(); }
+    // Removes it now; afterwards empty.
+    void Remove();
+    // Renames it over target; afterwards empty, the renamed file kept. The errno of a failed
+    // rename, the temporary then still owned; 0 on success.
+    int RenameTo(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path FPath;
+    std::uint64_t FId = 0;
 };
 
 class TAtomicFile {
@@ -49,15 +78,29 @@ private:
     [[noreturn]] void Fail(int err);
 
     std::filesystem::path FTarget;
-    std::string FTemp;
+    TOwnedTemporary FTemp;
     int FFd = -1;
 };
 
+// The program's temporaries beside a target carry a mark no name a user gives a copy has:
+// "<target>.~cvp-XXXXXX.tmp", the X six letters or digits chosen at random. Every writer that puts
+// a temporary beside a file makes it here, so that a clean-up tells its own files by the mark.
+//
+// Makes such a temporary exclusively (mode 0600, close-on-exec) and answers its descriptor, the
+// name in temporaryName; -1 with errno set when it cannot be made.
+int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName);
+// The same, closed and owned, with the permission bits of target (0644 when there is none), for
+// writers that open the file by its name and rename it over target; raises `EAtomicFileError`
+// when it cannot be made.
+TOwnedTemporary ReserveMarkedTemporary(const std::filesystem::path& target);
+// True when fileName (a name without folder) is exactly the mark of a temporary of target.
+bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view fileName);
+
 // Removes the temporaries that writes of target left behind when their process was killed: files
-// named "<target>.XXXXXX" as TAtomicFile makes them (six letters or digits), regular, owned by
-// this user, unchanged for at least olderThan and not locked (a TAtomicFile holds a lock on its
-// temporary until it ends, which the system drops with a killed process). Returns how many were
-// removed; errors are passed over.
+// carrying the mark of target's temporaries, regular, owned by this user, unchanged for at least
+// olderThan and not locked (a TAtomicFile holds a lock on its temporary until it ends, which the
+// system drops with a killed process). No other file is touched. Returns how many were removed;
+// errors are passed over.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan);
 
 // The whole file in one call.

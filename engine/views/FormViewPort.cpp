@@ -6,6 +6,7 @@
 
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/AtomicFile.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -315,13 +316,12 @@ bool SaveBitmapPng(const TViewBitmap& bmp, const std::string& filename) {
         std::memcpy(img.scanLine(y), bmp.Pixel(0, y), static_cast<std::size_t>(bmp.Width) * 4);
     if (!bmp.Transparent) img = img.convertToFormat(QImage::Format_RGB888);
     const std::filesystem::path target(filename);
-    std::filesystem::path part = target;
-    part += ".part";
-    if (!img.save(QString::fromStdString(part.string()), "PNG")) return false;
-    std::error_code ec;
-    std::filesystem::rename(part, target, ec);
-    if (ec) std::filesystem::remove(part, ec);
-    return !ec;
+    try {
+        TOwnedTemporary part = ReserveMarkedTemporary(target);
+        return img.save(QString::fromStdString(part.Path().string()), "PNG") && part.RenameTo(target) == 0;
+    } catch (const EAtomicFileError&) {
+        return false;
+    }
 }
 
 // --- the GL area ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/VectorArithmetic.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf8.h"
 #include "platform/gl/GLApiForwarder.h"
 
@@ -349,9 +350,13 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
     clone.FViewport = {sceneViewport[0], sceneViewport[1], sceneViewport[2], sceneViewport[3]};
 
     const std::filesystem::path target(filename);
-    std::filesystem::path part = target;
-    part += ".part";
-    std::FILE* stream = std::fopen(part.c_str(), "wb");
+    TOwnedTemporary part;
+    try {
+        part = ReserveMarkedTemporary(target);
+    } catch (const EAtomicFileError&) {
+        return false;
+    }
+    std::FILE* stream = std::fopen(part.Path().c_str(), "wb");
     if (!stream) return false;
     TGL2PSHooks hooks(FGL);
     TViewRenderer pageRenderer(clone, hooks);
@@ -404,13 +409,12 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
     ok = std::fclose(stream) == 0 && ok;
     std::error_code ec;
     if (ok && written > 0) {
-        std::filesystem::resize_file(part, static_cast<std::uintmax_t>(written), ec);
-        if (!ec) std::filesystem::rename(part, target, ec);
-        ok = !ec;
+        std::filesystem::resize_file(part.Path(), static_cast<std::uintmax_t>(written), ec);
+        ok = !ec && part.RenameTo(target) == 0;
     } else {
         ok = false;
     }
-    if (!ok) std::filesystem::remove(part, ec);
+    part.Remove();
     FRenderer.SetViewport();
     FRenderer.LoadMatrices();
     return ok;

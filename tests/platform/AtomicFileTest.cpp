@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -124,4 +127,109 @@ TEST(AtomicFile, AWriteOfTheSameBytesLeavesTheFileUntouched) {
     // A folder in the target's place is not "the same": the write fails as a plain write does.
     fs::create_directory(dir / "folder");
     EXPECT_THROW(WriteFileAtomicallyIfChanged(dir / "folder", ""), EAtomicFileError);
+}
+
+namespace {
+
+void Age(const fs::path& file, std::chrono::seconds age) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+// A child process that runs body and then ends through exit, as the program ends; true when it
+// ended with status 0.
+template <class F>
+bool EndsThroughExit(F body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        std::exit(0);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// The temporaries beside a file carry a mark of their own; the clean-up of abandoned ones takes
+// only names of exactly that mark, never a copy the user named after the file, however old.
+TEST(AtomicFile, TheCleanUpTakesOnlyMarkedTemporariesAndNoCopyOfTheUsers) {
+    test::TempDir dir;
+    const fs::path target = dir / "plan.qvdr";
+    test::WriteFileText(target, "drawing");
+    struct TCopy {
+        const char* name;
+        std::chrono::hours age;
+    };
+    const TCopy copies[] = {
+        {"plan.qvdr.backup", std::chrono::hours(1)},
+        {"plan.qvdr.BACKUP", std::chrono::hours(24)},
+        {"plan.qvdr.copy01", std::chrono::hours(48)},
+        {"plan.qvdr.123456", std::chrono::hours(24 * 7)},
+        {"plan.qvdr.old001", std::chrono::hours(720)},
+        {"plan.qvdr.XXXXXX", std::chrono::hours(2)},
+        {"plan.qvdr.tmp", std::chrono::hours(2)},
+        {"plan.qvdr.~cvp-abc12.tmp", std::chrono::hours(2)},
+        {"plan.qvdr.~cvp-abcdefg.tmp", std::chrono::hours(2)},
+        {"plan.qvdr.~cvp-ab_def.tmp", std::chrono::hours(2)},
+        {"plan.qvdr.~cvp-abcdef.tmp.bak", std::chrono::hours(2)},
+        {"plan.qvdr.~cvp-abcdef", std::chrono::hours(2)},
+        {"plan.qvdr.~CVP-abcdef.tmp", std::chrono::hours(2)},
+        {"plan.qvdr~cvp-abcdef.tmp", std::chrono::hours(2)},
+        {"other.qvdr.~cvp-abcdef.tmp", std::chrono::hours(2)},
+        {"xplan.qvdr.~cvp-abcdef.tmp", std::chrono::hours(2)},
+    };
+    for (const TCopy& c : copies) {
+        test::WriteFileText(dir / c.name, "the user's");
+        Age(dir / c.name, c.age);
+        EXPECT_FALSE(IsMarkedTemporaryOf(target, c.name)) << c.name;
+    }
+    // One that a killed write left (made as a write makes it, never ended), and a fresh one.
+    std::string abandoned, fresh;
+    for (std::string* name : {&abandoned, &fresh}) {
+        const int fd = CreateMarkedTemporary(target, *name);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(IsMarkedTemporaryOf(target, fs::path(*name).filename().string())) << *name;
+    }
+    Age(abandoned, std::chrono::hours(1));
+    EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 1u);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(fresh)) << "too fresh to tell from a write starting";
+    for (const TCopy& c : copies) EXPECT_EQ(test::ReadFileText(dir / c.name), "the user's") << c.name;
+    EXPECT_EQ(test::ReadFileText(target), "drawing");
+}
+
+// A write or a piece of work that the end of the program leaves off (exit from another place
+// while it still runs) leaves none of its temporaries; a child's end leaves its parent's alone.
+TEST(AtomicFile, TheProgramsEndRemovesTheTemporariesOfWorkLeftOff) {
+    test::TempDir dir;
+    const fs::path target = dir / "r.docx";
+    test::WriteFileText(target, "old");
+    TOwnedTemporary parents(dir / "parents");
+    fs::create_directory(parents.Path());
+    EXPECT_TRUE(EndsThroughExit([&] {
+        auto* write = new TAtomicFile(target);  // never ended
+        write->Write("half of it");
+        auto* work = new TOwnedTemporary(ReserveMarkedTemporary(target));
+        test::WriteFileText(work->Path(), "a copy being filled");
+        auto* folder = new TOwnedTemporary(dir / "pictures");
+        fs::create_directory(folder->Path());
+        test::WriteFileText(folder->Path() / "plan.jpg", "picture");
+        if (Entries(dir.Path()) != 5u) std::_Exit(2);
+    }));
+    EXPECT_EQ(Entries(dir.Path()), 2u) << "the target and the parent's own";
+    EXPECT_EQ(test::ReadFileText(target), "old");
+    EXPECT_TRUE(fs::is_directory(parents.Path()));
+
+    // Renamed over its target, it is kept at the end; removed, it is gone at once.
+    EXPECT_TRUE(EndsThroughExit([&] {
+        TOwnedTemporary* work = new TOwnedTemporary(ReserveMarkedTemporary(target));
+        test::WriteFileText(work->Path(), "new");
+        if (work->RenameTo(target) != 0 || !work->Empty()) std::_Exit(2);
+    }));
+    EXPECT_EQ(test::ReadFileText(target), "new");
+    EXPECT_EQ(Entries(dir.Path()), 2u);
+    const fs::path gone = parents.Path();
+    parents.Remove();
+    EXPECT_FALSE(fs::exists(gone));
 }

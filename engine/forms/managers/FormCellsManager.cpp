@@ -15,6 +15,7 @@
 #include "engine/foundation/Stream.h"
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf8.h"
 #include "infrastructure/QtText.h"
 
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <system_error>
 #include <stdexcept>
 
 namespace cvp {
@@ -375,18 +377,14 @@ void TCellsManagerForm::ExportClick() {
     if (!name) return;
     // A new file beside the old one, renamed over it: a failed write keeps the old file.
     const std::filesystem::path target(*name);
-    std::filesystem::path part = target;
-    part += ".part";
-    std::error_code ec;
     try {
+        TOwnedTemporary part = ReserveMarkedTemporary(target);
         {
-            TFileStream out(part, TFileStream::fmCreate);
+            TFileStream out(part.Path(), TFileStream::fmCreate);
             WriteElementTree(*cell, out);
         }
-        std::filesystem::rename(part, target, ec);
-        if (ec) throw std::runtime_error(ec.message());
+        if (const int err = part.RenameTo(target)) throw std::system_error(err, std::generic_category());
     } catch (const std::exception& e) {
-        std::filesystem::remove(part, ec);
         app->Ui().ShowMessage(TMessageKind::Warning, "", e.what());
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/foundation/Stream.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <memory>
 
 namespace cvp {
@@ -202,17 +204,16 @@ void TFormCT::SaveAsBtnClick() {
     if (!name || name->empty()) return;
     // Written beside the old file and then put in its place, so that a failed write keeps it.
     const std::filesystem::path target = *name;
-    std::filesystem::path temp = target;
-    temp += ".~tbl";
     try {
+        TOwnedTemporary temp = ReserveMarkedTemporary(target);
         {
-            TFileStream f(temp, TFileStream::fmCreate);
+            TFileStream f(temp.Path(), TFileStream::fmCreate);
             WriteColorTable(f, CPicker->ColorTable());
         }
-        std::filesystem::rename(temp, target);
+        if (const int err = temp.RenameTo(target))
+            throw std::filesystem::filesystem_error("rename", temp.Path(), target,
+                                                    std::error_code(err, std::generic_category()));
     } catch (const std::exception& e) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
         FUi.ShowMessage(TMessageKind::Error, windowTitle().toStdString(), e.what());
         return;
     }

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -524,17 +525,17 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheLastGoodFile) {
     }
 }
 
-// A save killed part-way leaves its temporary "<name>.XXXXXX" beside the drawing; the next save and
-// the next open of that drawing remove such leftovers, and nothing else: not a save still under way
-// (its temporary locked), not a fresh one, not other names.
+// A save killed part-way leaves its marked temporary beside the drawing; the next save and the next
+// open of that drawing remove such leftovers, and nothing else: not a save still under way (its
+// temporary locked), not a fresh one, not the copies a user keeps beside the drawing, however old.
 TEST(DocumentFileTest, TheNextSaveOrOpenRemovesTheTemporariesOfKilledSaves) {
     TempDir dir;
     const std::string path = (dir / "plan.qvdr").string();
     Doc d;
     d.Add(Line(0, 0, 1, 0));
     ASSERT_TRUE(d.File.SaveToFile(path));
-    auto age = [](const std::filesystem::path& file) {
-        const struct timeval old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    auto age = [](const std::filesystem::path& file, std::time_t seconds = 3600) {
+        const struct timeval old[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
         ASSERT_EQ(::utimes(file.c_str(), old), 0) << file;
     };
     auto temporaries = [&] {
@@ -567,11 +568,15 @@ TEST(DocumentFileTest, TheNextSaveOrOpenRemovesTheTemporariesOfKilledSaves) {
         int status = 0;
         ::waitpid(pid, &status, 0);
     };
-    const std::set<std::string> others = {"plan.qvdr.bak",    "plan.qvdr.ABC",     "plan.qvdr.ABCDEFG",
-                                          "plan.qvdr.AB-DEF", "other.qvdr.ABCDEF", "plan.qvdr.tmp"};
+    const std::set<std::string> others = {
+        "plan.qvdr.bak",    "plan.qvdr.ABC",    "plan.qvdr.ABCDEFG",          "plan.qvdr.AB-DEF",
+        "plan.qvdr.tmp",    "plan.qvdr.backup", "plan.qvdr.BACKUP",           "plan.qvdr.copy01",
+        "plan.qvdr.123456", "plan.qvdr.old001", "plan.qvdr.~cvp-abcdef.tmp1", "other.qvdr.~cvp-abcdef.tmp"};
+    std::time_t older = 3600;
     for (const auto& name : others) {
         std::ofstream(dir / name) << "not ours";
-        age(dir / name);
+        age(dir / name, older);
+        older = std::min<std::time_t>(older * 2, 31 * 24 * 3600);
     }
     std::filesystem::create_directory(dir / "plan.qvdr.FOLDER");
     const std::set<std::string> before = temporaries();

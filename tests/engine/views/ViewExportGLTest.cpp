@@ -1,6 +1,7 @@
 // Bitmap and vector export of a view on a real software context (Mesa llvmpipe under Xvfb).
 #include "engine/views/ViewExport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/gl/OpenGLApi.h"
 #include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
@@ -159,11 +160,15 @@ TEST_F(ViewExportGLTest, VectorPagesInPdfAndEps) {
                          Row{gfSVG, "view.svg", "<?xml", "#ff0000"}}) {
         SCOPED_TRACE(r.file);
         const auto path = dir.Path() / r.file;
+        // a file of the user's that has the name of a temporary written beside the file of old
+        test::WriteFileText(path.string() + ".part", "the user's");
         ASSERT_TRUE(exporter.CreateGriphicsFile("view", "CvP", path.string(), r.format, {}, {0, 0, kExportW, kExportH},
                                                 {0, 0, kExportW, kExportH}, 1, false, true, true));
         EXPECT_EQ(Head(path, std::string(r.header).size()), r.header);
         EXPECT_GT(std::filesystem::file_size(path), 300u);
-        EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+        EXPECT_EQ(test::ReadFileText(path.string() + ".part"), "the user's");
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_FALSE(IsMarkedTemporaryOf(path, e.path().filename().string())) << e.path();
         EXPECT_EQ(exporter.LastPageAttempts(), 1);
         if (*r.red) {
             EXPECT_NE(Head(path, 1 << 20).find(r.red), std::string::npos);

@@ -6,6 +6,7 @@
 #include "engine/cells/PLCell.h"
 #include "engine/cells/PLPort.h"
 #include "engine/forms/managers/FormCellsManager.h"
+#include "platform/AtomicFile.h"
 #include "tests/engine/forms/managers/ManagersTestSupport.h"
 
 #include <QLineEdit>
@@ -187,10 +188,16 @@ TEST_F(CellsManager, ExportsAndImportsElementFiles) {
         std::ofstream old(file);
         old << "old";
     }
+    // a file of the user's that has the name of a temporary written beside the file of old
+    std::ofstream(file + ".part") << "the user's";
     Ui.NextFile = file;
     w.ExportClick();
     EXPECT_GT(std::filesystem::file_size(file), 3u);
-    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+    std::string kept;
+    std::getline(std::ifstream(file + ".part"), kept);
+    EXPECT_EQ(kept, "the user's");
+    for (const auto& e : std::filesystem::directory_iterator(Dir.Path("files")))
+        EXPECT_FALSE(IsMarkedTemporaryOf(file, e.path().filename().string())) << e.path();
     // Imported again under its name: No keeps the library as it is, Yes replaces the cell.
     Ui.Answers = {TMessageAnswer::No};
     w.ImportClick();
