@@ -6,12 +6,14 @@
 #include "platform/Format.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -24,19 +26,22 @@ void Info(const std::string& text) { Log::Info(ReportLogContext, text); }
 std::string Marker(const char* kind, const std::string& tag) { return std::string("##") + kind + "##" + tag + "##"; }
 
 // A private folder for the report's temporary pictures (mode 0700, a name nobody can guess).
-std::filesystem::path MakeTempDir() {
+TOwnedTemporary MakeTempDir() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     std::string templ = (base / "cvp-report-XXXXXX").string();
     if (::mkdtemp(templ.data()) == nullptr) throw Exception("Невозможно создать временную папку отчета");
-    return templ;
+    return TOwnedTemporary(templ);
 }
 
 void RemoveFile(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }
+
+// A copy of an export killed part-way is older than this and no longer locked.
+constexpr std::chrono::seconds AbandonedCopyAge{10};
 
 }  // namespace
 
@@ -82,11 +87,11 @@ TReportOutcome TReportExport::Run() {
         Info("Ошибка: " + FErrorText);
     }
     FProgress.Stop();
-    std::error_code ec;
-    if (!FTempDir.empty()) std::filesystem::remove_all(FTempDir, ec);
+    FTempDir.Remove();
     // The copy being filled goes on every path but the last step's rename.
-    if (!FWorkFile.empty()) RemoveFile(FWorkFile);
-    FWorkFile.clear();
+    FWorkFile.Remove();
+    if (FWorkLock >= 0) ::close(FWorkLock);
+    FWorkLock = -1;
     return outcome;
 }
 
@@ -114,16 +119,19 @@ void TReportExport::CopyTemplate() {
     if (!std::filesystem::is_regular_file(status))
         throw Exception(Format("%s\r\nШаблон отчета не является файлом: %s", cannot, FTemplate.string()));
     // Nothing stands at the output's place until the report is whole: the copy is filled beside it
-    // ("<file>.XXXXXX") and renamed over it at the end.
+    // (a marked temporary of the output) and renamed over it at the end.
     ForceDeleteFile(FOutput.string());
-    std::string work = FOutput.string() + ".XXXXXX";
-    const int fd = ::mkostemp(work.data(), O_CLOEXEC);
+    RemoveStaleTemporaries(FOutput, AbandonedCopyAge);
+    std::string work;
+    const int fd = CreateMarkedTemporary(FOutput, work);
     if (fd < 0)
         throw Exception(Format("%s\r\nЗапись в папку отчета %s: %s", cannot, folder.string(), FileErrorText(errno)));
+    FWorkFile = TOwnedTemporary(work);
+    FWorkLock = fd;
+    // held to the end of the export: a later export's clean-up passes over it
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     (void)::fchmod(fd, 0644);
-    ::close(fd);
-    FWorkFile = work;
-    if (!std::filesystem::copy_file(FTemplate, FWorkFile, std::filesystem::copy_options::overwrite_existing, ec))
+    if (!std::filesystem::copy_file(FTemplate, FWorkFile.Path(), std::filesystem::copy_options::overwrite_existing, ec))
         throw Exception(
             Format("%s\r\nКопирование шаблона отчета %s: %s", cannot, FTemplate.string(), FileErrorText(ec.value())));
 }
@@ -136,7 +144,7 @@ void TReportExport::Export() {
     Info("Открытие шаблона");
     FProgress.SetLabelInfoCaption("Загрузка шаблона");
     FProgress.IncProgressPos();
-    report.Document().Open(FWorkFile, FTemplate);
+    report.Document().Open(FWorkFile.Path(), FTemplate);
     report.Document().SetShowGrammaticalErrors(false);
     report.Document().SetShowSpellingErrors(false);
 
@@ -184,11 +192,10 @@ void TReportExport::Export() {
     Info("Сохранение документа");
     report.Document().SetShowGrammaticalErrors(true);
     report.Document().SetShowSpellingErrors(true);
-    report.Document().Save(FWorkFile, FOutput);
+    report.Document().Save(FWorkFile.Path(), FOutput);
     report.Document().Close();
-    if (::rename(FWorkFile.c_str(), FOutput.c_str()) != 0)
-        throw EReportEception("Ошибка сохранения документа", FOutput.string(), FileErrorText(errno));
-    FWorkFile.clear();
+    if (const int err = FWorkFile.RenameTo(FOutput))
+        throw EReportEception("Ошибка сохранения документа", FOutput.string(), FileErrorText(err));
     FProgress.IncProgressPos();
 }
 
@@ -215,7 +222,7 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
         problem(text);
     } else if (count == 1) {
         std::string source = plan ? FImages->Get2DPlanFileName(0) : FImages->Get3DImageFileName(0);
-        std::filesystem::path temp = FTempDir / ReportTempPictureName(plan ? "plan" : "model", source);
+        std::filesystem::path temp = FTempDir.Path() / ReportTempPictureName(plan ? "plan" : "model", source);
         Info(Format(plan ? "Выгрузка 2D плана Исходный файл=%s, Временный файл=%s"
                          : "Выгрузка 3D модели Исходный файл=%s, Временный файл=%s",
                     source, temp.string()));

@@ -8,6 +8,7 @@
 // which needs neither widgets nor the project model).
 #include "planner/model/CvP.Util.ReportError.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +77,8 @@ public:
 
     // The export and the clean-up. The template's copy is filled beside the output file and renamed
     // over it once saved: the output file exists afterwards only when saved, and nothing stands at
-    // its place before.
+    // its place before. The copy and the pictures go on every way out, the end of the program
+    // during the export included; the copies of exports killed before are removed at the next.
     TReportOutcome Run();
     const std::string& ErrorText() const { return FErrorText; }
     TReportError& Errors() { return FErrors; }
@@ -93,8 +95,12 @@ private:
     void Chapter3(class TWordReport& report);
     void Picture(TWordReport& report, bool plan, const std::string& b, const std::string& e);
 
-    std::filesystem::path FOutput, FTemplate, FTempDir;
-    std::filesystem::path FWorkFile;  // the copy being filled, until it is renamed to the output file
+    std::filesystem::path FOutput, FTemplate;
+    // The report's own files, removed by every way out of the export (the end of the program
+    // included): the folder of its pictures, and the copy being filled until it is renamed to the
+    // output file, locked while the export runs.
+    TOwnedTemporary FTempDir, FWorkFile;
+    int FWorkLock = -1;
     std::vector<std::shared_ptr<IReportTable>> FTables;
     TReportRoomInfo FRoom;
     IReportImages* FImages;

@@ -12,8 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace cvp {
 namespace {
@@ -348,8 +353,7 @@ TEST(ReportGeneratorTest, NothingStandsAtTheReportsPlaceUntilItIsWhole) {
                           progress);
         EXPECT_EQ(exp.Run(), fail ? TReportOutcome::roFailed : TReportOutcome::roSaved) << exp.ErrorText();
         ASSERT_EQ(images.Seen.size(), 1u) << "only the copy being filled";
-        EXPECT_EQ(images.Seen[0].rfind("r.docx.", 0), 0u) << images.Seen[0];
-        EXPECT_EQ(images.Seen[0].size(), std::string("r.docx.XXXXXX").size()) << images.Seen[0];
+        EXPECT_TRUE(IsMarkedTemporaryOf(dir / "r.docx", images.Seen[0])) << images.Seen[0];
         if (fail) {
             EXPECT_EQ(exp.ErrorText(), "Сервер не ответил на запрос: нет ответа сервера.");
             EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{}) << "a copy was left";
@@ -361,6 +365,70 @@ TEST(ReportGeneratorTest, NothingStandsAtTheReportsPlaceUntilItIsWhole) {
                 0644);
         }
     }
+}
+
+// Pictures that stop the report where a server gone away stops it: the question "Ошибка связи" is
+// asked and never answered, as the program ends from it; the picture folder is told through a pipe.
+class TStoppingImages : public TImages {
+public:
+    explicit TStoppingImages(int tell) : FTell(tell) {}
+    void ExportRoom3DImage(int32_t, const std::filesystem::path& f, int32_t, int32_t) override {
+        const std::string folder = f.parent_path().string() + "\n";
+        if (::write(FTell, folder.data(), folder.size()) != static_cast<ssize_t>(folder.size())) std::_Exit(3);
+        for (;;) ::pause();
+    }
+
+private:
+    int FTell;
+};
+
+// The program ending while a report is made (from "Ошибка связи", the report's task still waiting)
+// leaves nothing of the report: neither the template's copy beside its place nor its pictures. The
+// copy of a report killed before goes at the next report; the user's own files beside it stay.
+TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
+    test::TempDir dir;
+    const std::vector<std::string> users = {"r.docx.backup", "r.docx.lCLWvo", "r.docx.~cvp-abc.tmp"};
+    for (const std::string& name : users) test::WriteFileText(dir / name, "the user's");
+    std::string killed;
+    const int fd = CreateMarkedTemporary(dir / "r.docx", killed);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::filesystem::last_write_time(killed, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    int tell[2], end[2];
+    ASSERT_EQ(::pipe(tell), 0);
+    ASSERT_EQ(::pipe(end), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tell[0]);
+        ::close(end[1]);
+        auto* images = new TStoppingImages(tell[1]);
+        auto* progress = new TProgress;
+        auto* exp = new TReportExport(dir / "r.docx", kTemplate, {std::make_shared<TTable>("Кабели", 2)}, Room(),
+                                      images, *progress);
+        std::thread([exp] { exp->Run(); }).detach();
+        char go = 0;
+        if (::read(end[0], &go, 1) != 1) std::_Exit(4);
+        std::exit(0);  // as the program's main returns
+    }
+    ::close(tell[1]);
+    ::close(end[0]);
+    std::string folder;
+    char c = 0;
+    while (::read(tell[0], &c, 1) == 1 && c != '\n') folder += c;
+    ::close(tell[0]);
+    ASSERT_FALSE(folder.empty()) << "the report did not reach its pictures";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // The child's main thread ends the process while the report waits.
+    ASSERT_EQ(::write(end[1], "x", 1), 1);
+    ::close(end[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    std::vector<std::string> left = Listing(dir.Path());
+    std::vector<std::string> expected = users;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 // A report whose folder is missing or no folder is refused with that folder's name, not the template's.
