@@ -9,11 +9,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -272,6 +274,44 @@ bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, st
     return rc == Z_STREAM_END;
 }
 
+namespace {
+
+// What zlib makes of a whole stream in memory, without keeping what it inflates: whether it ends
+// well within limit, and how many bytes it read and gave. Stops early once told to.
+struct TZlibVerdict {
+    bool Whole = false;
+    std::size_t Used = 0, Size = 0;
+};
+
+TZlibVerdict ZlibVerdict(const std::vector<std::uint8_t>& compressed, std::size_t limit,
+                         const std::atomic<bool>& stop) {
+    TZlibVerdict v;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return v;
+    constexpr std::size_t Scratch = std::size_t{1} << 18;
+    const std::unique_ptr<std::uint8_t[]> out = std::make_unique_for_overwrite<std::uint8_t[]>(Scratch);
+    const std::uint8_t* next = compressed.data();
+    std::size_t left = compressed.size();
+    int rc = Z_OK;
+    while (rc == Z_OK && !stop.load(std::memory_order_relaxed) && v.Size <= limit) {
+        const auto in = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
+        z.next_in = const_cast<std::uint8_t*>(next);
+        z.avail_in = in;
+        z.next_out = out.get();
+        z.avail_out = static_cast<uInt>(Scratch);
+        rc = inflate(&z, Z_NO_FLUSH);
+        next += in - z.avail_in;
+        left -= in - z.avail_in;
+        v.Size += Scratch - z.avail_out;
+    }
+    inflateEnd(&z);
+    v.Used = compressed.size() - left;
+    v.Whole = rc == Z_STREAM_END && v.Size <= limit;
+    return v;
+}
+
+}  // namespace
+
 bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& image, std::size_t limit) {
     image.Clear();
     // What the writer makes: deflate with a 32 KiB window, a valid header check, no dictionary.
@@ -285,12 +325,21 @@ bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& i
         image.Clear();
         return false;
     }
+    // libdeflate decodes some invalid streams (length codes 286 and 287, distance codes 30 and 31,
+    // the unused half of a one-code Huffman table) that zlib, the other readers of the file and
+    // the file's writer call damaged. zlib's verdict on the stream, taken on a second thread while
+    // libdeflate inflates, decides; the image is libdeflate's.
+    std::atomic<bool> stop{false};
+    TZlibVerdict verdict;
+    std::thread zlib([&] { verdict = ZlibVerdict(compressed, limit, stop); });
     std::size_t used = 0, size = 0;
     // Bytes after the stream's end are left alone, as zlib leaves them.
     const libdeflate_result rc =
         libdeflate_zlib_decompress_ex(d, compressed.data(), compressed.size(), out, limit, &used, &size);
     libdeflate_free_decompressor(d);
-    if (rc != LIBDEFLATE_SUCCESS) {
+    if (rc != LIBDEFLATE_SUCCESS) stop = true;
+    zlib.join();
+    if (rc != LIBDEFLATE_SUCCESS || !verdict.Whole || verdict.Used != used || verdict.Size != size) {
         image.Clear();
         return false;
     }

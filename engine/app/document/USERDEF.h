@@ -81,7 +81,8 @@ bool InflateImageInChunks(TStream& source, TInflatedImage& image, IAppUi* ui, st
 
 // The whole stream of compressed in one call (libdeflate) into the image: true with the image of
 // a stream that has a zlib header of a 32 KiB window without preset dictionary, inflates within
-// limit without damage and ends with its check value; false, with the image empty, otherwise.
+// limit without damage and ends with its check value, as zlib reads it too (a stream zlib calls
+// damaged is damaged, whatever libdeflate makes of it); false, with the image empty, otherwise.
 bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& image,
                   std::size_t limit = MaxDecompressedSize);
 

@@ -147,8 +147,23 @@ std::optional<std::vector<std::uint8_t>> ZlibImage(const std::vector<std::uint8_
     return dst.Bytes();
 }
 
+// A stored block of 40000 bytes, then a fixed block copying 3 bytes from 32769 back (distance code
+// 30, which no writer makes), and the check value of what libdeflate makes of it.
+std::vector<std::uint8_t> FarDistanceStream() {
+    std::vector<std::uint8_t> data(40000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    std::vector<std::uint8_t> z = {0x78, 0x9c, 0x00, 0x40, 0x9c, 0xbf, 0x63};
+    z.insert(z.end(), data.begin(), data.end());
+    z.insert(z.end(), {0x03, 0x3e, 0x00, 0x00, 0x00});
+    for (int i = 0; i < 3; ++i) data.push_back(data[data.size() - 32769]);
+    const uLong adler = adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<std::uint8_t>(adler >> shift));
+    return z;
+}
+
 // The one-call inflate takes a stream only when zlib gives the same image of it, and hands every
-// other one (damaged, cut, beyond the limit, of another window or with a dictionary) back to zlib.
+// other one (damaged, cut, beyond the limit, of another window or with a dictionary, or one that
+// libdeflate decodes where zlib finds it invalid) back to zlib.
 TEST(DecompressTest, InflatingInOneCallTakesOnlyWhatZlibInflatesToTheSameImage) {
     const std::size_t piece = TInflatedImage::PieceSize;
     std::vector<std::uint8_t> raw(piece + 4096);  // two pieces
@@ -183,6 +198,13 @@ TEST(DecompressTest, InflatingInOneCallTakesOnlyWhatZlibInflatesToTheSameImage) 
         {"a bad header check", with([](auto& z) { z[1] ^= 1; }), MaxDecompressedSize, false},
         {"raw deflate", DeflateWith(raw, Z_DEFAULT_COMPRESSION, -15), MaxDecompressedSize, false},
         {"one byte", {0x78}, MaxDecompressedSize, false},
+        // streams with a right check value of what libdeflate makes of them, which zlib calls invalid
+        {"a length code 287", {0x78, 0x9c, 0x73, 0x1c, 0x07, 0x00, 0x67, 0xf8, 0x41, 0xc4}, MaxDecompressedSize, false},
+        {"a distance code 30", FarDistanceStream(), MaxDecompressedSize, false},
+        {"the unused word of a one-word code",
+         {0x78, 0x9c, 0x05, 0xc0, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x90, 0xff, 0x6b, 0x02, 0x00, 0x00, 0x00, 0x01},
+         MaxDecompressedSize,
+         false},
         {"nothing", {}, MaxDecompressedSize, false},
     };
     for (const auto& row : rows) {
