@@ -10,7 +10,7 @@
 namespace cvp {
 
 void TStream::ReadBufferSlow(void* buffer, std::size_t count) {
-    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(ReadPastEndText);
 }
 
 void TStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -31,7 +31,7 @@ void TStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
 }
 
 void TMemoryStream::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
-    if (FBytes.size() - std::min(FPos, FBytes.size()) < count) throw EReadError("Stream read error");
+    if (FBytes.size() - std::min(FPos, FBytes.size()) < count) throw EReadError(ReadPastEndText);
     bytes.insert(bytes.end(), FBytes.begin() + static_cast<std::ptrdiff_t>(FPos),
                  FBytes.begin() + static_cast<std::ptrdiff_t>(FPos + count));
     FPos += count;

@@ -23,6 +23,9 @@ CVP_DECLARE_EXCEPTION(EWriteError, EStreamError);
 CVP_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 CVP_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 
+// Why a read that wants more bytes than the stream holds fails (`EReadError`).
+inline constexpr const char* ReadPastEndText = "данные кончаются раньше, чем нужно для чтения";
+
 class TStream {
 public:
     virtual ~TStream() = default;

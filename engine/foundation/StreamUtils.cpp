@@ -92,12 +92,12 @@ void WriteFixedAnsi(TStream& Stream, std::string_view Text, int N) {
 }
 
 std::string ReadFixedAnsi(TStream& Stream, int N) {
-    if (N < 0) throw EReadError("Stream read error");
+    if (N < 0) throw EReadError("отрицательная длина текста (" + std::to_string(N) + ")");
     if (const std::uint8_t* p = Stream.ReadInPlace(static_cast<std::size_t>(N))) {
         const auto* c = reinterpret_cast<const char*>(p);
         return Cp1251ToUtf8(std::string_view(c, std::find(c, c + N, '\0') - c));
     }
-    if (N > Stream.Remaining()) throw EReadError("Stream read error");
+    if (N > Stream.Remaining()) throw EReadError(ReadPastEndText);
     std::string buf(static_cast<std::size_t>(N), '\0');
     Stream.ReadBuffer(buf.data(), buf.size());
     buf.resize(std::strlen(buf.c_str()));

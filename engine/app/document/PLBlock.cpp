@@ -1,5 +1,6 @@
 #include "engine/app/document/PLBlock.h"
 
+#include "engine/foundation/RussianCount.h"
 #include "engine/foundation/StreamUtils.h"
 #include "platform/MemoryHints.h"
 #include "platform/Utf8.h"
@@ -17,7 +18,9 @@ constexpr std::size_t LargeBlockBytes = std::size_t{8} << 20;
 // A length read from the stream, checked against what is left of it.
 std::int32_t ReadLength(TStream& s) {
     const auto n = ReadValue<std::int32_t>(s);
-    if (n < 0 || n > s.Remaining()) throw EReadError("Block length out of range");
+    if (n < 0 || n > s.Remaining())
+        throw EReadError("длина " + std::to_string(n) + " больше оставшихся данных (" +
+                         RussianCount(s.Remaining(), BytesNoun) + ")");
     return n;
 }
 
@@ -85,7 +88,7 @@ bool TPLBlockList::TryLoadBlock(TStream& Stream, std::string* why) {
             block->Data = TMemoryStream(std::move(data));
             ok = true;
         } else if (why) {
-            *why = "marker " + std::to_string(block->VerifyCode) + " instead of " + std::to_string(BlockVerifyCode);
+            *why = "метка блока " + std::to_string(block->VerifyCode) + " вместо " + std::to_string(BlockVerifyCode);
         }
     } catch (const EStreamError& e) {
         ok = false;

@@ -18,7 +18,7 @@ void WriteText32(TStream& s, const std::string& text) {
 
 std::string ReadText32(TStream& s) {
     const auto n = ReadValue<std::int32_t>(s);
-    if (n < 0 || n > s.Remaining()) throw EReadError("Text length beyond the end of the data");
+    if (n < 0 || n > s.Remaining()) throw EReadError("длина текста больше оставшихся данных");
     return ReadFixedAnsi(s, n);
 }
 
@@ -31,7 +31,7 @@ void WriteText8(TStream& s, const std::string& text) {
 
 std::string ReadText8(TStream& s) {
     const auto n = ReadValue<std::uint8_t>(s);
-    if (n > s.Remaining()) throw EReadError("Text length beyond the end of the data");
+    if (n > s.Remaining()) throw EReadError("длина текста больше оставшихся данных");
     return ReadFixedAnsi(s, n);
 }
 
@@ -54,12 +54,12 @@ TPLFileHeader ReadFileHeader(TStream& Stream) {
     TPLFileHeader h;
     const auto type = ReadValue<std::uint8_t>(Stream);
     const auto level = ReadValue<std::uint8_t>(Stream);
-    if (type > ftCellLibrary || level > clMax) throw EReadError("Unknown file type or compression level");
+    if (type > ftCellLibrary || level > clMax) throw EReadError("неизвестный тип файла или степень сжатия");
     h.FileType = static_cast<TFileType>(type);
     h.Compression = static_cast<TCompressionLevel>(level);
     h.LastId = ReadValue<std::int32_t>(Stream);
-    if (h.LastId < 0) throw EReadError("Negative element count");
-    if (ReadRange3D(h.Range, Stream) != 48) throw EReadError("File header cut short");
+    if (h.LastId < 0) throw EReadError("отрицательное число элементов");
+    if (ReadRange3D(h.Range, Stream) != 48) throw EReadError("заголовок файла обрывается");
     return h;
 }
 

@@ -418,12 +418,13 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
         std::string why;
         if (!blocks.TryLoadBlock(image, &why)) {
             r.BlockError = true;
-            r.Fault = "block " + std::to_string(n) + " at inflated byte " + std::to_string(at) + ": " + why +
+            r.Fault = "блок " + std::to_string(n) + " с байта " + std::to_string(at) + " распакованных данных: " + why +
                       (cut ? "; " + damaged : "");
             return r;
         }
     }
-    if (blocks.Count() == 0 && cut) r.Fault = damaged;
+    if (cut) r.Fault = damaged;
+    r.Damaged = cut;
     return r;
 }
 

@@ -18,7 +18,9 @@ struct TContainerRead {
     bool Exists = false;      // false: no such file, nothing read
     bool BlockError = false;  // a block could not be read; the blocks before it were kept
     bool ReadOnly = false;    // the file cannot be written by this user
-    std::string Fault;        // with BlockError: which block, where and what was wrong
+    bool Damaged = false;     // the compressed data is damaged or cut; the blocks before it were kept
+    std::string Fault;        // with BlockError: which block, where and what was wrong; with Damaged
+                              // alone: where the compressed data is damaged and what was found
 };
 
 // Appends the file's blocks to the list (a block of a name already listed replaces it). ui lets the

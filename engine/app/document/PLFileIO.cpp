@@ -15,6 +15,7 @@ namespace {
 
 const char* const UnsupportedText = "Версия открываемого файла не поддерживается. Обновите приложение!";
 const char* const LoadErrorText = "Error loading file";
+const char* const LoadErrorRussian = "Ошибка загрузки файла";
 
 // A load that ends here; the flag says whether the reason was already shown.
 struct ELoadFailed {
@@ -47,7 +48,7 @@ void TPLFile::FailedLoad() {
 }
 
 void TPLFile::LoadError(const std::string& Name, const std::string& why) const {
-    Message(TMessageKind::Error, std::string(LoadErrorText) + "\n\"" + Name + "\": " + why);
+    Message(TMessageKind::Error, std::string(LoadErrorText) + "\n" + LoadErrorRussian + " \"" + Name + "\": " + why);
 }
 
 bool TPLFile::LoadBlocks(const std::string& Name, bool entriesLater) {
@@ -64,11 +65,12 @@ bool TPLFile::LoadBlocks(const std::string& Name, bool entriesLater) {
         return false;
     }
     FReadOnly = r.ReadOnly;
-    if (r.BlockError) LoadError(Name, r.Fault);
+    // A damaged stream is told whatever the blocks before the damage give.
+    if (r.BlockError || (r.Damaged && FBlocks.Count() > 0)) LoadError(Name, r.Fault);
     if (FBlocks.Count() == 0) {
         // Nothing of a drawing in the file (no zlib stream, or an empty one): say so, where a
         // drawing that merely lacks its header fails without a word.
-        if (!r.BlockError) LoadError(Name, r.Fault.empty() ? "no blocks of a drawing in the file" : r.Fault);
+        if (!r.BlockError) LoadError(Name, r.Fault.empty() ? "в файле нет блоков чертежа" : r.Fault);
         return false;
     }
     try {
@@ -225,9 +227,10 @@ bool TPLFile::TakeElementBlocks(bool entriesLater) {
 }
 
 const char* TPLFile::StoreSizesFault() const {
-    if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size()) return "the last id lies beyond the index (IDC)";
-    if (FMNC->Size() > std::numeric_limits<std::int32_t>::max()) return "the record block (MNC) exceeds 2 GiB";
-    if (FATC->Size() > std::numeric_limits<std::int32_t>::max()) return "the blob block (ATC) exceeds 2 GiB";
+    if (FLastId < 0 || std::int64_t{FLastId} * 8 > FIDC->Size())
+        return "последний номер элемента лежит за концом индекса (IDC)";
+    if (FMNC->Size() > std::numeric_limits<std::int32_t>::max()) return "блок записей (MNC) больше 2 ГиБ";
+    if (FATC->Size() > std::numeric_limits<std::int32_t>::max()) return "блок двоичных данных (ATC) больше 2 ГиБ";
     return nullptr;
 }
 
@@ -236,29 +239,30 @@ const char* TPLFile::EntryFault(std::int32_t id) const {
     const std::int64_t atcSize = FATC->Size();
     const std::int64_t rec = IdcRecord(id);
     if (rec >= 0) {
-        if (rec + ElementHeaderSize > mncSize) return "its record starts beyond the record block (MNC)";
+        if (rec + ElementHeaderSize > mncSize) return "его запись начинается за концом блока записей (MNC)";
         const std::int64_t size = RecordSizeAt(static_cast<std::int32_t>(rec));
         if (size < ElementHeaderSize || rec + size > mncSize)
-            return "its record's size reaches beyond the record block (MNC)";
+            return "размер его записи выходит за конец блока записей (MNC)";
     }
     const std::int64_t blob = IdcBlob(id);
     if (blob == NoBlob) return nullptr;
-    if (blob < 0 || blob + 8 > atcSize) return "its blob lies beyond the blob block (ATC)";
+    if (blob < 0 || blob + 8 > atcSize) return "его двоичные данные лежат за концом блока двоичных данных (ATC)";
     const std::int64_t bs = LoadLE<std::int32_t>(FATC->Bytes().data() + blob);
     const std::int64_t n = LoadLE<std::int32_t>(FATC->Bytes().data() + blob + 4);
-    if (bs < 8 || blob + bs > atcSize || n < 0) return "its blob's size reaches beyond the blob block (ATC)";
+    if (bs < 8 || blob + bs > atcSize || n < 0)
+        return "размер его двоичных данных выходит за конец блока двоичных данных (ATC)";
     std::int64_t p = blob + 8;
     for (std::int64_t k = 0; k < n; ++k) {
-        if (p + 8 > blob + bs) return "its blob lists more segments than it holds";
+        if (p + 8 > blob + bs) return "в его двоичных данных объявлено больше частей, чем в них есть";
         const std::int64_t sz = LoadLE<std::int32_t>(FATC->Bytes().data() + p);
-        if (sz < 8 || p + sz > blob + bs) return "a segment of its blob has a wrong size";
+        if (sz < 8 || p + sz > blob + bs) return "часть его двоичных данных неверного размера";
         p += sz;
     }
     return nullptr;
 }
 
 namespace {
-std::string ElementFault(std::int32_t id, const char* why) { return "element " + std::to_string(id) + ": " + why; }
+std::string ElementFault(std::int32_t id, const char* why) { return "элемент " + std::to_string(id) + ": " + why; }
 }  // namespace
 
 std::string TPLFile::StoreFault() const {
@@ -284,7 +288,7 @@ bool TPLFile::WalkStore() {
         return true;
     });
     if (!sound) {
-        if (FLoadFault.empty()) FLoadFault = "the element store is damaged";
+        if (FLoadFault.empty()) FLoadFault = "хранилище элементов повреждено";
         return false;
     }
     if (FUseGP) Range3DTransform(FFileRange, FGP);

@@ -20,7 +20,7 @@ std::int32_t WriteText32(TStream& s, const std::string& text) {
 template <class T>
 int ReadLength(TStream& s) {
     const auto n = static_cast<std::int64_t>(ReadValue<T>(s));
-    if (n < 0 || n > s.Remaining()) throw EReadError("Text length beyond the end of the data");
+    if (n < 0 || n > s.Remaining()) throw EReadError("длина текста больше оставшихся данных");
     return static_cast<int>(n);
 }
 
@@ -117,7 +117,8 @@ std::int32_t TPLFileVarList::ReadFromStream(TStream& Stream) {
     const std::int64_t start = Stream.Position() + 4;
     const auto count = ReadValue<std::int32_t>(Stream);
     // Every variable takes at least its name length and its type byte.
-    if (count < 0 || count > Stream.Remaining() / 5) throw EReadError("VARLIST announces more variables than it holds");
+    if (count < 0 || count > Stream.Remaining() / 5)
+        throw EReadError("в списке переменных (VARLIST) объявлено больше переменных, чем в нём есть");
     for (std::int32_t i = 0; i < count; ++i) {
         TPLFileVariable* v = Add();
         v->FName = ReadFixedAnsi(Stream, ReadLength<std::int32_t>(Stream));
@@ -186,12 +187,13 @@ std::int32_t TReferenceList::WriteToStream(TStream& Stream) const {
 std::int32_t TReferenceList::ReadFromStream(TStream& Stream) {
     const std::int64_t start = Stream.Position();
     const auto count = ReadValue<std::uint16_t>(Stream);
-    if (count > Stream.Remaining() / (3 + 128)) throw EReadError("REFLIST announces more references than it holds");
+    if (count > Stream.Remaining() / (3 + 128))
+        throw EReadError("в списке ссылок (REFLIST) объявлено больше ссылок, чем в нём есть");
     for (int i = 0; i < count; ++i) {
         TReference r;
         r.isEnable = ReadValue<std::uint8_t>(Stream) != 0;
         r.FileName = ReadFixedAnsi(Stream, ReadLength<std::uint16_t>(Stream));
-        if (ReadMatrix(r.Matrix, Stream) != 128) throw EReadError("Reference matrix cut short");
+        if (ReadMatrix(r.Matrix, Stream) != 128) throw EReadError("матрица ссылки обрывается");
         const std::size_t cut = r.FileName.find_last_of("\\/");
         r.ShortName = cut == std::string::npos ? r.FileName : r.FileName.substr(cut + 1);
         FRList.push_back(std::make_unique<TReference>(std::move(r)));

@@ -24,6 +24,7 @@ namespace cvp {
 namespace {
 
 constexpr std::size_t ChunkSize = 100000;
+constexpr const char* TooLargeText = "сжатые данные распаковываются сверх предела";
 
 // Where inflating stopped: the file bytes read, zlib's code and its message.
 struct TInflateStop {
@@ -42,7 +43,7 @@ template <class Piece>
 int Inflate(TStream& source, TInflatedImage& image, std::size_t limit, Piece&& piece, TInflateStop* stop = nullptr) {
     image.Clear();
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw EDecompressError("zlib: cannot start inflating");
+    if (inflateInit(&z) != Z_OK) throw EDecompressError("не удалось начать распаковку сжатых данных (zlib)");
     const auto total = static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 1));
     std::vector<std::uint8_t> in(std::min(ChunkSize, total));
     std::uint8_t* last = nullptr;  // the piece being filled
@@ -126,7 +127,7 @@ std::string InflateFaultText(std::int64_t fileSize, std::int64_t inflated, const
                         stop.What == "invalid window size";
     if (inflated == 0 && header) return "данные файла не являются сжатым чертежом (" + DamageInRussian(stop.What) + ")";
     const std::string unpacked = "; распаковано " + RussianCount(inflated, BytesNoun);
-    if (stop.Code == Z_MEM_ERROR) return "сжатые данные распаковываются сверх предела" + unpacked;
+    if (stop.Code == Z_MEM_ERROR) return TooLargeText + unpacked;
     if (stop.Code == Z_BUF_ERROR || stop.What.empty())
         return "сжатые данные обрываются: файл кончается на байте " + std::to_string(fileSize) + unpacked;
     if (stop.What == "stream") return "файл не читается" + unpacked;
@@ -198,7 +199,7 @@ void TInflatedImage::DropRead() {
 
 void TInflatedImage::ReadAppend(std::vector<std::uint8_t>& bytes, std::size_t count) {
     if (FSize - std::min(FPos, FSize) < count || (count > 0 && !FPieces[FPos / PieceSize]))
-        throw EReadError("Stream read error");
+        throw EReadError(ReadPastEndText);
     for (std::size_t done = 0; done < count;) {
         const std::uint8_t* p = FPieces[FPos / PieceSize];
         const std::size_t at = FPos % PieceSize;
@@ -249,8 +250,8 @@ bool DecompressToImage(TStream& source, TInflatedImage& image, std::size_t limit
     image.SetPosition(0);
     if (rc != Z_STREAM_END) {
         image.Clear();
-        if (rc == Z_MEM_ERROR) throw EDecompressTooLarge("The file inflates beyond its size limit");
-        throw EDecompressError("The file's compressed data is damaged");
+        if (rc == Z_MEM_ERROR) throw EDecompressTooLarge(TooLargeText);
+        throw EDecompressError("сжатые данные файла повреждены");
     }
     return true;
 }

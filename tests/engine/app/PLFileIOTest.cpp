@@ -173,17 +173,22 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         {"no_atc.qvdr", {}},
         {"header_v2.qvdr", {unsupported}},
         {"mnc_v15.qvdr", {unsupported}},
-        {"bad_marker.qvdr", {}, "block 3 at inflated byte 142: marker 12345 instead of 33777"},
+        {"bad_marker.qvdr", {}, "блок 3 с байта 142 распакованных данных: метка блока 12345 вместо 33777"},
         {"truncated.qvdr",
          {},
-         "block 3 at inflated byte 142: \"COLOR TABLE\": Block length out of range; сжатые данные обрываются: "
+         "блок 3 с байта 142 распакованных данных: \"COLOR TABLE\": длина 768 больше оставшихся данных (146 байт); "
+         "сжатые данные обрываются: "
          "файл кончается на байте 239; распаковано 319 байт"},
-        {"lastid_beyond_idc.qvdr", {}, "the last id lies beyond the index (IDC)"},
-        {"record_beyond_mnc.qvdr", {}, "element 1: its record starts beyond the record block (MNC)"},
-        {"record_size_beyond_mnc.qvdr", {}, "element 1: its record's size reaches beyond the record block (MNC)"},
-        {"segment_size_zero.qvdr", {}, "element 1: a segment of its blob has a wrong size"},
-        {"blob_beyond_atc.qvdr", {}, "element 1: its blob lies beyond the blob block (ATC)"},
-        {"zlib_bomb.qvdr", {}, "The file inflates beyond its size limit"},
+        {"lastid_beyond_idc.qvdr", {}, "последний номер элемента лежит за концом индекса (IDC)"},
+        {"record_beyond_mnc.qvdr", {}, "элемент 1: его запись начинается за концом блока записей (MNC)"},
+        {"record_size_beyond_mnc.qvdr", {}, "элемент 1: размер его записи выходит за конец блока записей (MNC)"},
+        {"segment_size_zero.qvdr", {}, "элемент 1: часть его двоичных данных неверного размера"},
+        {"blob_beyond_atc.qvdr", {}, "элемент 1: его двоичные данные лежат за концом блока двоичных данных (ATC)"},
+        {"zlib_bomb.qvdr", {}, "сжатые данные распаковываются сверх предела"},
+        {"length_code_287.qvdr",
+         {},
+         "блок 3 с байта 142 распакованных данных: \"COLOR TABLE\": длина 768 больше оставшихся данных (256 байт); "
+         "сжатые данные повреждены у байта 356 из 479: неверный код сжатых данных; распаковано 429 байт"},
         {"not_a_drawing.qvdr", {}, "данные файла не являются сжатым чертежом (неверный заголовок сжатых данных)"},
         {"empty.qvdr", {}, "файл пуст"},
         {"not_there.qvdr", {"Файл " + Fixture("not_there.qvdr") + " не найден"}},
@@ -198,7 +203,8 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedAndLeaveTheDocumentNew) {
         EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
         if (*row.Why) {
             // The fixed text, then the file and the reason.
-            EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + path + "\": " + row.Why});
+            EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\nОшибка загрузки файла \"" + path +
+                                                            "\": " + row.Why});
         } else {
             EXPECT_EQ(Texts(d.Ui), row.Messages);
         }
@@ -250,6 +256,22 @@ TEST(DocumentFileTest, ABitFlippedDrawingNamesWhereAndWhatInRussian) {
     }
 }
 
+// A drawing whose blocks all come before the damage (here its check value) is used, and the
+// damage is told all the same: where and what, in Russian beside the fixed text.
+TEST(DocumentFileTest, ADamageAfterTheLastBlockIsToldAndTheDrawingUsed) {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = FileBytes(Fixture("minimal.qvdr"));
+    bytes.back() ^= 0x10;
+    const std::string path = (dir / "checked.qvdr").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Doc d;
+    EXPECT_TRUE(d.File.LoadFromFile(path, false, false));
+    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\nОшибка загрузки файла \"" + path +
+                                                    "\": сжатые данные повреждены у байта 479 из 479: не сходится "
+                                                    "контрольная сумма распакованных данных; распаковано 1267 байт"});
+    EXPECT_EQ(d.File.FileName(), path);
+}
+
 // A whole, readable drawing followed by zeros that inflate past the limit: the file is refused,
 // not read up to the limit, and the stream is not inflated a second time in chunks.
 TEST(DocumentFileTest, AFileThatInflatesBeyondTheLimitIsRefusedWhole) {
@@ -273,8 +295,8 @@ TEST(DocumentFileTest, AFileThatInflatesBeyondTheLimitIsRefusedWhole) {
     Doc d;
     d.File.SetDecompressLimit(1 << 20);
     EXPECT_FALSE(d.File.LoadFromFile(path, false, true));
-    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + path +
-                                                    "\": The file inflates beyond its size limit"});
+    EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\nОшибка загрузки файла \"" + path +
+                                                    "\": сжатые данные распаковываются сверх предела"});
     EXPECT_EQ(d.Ui.ProcessEventsCalls, 0);
     EXPECT_EQ(d.File.FileName(), "");
 }
@@ -338,10 +360,11 @@ TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereR
         const char* Why;
     } rows[] = {
         {"record beyond the records", "IDC", (last - 1) * 8, mncSize,
-         "its record starts beyond the record block (MNC)"},
+         "его запись начинается за концом блока записей (MNC)"},
         {"record size beyond the records", "MNC", lastRecord + 12, mncSize,
-         "its record's size reaches beyond the record block (MNC)"},
-        {"blob beyond the blobs", "IDC", (last - 1) * 8 + 4, atcSize, "its blob lies beyond the blob block (ATC)"},
+         "размер его записи выходит за конец блока записей (MNC)"},
+        {"blob beyond the blobs", "IDC", (last - 1) * 8 + 4, atcSize,
+         "его двоичные данные лежат за концом блока двоичных данных (ATC)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.What);
@@ -354,8 +377,8 @@ TEST(DocumentFileTest, ADamagedLastEntryRefusesTheFileAfterItsOtherElementsWereR
         WriteBlockContainer(bad, damaged, clDefault);
         Doc d;
         EXPECT_FALSE(d.File.LoadFromFile(bad, false, true));
-        EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\n\"" + bad + "\": element " +
-                                                        std::to_string(last) + ": " + row.Why});
+        EXPECT_EQ(Texts(d.Ui), std::vector<std::string>{"Error loading file\nОшибка загрузки файла \"" + bad +
+                                                        "\": элемент " + std::to_string(last) + ": " + row.Why});
         EXPECT_EQ(d.File.LastId(), 0);
         EXPECT_EQ(d.File.Count(), 0);
         EXPECT_EQ(d.File.GetElement(1), nullptr);
@@ -368,8 +391,9 @@ TEST(DocumentFileTest, ADamagedLastBlockIsReportedAndTheBlocksBeforeItAreUsed) {
     Doc d;
     ASSERT_TRUE(d.File.LoadFromFile(Fixture("block_too_long.qvdr"), false, false));
     EXPECT_EQ(Texts(d.Ui),
-              std::vector<std::string>{"Error loading file\n\"" + Fixture("block_too_long.qvdr") +
-                                       "\": block 15 at inflated byte 1267: \"ZZZ\": Block length out of range"});
+              std::vector<std::string>{"Error loading file\nОшибка загрузки файла \"" + Fixture("block_too_long.qvdr") +
+                                       "\": блок 15 с байта 1267 распакованных данных: \"ZZZ\": длина 1073741824 "
+                                       "больше оставшихся данных (3 байта)"});
     EXPECT_EQ(d.File.Blocks().BlockByName("ZZZ"), nullptr);
     EXPECT_NE(d.File.Blocks().BlockByName("ATC"), nullptr);
 }

@@ -259,7 +259,7 @@ TEST_F(CvCADWindow, ADamagedDrawingOnTheCommandLineShowsItsError) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(atStart, boxes);
     // The fixed text, then which file and why.
-    EXPECT_EQ(boxes[0].rfind("Error loading file\n\"" + drawing + "\": ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0].rfind("Error loading file\nОшибка загрузки файла \"" + drawing + "\": ", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find("сжатые данные обрываются"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Program->Form().isVisible());
     Program->Form().close();
