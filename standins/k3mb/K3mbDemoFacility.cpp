@@ -1,6 +1,7 @@
 #include "standins/k3mb/K3mbDemoFacility.h"
 
 #include "standins/k3mb/K3mbStore.h"
+#include "platform/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1233,14 +1234,11 @@ void WalkBuildings(Json& objects, TFacility& facility) {
 }
 
 void WriteText(const std::filesystem::path& target, const std::string& text) {
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) throw EK3mbStoreError("demo facility: cannot write " + tmp.string());
+    try {
+        WriteFileAtomically(target, text, false);
+    } catch (const EAtomicFileError& e) {
+        throw EK3mbStoreError(std::string("demo facility: ") + e.what());
     }
-    std::filesystem::rename(tmp, target);
 }
 
 }  // namespace

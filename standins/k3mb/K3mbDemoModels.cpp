@@ -1,6 +1,7 @@
 #include "standins/k3mb/K3mbDemoModels.h"
 
 #include "standins/k3mb/K3mbStore.h"
+#include "platform/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -200,15 +201,11 @@ void MakeDemoModels(const std::filesystem::path& demoJson, const std::filesystem
         TMaker maker(outFolder);
         std::vector<TAxisNode> none;
         for (const Json& o : demo.at("Objects")) maker.Walk(o, 0, none);
-        const std::filesystem::path target = outFolder / "models.json";
-        std::filesystem::path tmp = target;
-        tmp += ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << maker.Models().dump(1) << "\n";
-            if (!out) throw EK3mbStoreError("demo models: cannot write " + tmp.string());
+        try {
+            WriteFileAtomically(outFolder / "models.json", maker.Models().dump(1) + "\n", false);
+        } catch (const EAtomicFileError& e) {
+            throw EK3mbStoreError(std::string("demo models: ") + e.what());
         }
-        std::filesystem::rename(tmp, target);
     } catch (const Json::exception& e) {
         throw EK3mbStoreError(std::string("demo models: ") + e.what());
     }

@@ -1,5 +1,7 @@
 #include "standins/k3mb/K3mbSnapshot.h"
 
+#include "platform/AtomicFile.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -323,24 +325,12 @@ std::vector<std::uint8_t> EncodePng(const TImage& image) {
 
 bool WritePng(const TImage& image, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = EncodePng(image);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
+    try {
+        WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
+        return true;
+    } catch (const EAtomicFileError&) {
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
-    return !ec;
 }
 
 }  // namespace cvp::k3mb
