@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <random>
 #include <utility>
 
 namespace cvp {
@@ -34,12 +35,20 @@ mode_t ModeFor(const std::filesystem::path& target) {
 
 }  // namespace
 
-int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName) {
-    temporaryName = target.string();
-    temporaryName += MarkHead;
-    temporaryName.append(MarkRandom, 'X');
-    temporaryName += MarkTail;
-    return ::mkostemps(temporaryName.data(), static_cast<int>(MarkTail.size()), O_CLOEXEC);
+int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName, mode_t mode) {
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Alphabet - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryName = target.string();
+        temporaryName += MarkHead;
+        for (std::size_t i = 0; i < MarkRandom; ++i) temporaryName += Alphabet[pick(random)];
+        temporaryName += MarkTail;
+        const int fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view fileName) {

@@ -86,9 +86,9 @@ private:
 // "<target>.~cvp-XXXXXX.tmp", the X six letters or digits chosen at random. Every writer that puts
 // a temporary beside a file makes it here, so that a clean-up tells its own files by the mark.
 //
-// Makes such a temporary exclusively (mode 0600, close-on-exec) and answers its descriptor, the
-// name in temporaryName; -1 with errno set when it cannot be made.
-int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName);
+// Makes such a temporary exclusively (with mode, the umask applied; close-on-exec) and answers its
+// descriptor, the name in temporaryName; -1 with errno set when it cannot be made.
+int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName, mode_t mode = 0600);
 // The same, closed and owned, with the permission bits of target (0644 when there is none), for
 // writers that open the file by its name and rename it over target; raises `EAtomicFileError`
 // when it cannot be made.

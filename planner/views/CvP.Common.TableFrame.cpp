@@ -2,6 +2,7 @@
 
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/Helper.cxTreeList.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
@@ -25,7 +26,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace cvp {
 
@@ -107,19 +107,14 @@ std::string ShownCaption(QTreeWidgetItem* head, int column) {
 // A new file beside the target for the workbook, made as any new file of the user is (the umask
 // and the folder's default permissions apply); a target that exists passes its permissions on.
 std::string MakeWorkbookTemp(const std::filesystem::path& file) {
-    std::mt19937_64 random{std::random_device{}()};
     struct stat st {};
     const bool replaces = ::stat(file.c_str(), &st) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = file.string() + Format(".%.8x", static_cast<unsigned>(random()));
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) break;
-        if (replaces) (void)::fchmod(fd, st.st_mode & 0777);
-        ::close(fd);
-        return temp;
-    }
-    throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));
+    std::string temp;
+    const int fd = CreateMarkedTemporary(file, temp, 0666);
+    if (fd < 0) throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));
+    if (replaces) (void)::fchmod(fd, st.st_mode & 0777);
+    ::close(fd);
+    return temp;
 }
 
 }  // namespace
