@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -332,14 +333,22 @@ bool InflateWhole(const std::vector<std::uint8_t>& compressed, TInflatedImage& i
     // libdeflate inflates, decides; the image is libdeflate's.
     std::atomic<bool> stop{false};
     TZlibVerdict verdict;
-    std::thread zlib([&] { verdict = ZlibVerdict(compressed, limit, stop); });
+    std::thread zlib;
+    try {
+        zlib = std::thread([&] { verdict = ZlibVerdict(compressed, limit, stop); });
+    } catch (const std::system_error&) {
+        // no thread to be had: the verdict is taken after libdeflate
+    }
     std::size_t used = 0, size = 0;
     // Bytes after the stream's end are left alone, as zlib leaves them.
     const libdeflate_result rc =
         libdeflate_zlib_decompress_ex(d, compressed.data(), compressed.size(), out, limit, &used, &size);
     libdeflate_free_decompressor(d);
     if (rc != LIBDEFLATE_SUCCESS) stop = true;
-    zlib.join();
+    if (zlib.joinable())
+        zlib.join();
+    else if (rc == LIBDEFLATE_SUCCESS)
+        verdict = ZlibVerdict(compressed, limit, stop);
     if (rc != LIBDEFLATE_SUCCESS || !verdict.Whole || verdict.Used != used || verdict.Size != size) {
         image.Clear();
         return false;
