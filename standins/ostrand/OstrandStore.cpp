@@ -966,6 +966,9 @@ void OstrandStore::Rename(const std::string& id, const std::string& name) {
     Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
+    if (!IsUtf8(name))
+        BadRequest("Новое имя объекта " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                   " не в кодировке UTF-8");
     Statement st(Db(), "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).Bind(2, name).Bind(3, NowText()).Run();
     NoteTreeChange({TreeChange::Rename, o.Id, name, {}, {}});
@@ -1145,8 +1148,12 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
 std::string UploadFileName(const std::string& given) {
     std::string name = BaseName(given);
     if (name.empty()) BadRequest("Не задано имя файла");
+    const std::string shown = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
     if (name == "." || name == ".." || name.find('\0') != std::string::npos)
-        BadRequest("Недопустимое имя файла: " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+        BadRequest("Недопустимое имя файла: " + shown);
+    if (!IsUtf8(name))
+        BadRequest("Имя файла " + shown +
+                   " не в кодировке UTF-8: имя файла в запросе на загрузку должно быть передано в UTF-8");
     return name;
 }
 

@@ -260,7 +260,7 @@ private:
 };
 
 // The name an upload is kept under: the last part of the given path; RequestError 400 when that
-// is empty, "." or ".." or holds a NUL byte.
+// is empty, "." or "..", holds a NUL byte or is not UTF-8.
 std::string UploadFileName(const std::string& given);
 // "YYYY-MM-DDThh:mm:ss.fff" of the current UTC time.
 std::string NowText();

@@ -2,6 +2,7 @@
 // requests without a token, slow clients, malformed requests and upload names.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/DemoLoader.h"
 #include "standins/ostrand/OstrandServer.h"
 #include "standins/ostrand/OstrandStore.h"
 #include "tests/standins/ostrand/HttpClient.h"
@@ -358,6 +359,40 @@ TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
     HttpAnswer ok = upload("dir/plan.txt");
     ASSERT_EQ(ok.Status, 200) << ok.Body;
     EXPECT_EQ(ok.Json()["Name"], "plan.txt");
+}
+
+// Names that are not UTF-8 (as a client writing its code page sends them) are refused with the
+// server's own message and stored nowhere, where they had made answers the JSON library could
+// not write.
+TEST_F(OstrandLaunched, NamesThatAreNotUtf8AreRefusedSayingSo) {
+    // "отчёт.txt" in cp1251, then forms no UTF-8 decoder takes
+    const std::string cp1251 = "\xEE\xF2\xF7\xB8\xF2.txt";
+    for (const std::string& name : {cp1251, std::string("\xC0\xAF.txt"), std::string("\xED\xA0\x80.txt"),
+                                    std::string("\xF4\x90\x80\x80.txt"), std::string("a\xE2\x82")}) {
+        SCOPED_TRACE(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+        const std::string b = "cvb0undary";
+        HttpAnswer a =
+            Api->Request("POST", "api/content",
+                         "--" + b + "\r\nContent-disposition: form-data; filename=\"" + name +
+                             "\"\r\nContent-Type: application/octet-stream\r\n\r\ndata\r\n--" + b + "--\r\n",
+                         {"Authorization: Bearer " + Api->Token(), "Content-Type: multipart/form-data; boundary=" + b});
+        EXPECT_EQ(a.Status, 400) << a.Body;
+        const std::string message = a.Json().value("Message", "");
+        EXPECT_TRUE(Has(message, "не в кодировке UTF-8")) << message;
+        EXPECT_FALSE(Has(message, "json.exception")) << message;
+    }
+    // a new name of an object, and a parameter quoted in a refusal
+    HttpAnswer renamed = Api->Request("PUT", "api/objects/" + DemoObjectId("room101_001") + "/name?new=%EE%F2%F7%B8%F2",
+                                      {}, ApiHeaders());
+    EXPECT_EQ(renamed.Status, 400) << renamed.Body;
+    EXPECT_TRUE(Has(renamed.Json().value("Message", ""), "не в кодировке UTF-8")) << renamed.Body;
+    HttpAnswer object = Api->Get("objects/" + DemoObjectId("room101_001"));
+    EXPECT_EQ(object.Status, 200) << object.Body;
+    HttpAnswer page = Api->Request(
+        "GET", "api/objects/" + DemoObjectId("room101_001") + "/collections?attributeId=x&Skip=%EE", {}, ApiHeaders());
+    EXPECT_EQ(page.Status, 400) << page.Body;
+    EXPECT_TRUE(Has(page.Json().value("Message", ""), "Неверный параметр Skip")) << page.Body;
+    ExpectAlive();
 }
 
 TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
