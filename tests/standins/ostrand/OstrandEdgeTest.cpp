@@ -82,9 +82,15 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // A plain TCP connection to the server, for requests no HTTP library would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : FSock(socket(AF_INET, SOCK_STREAM, 0)) {
+    // from: the loopback address the connection comes from (a peer of its own); none: the kernel's choice
+    explicit RawConnection(int port, const char* from = nullptr) : FSock(socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
+        if (from) {
+            inet_pton(AF_INET, from, &addr.sin_addr);
+            if (FSock < 0 || bind(FSock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                throw std::runtime_error(std::string("cannot bind to ") + from);
+        }
         addr.sin_port = htons(static_cast<uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (FSock < 0 || connect(FSock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
@@ -115,6 +121,14 @@ public:
             got.append(buf, static_cast<size_t>(n));
         }
         return got;
+    }
+
+    // True when the peer ends the stream within the time, having sent nothing.
+    bool EndedBySilentPeer(std::chrono::milliseconds within) {
+        pollfd p{FSock, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(within.count())) <= 0) return false;
+        char byte;
+        return recv(FSock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
 
     // Sends a byte every 20 ms for the time: true as soon as the peer has reset the connection
@@ -302,6 +316,25 @@ TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
         std::string raw = slow.front()->Receive(std::chrono::seconds(3));
         EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 80);
     }
+}
+
+// One client without a token that holds the whole table of 4 096 connections, sending nothing,
+// shuts no one out: each ordinary request takes the place of one of them.
+TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
+        files.rlim_cur = 4400;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 4096; ++i) silent.push_back(std::make_unique<RawConnection>(Server.Port()));
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+        HttpAnswer a = Api->Get("settings/branding");
+        if (a.Status == 200) ++answered;
+    }
+    EXPECT_EQ(answered, 30) << "ordinary requests were refused beside a full table of silent connections";
 }
 
 TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
@@ -793,6 +826,72 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
     EXPECT_TRUE(WaitFor([&] { return Server->Connections().Draining == bound; }, 10000, 20));
     EXPECT_FALSE(next.ResetWhileSending(std::chrono::milliseconds(300)))
         << "a client within the bound again was closed";
+}
+
+// A full table of connections gives way to new clients at the cost of connections that have sent no
+// complete head, the oldest of the peer that holds most of them first; a peer's silent connections
+// had kept every other client out. Connections with whole heads keep their places, and a table of
+// only those closes a new connection.
+TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
+    ServerOptions options;
+    options.Connections.MaxConnections = 48;
+    options.Connections.DrainSeconds = 60;
+    Start(options);
+    // answered, with a body left to read away: a whole head, no longer silent
+    const std::string unread = "PUT /api/objects/" + kRoom +
+                               "/attributes HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
+                               "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
+    auto answered = [&](RawConnection& c) {
+        if (!c.Send(unread)) return std::string("not sent");
+        std::string raw;
+        bool ended = false;
+        for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos && !ended; ++k)
+            raw += c.Receive(std::chrono::milliseconds(100), &ended);
+        return raw.substr(0, 12);
+    };
+    std::vector<std::unique_ptr<RawConnection>> heads, few, many;
+    for (int i = 0; i < 16; ++i) {
+        heads.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+        ASSERT_EQ(answered(*heads.back()), "HTTP/1.1 401") << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == 16; }, 10000, 20));
+    // the older silent connections of a peer that holds fewer, then one peer's many
+    for (int i = 0; i < 8; ++i) few.push_back(std::make_unique<RawConnection>(Port, "127.0.0.3"));
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 24; }, 10000, 20));
+    for (int i = 0; i < 24; ++i) many.push_back(std::make_unique<RawConnection>(Port, "127.0.0.4"));
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 48; }, 10000, 20));
+
+    // each ordinary request finds the table full again: that peer connects once more after it
+    for (int i = 0; i < 20; ++i) {
+        HttpAnswer a = Api->Get("settings/branding");
+        ASSERT_EQ(a.Status, 200) << "ordinary request " << i << " was shut out: " << a.Error;
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 47; }, 10000, 20));
+        many.push_back(std::make_unique<RawConnection>(Port, "127.0.0.4"));
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 48; }, 10000, 20));
+    }
+    EXPECT_EQ(Server->Connections().GaveWay, 20u);
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(many[i]->EndedBySilentPeer(std::chrono::milliseconds(i < 20 ? 2000 : 0)), i < 20)
+            << "silent connection " << i << " of the peer that held most";
+    for (auto& c : few) EXPECT_FALSE(c->EndedBySilentPeer(std::chrono::milliseconds(0))) << "of the peer with fewer";
+    EXPECT_EQ(Server->Connections().Draining, 16u);
+
+    // a table of connections with whole heads only: the new one is closed, none of them
+    few.clear();
+    many.clear();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 16; }, 10000, 20));
+    for (int i = 16; i < 48; ++i) {
+        heads.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+        ASSERT_EQ(answered(*heads.back()), "HTTP/1.1 401") << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == 48; }, 10000, 20));
+    EXPECT_NE(Api->Get("settings/branding").Status, 200);
+    EXPECT_EQ(Server->Connections().GaveWay, 20u);
+    EXPECT_EQ(Server->Connections().Draining, 48u);
+    heads.pop_back();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 47; }, 10000, 20));
+    HttpAnswer again = Api->Get("settings/branding");
+    EXPECT_EQ(again.Status, 200) << again.Error;
 }
 
 // A refused upload is readable by a client that sends its whole body before it reads: the server
