@@ -91,9 +91,9 @@ bool CarriesBody(const httplib::Request& req) {
 }
 
 // What a request reads its body for, and what that takes beyond the body: a JSON body its
-// parse, the token form its fields; an upload's file is written out of the body in place, only
-// its answer is built.
-size_t FileInPlace(size_t) { return 16384; }
+// parse, the token form its fields; an upload's file is written out of the body in place, through
+// the store's write path, and its answer built.
+size_t FileInPlace(size_t bytes) { return 16384 + OstrandStore::UploadHolds(bytes); }
 size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
 
 // Reads the body through the library (which inflates a gzip or deflate encoding) and stops

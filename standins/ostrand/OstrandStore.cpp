@@ -158,7 +158,9 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
         ++store.FWriteWaiters;
         FWriteLock = std::unique_lock(store.FWriteMutex);
         --store.FWriteWaiters;
-        if (write && store.FShared) {
+        if (kind == WriteAlone) {
+            if (store.FBatchOpen) store.CommitBatch();
+        } else if (write && store.FShared) {
             store.JoinBatch();
             FBatched = true;
         }
@@ -210,10 +212,14 @@ void OstrandStore::LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed) {
     }
     const uint64_t batch = FBatch;
     if (FWriteWaiters.load() > 0) {
-        // the next writer goes on in the same transaction; its last one commits
+        // the next writer goes on in the same transaction; its last one (or a write alone) commits
         FBatchCommitted.wait(lock, [&] { return FCommitted >= batch; });
         return;
     }
+    CommitBatch();
+}
+
+void OstrandStore::CommitBatch() {
     try {
         FDb.CommitOuter();
     } catch (const std::exception& e) {
@@ -222,7 +228,7 @@ void OstrandStore::LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed) {
     }
     FBatchOpen = false;
     EndWrite(FBatchFailed);
-    FCommitted = batch;
+    FCommitted = FBatch;
     ++FBatch;
     FBatchCommitted.notify_all();
 }
@@ -1157,10 +1163,19 @@ std::string UploadFileName(const std::string& given) {
     return name;
 }
 
+namespace {
+// The writer's cache while an upload's pages pass through it: it had filled the whole cache.
+constexpr size_t kUploadCache = 2u << 20;
+}  // namespace
+
+// the log's index takes 32 KiB for each 4 096 pages written
+size_t OstrandStore::UploadHolds(size_t bytes) { return kUploadCache + bytes / 512 + (64u << 10); }
+
 Json OstrandStore::Upload(const std::string& fileName, std::string_view data) {
     std::string name = UploadFileName(fileName);
-    Scope scope(*this, true);
+    Scope scope(*this, Scope::WriteAlone);
     std::string token = RandomToken(24);
+    SqliteDb::CacheBound cache(Db(), kUploadCache);
     // the bytes go into the row in pieces: binding them whole took a copy, and the row's record another
     Transaction tx(Db());
     Statement st(Db(), "INSERT INTO uploads(token, name, created, data) VALUES(?1, ?2, ?3, ?4)");

@@ -983,3 +983,53 @@ TEST(OstrandUploads, AnUploadStaysWithinTheBudgetAndGzipUploadsAreTaken) {
         }
     }
 }
+
+// Uploads that take the whole budget at once: the server grows by no more than the budget. What an
+// upload held beside its body (the writer's whole cache as the file's pages passed through it, and
+// the copy of the cache a write in the group's transaction made) had taken it a tenth and more
+// beyond.
+TEST(OstrandUploads, ConcurrentUploadsOfAFullBudgetStayWithinIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the budget";
+#endif
+    constexpr int kBudgetMiB = 512;
+    struct Row {
+        int Uploads;
+        size_t MiB;
+    } rows[] = {{2, 250}, {3, 170}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Uploads) + " uploads of " + std::to_string(row.MiB) + " MiB");
+        OstrandStandin server({.BodyBudgetMiB = kBudgetMiB});
+        HttpClient api(server.BaseUrl());
+        ASSERT_FALSE(api.Login(server.User(), server.Password(), server.ClientId(), server.ClientSecret()).empty());
+        const std::string boundary = "cvb0undary";
+        std::string data(row.MiB << 20, '\0');
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
+        const std::string body = Multipart(boundary, data);
+        data = std::string();
+        const std::vector<std::string> headers = {"Authorization: Bearer " + api.Token(),
+                                                  "Content-Type: multipart/form-data; boundary=" + boundary};
+        const ProcessMemory before = MemoryOf(server.Pid());
+        std::vector<HttpAnswer> answers(row.Uploads);
+        std::atomic<int> busy{0};
+        {
+            std::vector<std::thread> clients;
+            for (int i = 0; i < row.Uploads; ++i)
+                clients.emplace_back([&, i] {
+                    // a client told to wait sends again after Retry-After, up to thirty times
+                    for (int attempt = 0; attempt < 30; ++attempt) {
+                        answers[i] = api.Request("POST", "api/content", body, headers);
+                        if (answers[i].Status != 503) break;
+                        ++busy;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1000 + i * 150));
+                    }
+                });
+            for (auto& t : clients) t.join();
+        }
+        const ProcessMemory after = MemoryOf(server.Pid());
+        for (int i = 0; i < row.Uploads; ++i) EXPECT_EQ(answers[i].Status, 200) << answers[i].Error << answers[i].Body;
+        EXPECT_LE(after.Peak, before.Resident + (size_t(kBudgetMiB) << 20))
+            << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
+            << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times an upload was told to wait)";
+    }
+}
