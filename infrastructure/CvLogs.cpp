@@ -521,12 +521,12 @@ void Emit(std::string_view text, TuLogLevel level) {
     }
 }
 
-// The source and the text of a record, each cut to its own limit, so that a long source does not
-// shorten the text.
+// The source and the text of a record within the record's kLogMaxText bytes: the source is cut
+// first, so that a long source does not take the text's room.
 std::string Joined(std::string_view source, std::string_view msg) {
     std::string s(source.substr(0, kLogMaxSource - 1));
     s += ' ';
-    s += msg.substr(0, kLogMaxText);
+    s += msg.substr(0, kLogMaxText - s.size());
     return s;
 }
 
@@ -574,9 +574,7 @@ void Log::Error(std::string_view source, std::string_view msg) { Emit(Joined(sou
 void Log::Fatal(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogFATAL); }
 
 void Log::Exception(std::string_view source, const std::exception* e) {
-    std::string text = "EXCEPTION " + std::string(source) + " ";
-    text += e ? ExceptionClassName(*e) + ": " + e->what() : std::string("nil");
-    Emit(text, ulogFATAL);
+    Emit(Joined("EXCEPTION " + std::string(source), e ? ExceptionClassName(*e) + ": " + e->what() : "nil"), ulogFATAL);
 }
 
 void Log::CaughtException(std::string_view source, const std::exception& e) {

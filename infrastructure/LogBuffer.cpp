@@ -80,7 +80,7 @@ TLogBufferWriter::TLogBufferWriter(uint8_t* buffer, uint32_t position) : FBuffer
 }
 
 uint32_t TLogBufferWriter::Need(const TLogInfo& info) {
-    return 28 + Cut(info.ThreadName, kLogMaxThreadName) + Cut(info.Value, kLogMaxValue);
+    return 28 + Cut(info.ThreadName, kLogMaxThreadName) + Cut(info.Value, kLogMaxText);
 }
 
 bool TLogBufferWriter::HasSpace(uint32_t need) const {
@@ -131,7 +131,7 @@ bool TLogBufferWriter::WriteRecord(const TLogInfo& info, int timeoutMs) {
     PutInt(info.Level);
     PutString(info.ThreadName, kLogMaxThreadName);
     PutInt(static_cast<int32_t>(info.ThreadID));
-    PutString(info.Value, kLogMaxValue);
+    PutString(info.Value, kLogMaxText);
     uint64_t bits;
     std::memcpy(&bits, &info.Time, 8);
     PutInt(static_cast<int32_t>(static_cast<uint32_t>(bits)));
@@ -257,8 +257,7 @@ bool TLogBufferReader::ReadAvailable() {
             TLogInfo& info = FRecord;
             info.Level = static_cast<TuLogLevel>(level & 0xFF);
             int32_t tid, lo, hi;
-            if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value, kLogMaxValue) || !c.Int(lo) ||
-                !c.Int(hi))
+            if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value) || !c.Int(lo) || !c.Int(hi))
                 return damaged(start, "a field runs past the buffer end");
             info.ThreadID = static_cast<uint32_t>(tid);
             uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32 | static_cast<uint32_t>(lo);

@@ -27,11 +27,11 @@ constexpr uint32_t kLogBufferSize = 0x200000;
 // A record that ends beyond this offset is followed by a wrap marker.
 constexpr uint32_t kLogBufferEnd = 0x1FD800;
 constexpr uint32_t kLogFirstRecord = 4;
-// Texts are cut to this many bytes, and the source that the facade puts before a text (its
-// category and a space) to kLogMaxSource more: a record's text field holds at most kLogMaxValue.
+// Texts are cut to this many bytes; the reader takes no longer one. The source that the facade
+// puts before a text (its category and a space) is cut to kLogMaxSource bytes first, and the text
+// to what is left, so that a long source leaves the text all but kLogMaxSource bytes.
 constexpr uint32_t kLogMaxText = 8192;
 constexpr uint32_t kLogMaxSource = 512;
-constexpr uint32_t kLogMaxValue = kLogMaxText + kLogMaxSource;
 // Thread names are cut shorter, so that the largest record and its wrap marker fit behind
 // kLogBufferEnd.
 constexpr uint32_t kLogMaxThreadName = 1024;
@@ -50,8 +50,7 @@ public:
     explicit TLogBufferWriter(uint8_t* buffer, uint32_t position = kLogFirstRecord);
 
     uint32_t Position() const { return FPos; }
-    // The room a log record takes: 28 bytes of fixed fields and its (cut) texts. The text is cut
-    // to kLogMaxValue bytes (the facade has cut its parts already).
+    // The room a log record takes: 28 bytes of fixed fields and its (cut) texts.
     static uint32_t Need(const TLogInfo& info);
     bool HasSpace(uint32_t need) const;
     // Waits for space in steps of 1 ms up to timeoutMs, then writes the record; false when no

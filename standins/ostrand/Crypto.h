@@ -1,6 +1,8 @@
 #pragma once
-// Random identifiers, hashes and salted password hashes of the stand-in server (OpenSSL).
+// Random identifiers, hashes and salted password hashes of the stand-in server (OpenSSL), and the
+// checks of identifiers and texts that requests carry.
 #include <string>
+#include <string_view>
 
 namespace cvp::standin {
 
@@ -25,5 +27,8 @@ bool VerifySecret(const std::string& secret, const std::string& hashed);
 // True for a GUID text without braces (either case of hexadecimal digits).
 bool IsGuid(const std::string& text);
 std::string Lower(std::string text);
+// True for well-formed UTF-8 (no overlong forms, surrogates or code points beyond U+10FFFF), as a
+// JSON text must be.
+bool IsUtf8(std::string_view text);
 
 }  // namespace cvp::standin

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <list>
 #include <string>
 #include <string_view>
 
@@ -244,6 +245,10 @@ public:
         return Step::WantRead;
     }
     bool Draining = false;  // its answer is sent: the front reads the rest away, then closes it
+    std::string Peer;       // the peer's address without its port
+    // in the front's list of its peer's connections that have sent no complete head
+    bool Silent = false;
+    std::list<Connection*>::iterator SilentAt;
 
 private:
     bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }

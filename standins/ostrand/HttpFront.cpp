@@ -17,6 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <list>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace cvp::standin {
@@ -90,6 +93,9 @@ struct ConnectionFront::Impl {
     std::atomic<bool> ServedSinceTrim{false};
     std::atomic<Clock::rep> LastServed{0};  // when a worker last ended, on the steady clock
     std::atomic<uint64_t> Trims{0};
+    std::atomic<uint64_t> GaveWay{0};
+    // the held connections that have sent no complete head, by peer, each list oldest first
+    std::unordered_map<std::string, std::list<Connection*>> Silent;
 
     // A worker's time on a connection, noted for the trim once the workers are quiet.
     struct Serve {
@@ -147,7 +153,10 @@ struct ConnectionFront::Impl {
 
     void Accept(int listening) {
         for (;;) {
-            int sock = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            sockaddr_storage peer{};
+            socklen_t peerLength = sizeof peer;
+            int sock =
+                ::accept4(listening, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (sock < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 // out of descriptors: the backlog keeps the rest for a later round
@@ -155,7 +164,7 @@ struct ConnectionFront::Impl {
                 return;
             }
             ++Accepted;
-            if (Open >= Limits.MaxConnections) {
+            if (Open >= Limits.MaxConnections && !GiveWay()) {
                 ::close(sock);
                 continue;
             }
@@ -172,9 +181,51 @@ struct ConnectionFront::Impl {
             }
             ++Open;
             auto* c = new Connection(sock, ssl, Stopping, Limits);
+            c->Peer = AddressOf(peer);
             c->SetDeadline(After(Tls ? Limits.HeaderSeconds : Limits.IdleSeconds));
             Hold(c);
         }
+    }
+
+    // The address of a peer without its port, as bytes.
+    static std::string AddressOf(const sockaddr_storage& peer) {
+        if (peer.ss_family == AF_INET) {
+            const auto& in = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+            return std::string(reinterpret_cast<const char*>(&in), sizeof in);
+        }
+        if (peer.ss_family == AF_INET6) {
+            const auto& in = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+            return std::string(reinterpret_cast<const char*>(&in), sizeof in);
+        }
+        return {};
+    }
+
+    // Keeps the list of silent connections: held, not answered, without a complete head.
+    void NoteSilence(Connection* c) {
+        const bool silent = c->Waiting && !c->Draining && !c->HeadArrived();
+        if (silent == c->Silent) return;
+        auto& list = Silent[c->Peer];
+        if (silent) {
+            c->SilentAt = list.insert(list.end(), c);
+        } else {
+            list.erase(c->SilentAt);
+            if (list.empty()) Silent.erase(c->Peer);
+        }
+        c->Silent = silent;
+    }
+
+    // The table is full: the oldest silent connection of the peer that holds most of them is
+    // closed; false when there is none.
+    bool GiveWay() {
+        auto most = Silent.end();
+        for (auto it = Silent.begin(); it != Silent.end(); ++it)
+            if (most == Silent.end() || it->second.size() > most->second.size()) most = it;
+        if (most == Silent.end()) return false;
+        Connection* c = most->second.front();
+        Release(c);
+        Close(c);
+        ++GaveWay;
+        return true;
     }
 
     // Takes a connection into the wait for its next request's headers.
@@ -190,6 +241,7 @@ struct ConnectionFront::Impl {
         epoll_ctl(Epoll, EPOLL_CTL_DEL, c->socket(), nullptr);
         Held.erase(c);
         c->Waiting = false;
+        NoteSilence(c);
     }
 
     void Advance(Connection* c) {
@@ -226,6 +278,7 @@ struct ConnectionFront::Impl {
 
     // Waits for the connection's socket to be ready for events.
     void Watch(Connection* c, uint32_t events) {
+        NoteSilence(c);
         epoll_event ev{};
         ev.events = events | EPOLLRDHUP;
         ev.data.ptr = c;
@@ -395,7 +448,8 @@ bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
 void ConnectionFront::Stop() { F->Stopping = true; }
 
 FrontStats ConnectionFront::Stats() const {
-    return {F->Accepted.load(), F->Open.load(), F->BodyReaders.load(), F->Draining.load(), F->Trims.load()};
+    return {F->Accepted.load(), F->Open.load(),  F->BodyReaders.load(),
+            F->Draining.load(), F->Trims.load(), F->GaveWay.load()};
 }
 
 }  // namespace cvp::standin

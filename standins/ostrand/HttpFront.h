@@ -4,7 +4,8 @@
 // a worker take the connection, run the library's request processing on it and give it
 // back for its next request. A client that sends its headers slowly, or keeps an idle
 // connection open, therefore holds no worker. Deadlines for the headers, the body and idle
-// keep-alive connections, a cap on open connections, TCP_NODELAY, a listen backlog of its
+// keep-alive connections, a cap on open connections (a full table gives way to new clients at the
+// cost of connections that have sent nothing whole), TCP_NODELAY, a listen backlog of its
 // own. Plain TCP or TLS (OpenSSL, the handshake done without a worker too).
 #include <httplib.h>
 
@@ -44,8 +45,11 @@ struct ConnectionLimits {
     // Once no worker has served a request for so long after serving, the front's thread has the
     // allocator give back what the requests freed (the arenas keep it otherwise); 0: never.
     int QuietTrimMs = 200;
-    size_t MaxConnections = 4096;  // open connections; a connection beyond is closed at once
-    int Backlog = 1024;            // connections the kernel holds until they are accepted
+    // Open connections. A connection beyond takes the place of one that has sent no complete head
+    // (new, idle or inside its head), the oldest of the peer that holds most of them; when there is
+    // none, it is closed at once.
+    size_t MaxConnections = 4096;
+    int Backlog = 1024;  // connections the kernel holds until they are accepted
 };
 
 struct FrontStats {
@@ -54,6 +58,7 @@ struct FrontStats {
     size_t BodyReaders = 0;  // workers reading a body the front could not wait for, now
     size_t Draining = 0;     // connections answered whose unread rest the front reads away, now
     uint64_t Trims = 0;      // times the allocator gave memory back after the workers fell quiet
+    uint64_t GaveWay = 0;    // connections closed to make room for new ones, since the start
 };
 
 // Marks the connection of the request being handled on this thread for closing after its

@@ -39,7 +39,11 @@ void Reply(httplib::Response& res, int status, const Json& body) {
     res.set_content(body.dump(), kJson);
 }
 
-void Message(httplib::Response& res, int status, const std::string& text) { Reply(res, status, {{"Message", text}}); }
+// A refusal's text may quote what the request sent, which need not be UTF-8.
+void Message(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(Json{{"Message", text}}.dump(-1, ' ', false, Json::error_handler_t::replace), kJson);
+}
 
 // The memory for request bodies is spent for the moment.
 void Busy(httplib::Response& res) {
@@ -69,6 +73,17 @@ std::string Trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// The credentials of an Authorization header of the scheme, whose name is compared without
+// regard to case; false for another scheme.
+bool Credentials(const httplib::Request& req, std::string_view scheme, std::string& credentials) {
+    const std::string header = req.get_header_value("Authorization");
+    if (header.size() <= scheme.size() || Lower(header.substr(0, scheme.size())) != scheme ||
+        header[scheme.size()] != ' ')
+        return false;
+    credentials = Trim(header.substr(scheme.size() + 1));
+    return !credentials.empty();
+}
+
 // Content-Length or Transfer-Encoding: the request carries a body.
 bool CarriesBody(const httplib::Request& req) {
     if (req.has_header("Transfer-Encoding")) return true;
@@ -76,9 +91,9 @@ bool CarriesBody(const httplib::Request& req) {
 }
 
 // What a request reads its body for, and what that takes beyond the body: a JSON body its
-// parse, the token form its fields; an upload's file is written out of the body in place, only
-// its answer is built.
-size_t FileInPlace(size_t) { return 16384; }
+// parse, the token form its fields; an upload's file is written out of the body in place, through
+// the store's write path, and its answer built.
+size_t FileInPlace(size_t bytes) { return 16384 + OstrandStore::UploadHolds(bytes); }
 size_t FormFields(size_t bytes) { return 4 * bytes + 4096; }
 
 // Reads the body through the library (which inflates a gzip or deflate encoding) and stops
@@ -254,10 +269,8 @@ bool OstrandServer::TakeFault(const std::string& kind, const std::string& path) 
 }
 
 bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
-    const std::string header = req.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) return false;
-    std::string token = Trim(header.substr(prefix.size()));
+    std::string token;
+    if (!Credentials(req, "bearer", token)) return false;
     auto found = FStore.FindToken(Sha256Hex(token), NowSeconds());
     if (!found) return false;
     user = *found;
@@ -322,9 +335,8 @@ Json OstrandServer::JsonBody(const Body& body) const {
 }
 
 bool OstrandServer::KnownClient(const httplib::Request& req) const {
-    const std::string auth = req.get_header_value("Authorization");
-    std::string decoded;
-    if (auth.rfind("Basic ", 0) != 0 || !Base64Decode(Trim(auth.substr(6)), decoded)) return false;
+    std::string encoded, decoded;
+    if (!Credentials(req, "basic", encoded) || !Base64Decode(encoded, decoded)) return false;
     size_t colon = decoded.find(':');
     return colon != std::string::npos && FAccounts.CheckClient(decoded.substr(0, colon), decoded.substr(colon + 1));
 }

@@ -158,7 +158,9 @@ OstrandStore::Scope::Scope(OstrandStore& store, Kind kind)
         ++store.FWriteWaiters;
         FWriteLock = std::unique_lock(store.FWriteMutex);
         --store.FWriteWaiters;
-        if (write && store.FShared) {
+        if (kind == WriteAlone) {
+            if (store.FBatchOpen) store.CommitBatch();
+        } else if (write && store.FShared) {
             store.JoinBatch();
             FBatched = true;
         }
@@ -210,10 +212,14 @@ void OstrandStore::LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed) {
     }
     const uint64_t batch = FBatch;
     if (FWriteWaiters.load() > 0) {
-        // the next writer goes on in the same transaction; its last one commits
+        // the next writer goes on in the same transaction; its last one (or a write alone) commits
         FBatchCommitted.wait(lock, [&] { return FCommitted >= batch; });
         return;
     }
+    CommitBatch();
+}
+
+void OstrandStore::CommitBatch() {
     try {
         FDb.CommitOuter();
     } catch (const std::exception& e) {
@@ -222,7 +228,7 @@ void OstrandStore::LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed) {
     }
     FBatchOpen = false;
     EndWrite(FBatchFailed);
-    FCommitted = batch;
+    FCommitted = FBatch;
     ++FBatch;
     FBatchCommitted.notify_all();
 }
@@ -966,6 +972,9 @@ void OstrandStore::Rename(const std::string& id, const std::string& name) {
     Scope scope(*this, true);
     ObjectInfo o = RequireObject(id);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos) BadRequest("Не задано имя объекта");
+    if (!IsUtf8(name))
+        BadRequest("Новое имя объекта " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                   " не в кодировке UTF-8");
     Statement st(Db(), "UPDATE objects SET name = ?2, modified = ?3 WHERE id = ?1");
     st.Bind(1, o.Id).Bind(2, name).Bind(3, NowText()).Run();
     NoteTreeChange({TreeChange::Rename, o.Id, name, {}, {}});
@@ -1145,15 +1154,28 @@ void OstrandStore::RemoveCollectionLink(const std::string& ownerId, const std::s
 std::string UploadFileName(const std::string& given) {
     std::string name = BaseName(given);
     if (name.empty()) BadRequest("Не задано имя файла");
+    const std::string shown = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
     if (name == "." || name == ".." || name.find('\0') != std::string::npos)
-        BadRequest("Недопустимое имя файла: " + Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+        BadRequest("Недопустимое имя файла: " + shown);
+    if (!IsUtf8(name))
+        BadRequest("Имя файла " + shown +
+                   " не в кодировке UTF-8: имя файла в запросе на загрузку должно быть передано в UTF-8");
     return name;
 }
 
+namespace {
+// The writer's cache while an upload's pages pass through it: it had filled the whole cache.
+constexpr size_t kUploadCache = 2u << 20;
+}  // namespace
+
+// the log's index takes 32 KiB for each 4 096 pages written
+size_t OstrandStore::UploadHolds(size_t bytes) { return kUploadCache + bytes / 512 + (64u << 10); }
+
 Json OstrandStore::Upload(const std::string& fileName, std::string_view data) {
     std::string name = UploadFileName(fileName);
-    Scope scope(*this, true);
+    Scope scope(*this, Scope::WriteAlone);
     std::string token = RandomToken(24);
+    SqliteDb::CacheBound cache(Db(), kUploadCache);
     // the bytes go into the row in pieces: binding them whole took a copy, and the row's record another
     Transaction tx(Db());
     Statement st(Db(), "INSERT INTO uploads(token, name, created, data) VALUES(?1, ?2, ?3, ?4)");

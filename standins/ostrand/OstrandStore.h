@@ -136,6 +136,9 @@ public:
                        const std::vector<std::string>& targets);
     void RemoveCollectionLink(const std::string& ownerId, const std::string& linkId);
     Json Upload(const std::string& fileName, std::string_view data);
+    // What writing an upload of so many bytes holds beside its bytes: the writer's cache, bounded
+    // while the file's pages pass through it, and the log's index of those pages.
+    static size_t UploadHolds(size_t bytes);
     // The bytes of a stored file by id, or of an upload by its temporary token.
     std::optional<std::string> Content(const std::string& idOrToken);
 
@@ -157,8 +160,11 @@ private:
     static thread_local Binding tBinding;
     class Scope {
     public:
-        // A write that changes no object, class or value (a token) leaves the kept tree valid.
-        enum Kind { Read, Write, WriteBesideTree };
+        // A write that changes no object, class or value (a token) leaves the kept tree valid. A
+        // large write (an upload's file) commits the group under way and is made in a transaction
+        // of its own: inside the group's, its savepoint copied into memory the pages the group had
+        // left in the cache as they were written out.
+        enum Kind { Read, Write, WriteBesideTree, WriteAlone };
         Scope(OstrandStore& store, bool write) : Scope(store, write ? Write : Read) {}
         Scope(OstrandStore& store, Kind kind);
         ~Scope();
@@ -181,6 +187,7 @@ private:
     // before it is kept. Only for a store in a file.
     void JoinBatch();  // under the write lock, at an outer write's start
     void LeaveBatch(std::unique_lock<std::mutex>& lock, bool failed);  // at its end
+    void CommitBatch();                                                // under the write lock
     // The connection of the current scope.
     SqliteDb& Db();
     using AttributeList = std::shared_ptr<const std::vector<AttributeDef>>;
@@ -260,7 +267,7 @@ private:
 };
 
 // The name an upload is kept under: the last part of the given path; RequestError 400 when that
-// is empty, "." or ".." or holds a NUL byte.
+// is empty, "." or "..", holds a NUL byte or is not UTF-8.
 std::string UploadFileName(const std::string& given);
 // "YYYY-MM-DDThh:mm:ss.fff" of the current UTC time.
 std::string NowText();

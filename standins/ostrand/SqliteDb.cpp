@@ -253,6 +253,20 @@ void SqliteDb::LimitCache(size_t bytes) {
     Exec("PRAGMA cache_size = " + std::to_string(std::max<size_t>(bytes / (page + kPageRecord), 16)));
 }
 
+SqliteDb::CacheBound::CacheBound(SqliteDb& db, size_t bytes) : FDb(db) {
+    {
+        Statement st(FDb, "PRAGMA cache_size");
+        if (st.Step()) FSaved = st.Int(0);
+    }
+    FDb.LimitCache(bytes);
+}
+
+SqliteDb::CacheBound::~CacheBound() {
+    try {
+        FDb.Exec("PRAGMA cache_size = " + std::to_string(FSaved));
+    } catch (...) {}
+}
+
 size_t SqliteDb::CacheUsed() const {
     int used = 0, highest = 0;
     sqlite3_db_status(FDb, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);

@@ -76,6 +76,18 @@ public:
     void LimitCache(size_t bytes);
     // The bytes the page cache holds now, its records of the pages included.
     size_t CacheUsed() const;
+    // Bounds the page cache as LimitCache does while it lives, then gives it its bound back.
+    class CacheBound {
+    public:
+        CacheBound(SqliteDb& db, size_t bytes);
+        ~CacheBound();
+        CacheBound(const CacheBound&) = delete;
+        CacheBound& operator=(const CacheBound&) = delete;
+
+    private:
+        SqliteDb& FDb;
+        int64_t FSaved = 0;  // the cache_size it had
+    };
     int64_t Changes() const;
     int64_t LastRowId() const;
     // Writes bytes over the start of a blob in place, a piece at a time, so that no copy of the

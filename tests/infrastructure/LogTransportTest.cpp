@@ -82,24 +82,24 @@ TEST(LogBuffer, ConsoleOptionsRecordByteForByte) {
 }
 
 TEST(LogBuffer, RecordLayoutCutsLongTexts) {
-    // the field holds a text of 8192 bytes with the facade's source before it
+    // no field carries more than 8192 bytes of text, the facade's source included
     TBuffer b;
     TLogBufferWriter w(b.Data());
     ASSERT_TRUE(w.WriteRecord(Info(std::string(9000, 'v'), ""), 0));
-    EXPECT_EQ(b.Int(4), 1);            // complete
-    EXPECT_EQ(b.Int(8), ulogINFO);     // level
-    EXPECT_EQ(b.Int(12), 0);           // empty thread name: a count of 0 and no bytes
-    EXPECT_EQ(b.Int(16), 77);          // thread id
-    EXPECT_EQ(b.Int(20), 8192 + 512);  // the text cut to 8192 bytes and 512 of its source
+    EXPECT_EQ(b.Int(4), 1);         // complete
+    EXPECT_EQ(b.Int(8), ulogINFO);  // level
+    EXPECT_EQ(b.Int(12), 0);        // empty thread name: a count of 0 and no bytes
+    EXPECT_EQ(b.Int(16), 77);       // thread id
+    EXPECT_EQ(b.Int(20), 8192);     // the text cut to 8192 bytes
     double t;
-    std::memcpy(&t, b.Data() + 24 + 8704, 8);
+    std::memcpy(&t, b.Data() + 24 + 8192, 8);
     EXPECT_EQ(t, 46000.25);
-    EXPECT_EQ(w.Position(), 4 + 28 + 8704u);
+    EXPECT_EQ(w.Position(), 4 + 28 + 8192u);
 
     TLogBufferReader r(b.Data());
     auto got = ReadAll(r);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].Value, std::string(8704, 'v'));
+    EXPECT_EQ(got[0].Value, std::string(8192, 'v'));
     EXPECT_EQ(got[0].ThreadID, 77u);
     EXPECT_EQ(got[0].Time, 46000.25);
 }
@@ -174,6 +174,7 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         {"negative thread name count", 8, -5, 4},
         {"thread name count past the end", 8, 0x7FFFFFF0, 4},
         {"text count above the limit", 16, 9000, 4},
+        {"text count one above the limit", 16, 8193, 4},
         {"text count past the buffer end", 16, 100, nearEnd},
         {"wrap marker in the middle of the buffer", 0, lrsWrap, 4},
         {"wrap marker just before the end offset", 0, lrsWrap, kLogBufferEnd - 40},

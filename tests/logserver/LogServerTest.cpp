@@ -161,15 +161,21 @@ TEST_F(LogServerTest, FileAndConsoleModesWriteEveryRecordInOrder) {
     }
 }
 
-// The cut of a long text applies to the text alone, not to it and its source ("Client ") together.
-TEST_F(LogServerTest, ALongTextIsCutApartFromItsSource) {
-    Start({"-log", "n:1:8192", "n:1:9000", "finish"});
+// A record carries at most 8192 bytes of text with its source; a long source is cut first, so that
+// it leaves the text all but 512 bytes.
+TEST_F(LogServerTest, ALongTextIsCutWithinTheRecordAndALongSourceFirst) {
+    Start({"-log", "n:1:8185", "n:1:9000", "s:9000:100", "s:9000:9000", "finish"});
     WaitEnd();
     std::vector<std::string> b = Bodies(Split(test::ReadFileText(LogFile()), "\r\n"));
-    ASSERT_EQ(b.size(), 5u);
-    EXPECT_EQ(b[2], Record(0, 8192)) << "a text of 8192 bytes is written whole";
-    EXPECT_EQ(b[3], Record(0, 9000).substr(0, std::string(" INFO Client ").size() + 8192))
-        << "a longer text is cut to 8192 bytes";
+    ASSERT_EQ(b.size(), 7u);
+    const std::string longSource = " INFO " + std::string(511, 's') + " ";
+    EXPECT_EQ(b[2], Record(0, 8185)) << "a text that fills the record with its source is written whole";
+    EXPECT_EQ(b[3], Record(0, 9000).substr(0, std::string(" INFO ").size() + 8192))
+        << "a longer text is cut with its source to 8192 bytes";
+    EXPECT_EQ(b[4], longSource + Record(0, 100).substr(std::string(" INFO Client ").size()))
+        << "a long source is cut, the text written whole";
+    EXPECT_EQ(b[5], longSource + Record(0, 9000).substr(std::string(" INFO Client ").size(), 8192 - 512))
+        << "a long source leaves the text 8192 - 512 bytes";
 }
 
 // 6 MB through the 2 MiB buffer, faster than the server writes them through to the disk.

@@ -2,6 +2,7 @@
 // the steps on its command line.
 //   logtransport_client <-log | -log2 | memory> step...
 //   n:COUNT:SIZE   COUNT records "record <i> " padded with 'x' to SIZE bytes (INFO)
+//   s:SOURCE:SIZE  one such record of SIZE bytes with a source of SOURCE bytes 's'
 //   w:COUNT        COUNT level-0 records "plain <i>"
 //   aux:JSON       one AUX record
 //   move:FILE      Log::MoveToPath(FILE)
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
                 if (text.size() < size) text.append(size - text.size(), 'x');
                 Log::Info("Client", text);
             }
+        } else if (step.rfind("s:", 0) == 0) {
+            auto colon = step.find(':', 2);
+            std::string text = "record 0 ";
+            text.append(std::stoul(step.substr(colon + 1)) - text.size(), 'x');
+            Log::Info(std::string(std::stoul(step.substr(2, colon - 2)), 's'), text);
         } else if (step.rfind("w:", 0) == 0) {
             int count = std::stoi(step.substr(2));
             for (int k = 0; k < count; ++k) Log::Write("plain " + std::to_string(k));

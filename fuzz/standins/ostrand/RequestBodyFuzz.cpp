@@ -3,8 +3,8 @@
 // the rest is the body. A refusal is a RequestError (400/404, 413 for a tree over its
 // allowance); anything else escaping, a crash or a hang is a fault. JSON bodies are parsed
 // within a budget, which must be whole again after each input, and the tree must equal the
-// library's own parse of the same text. Changes are undone and uploads only named, so the
-// store stays small.
+// library's own parse of the same text. An upload's name is taken only when it is UTF-8, as the
+// JSON library writes it. Changes are undone and uploads only named, so the store stays small.
 #include "standins/ostrand/Crypto.h"
 #include "standins/ostrand/OstrandStore.h"
 #include "standins/ostrand/RequestBody.h"
@@ -104,7 +104,16 @@ void Route(int route, const std::string& body) {
                 if (part->Data.data() < multipart.data() || end > multipart.data() + multipart.size() ||
                     std::string_view(end, multipart.data() + multipart.size() - end).rfind("\r\n--" + boundary, 0) != 0)
                     std::abort();
-                UploadFileName(part->Name);
+                // a name is refused unless it is UTF-8, as the answer that carries it must be
+                bool writable = true;
+                try {
+                    (void)Json(part->Name).dump();
+                } catch (const Json::exception&) {
+                    writable = false;
+                }
+                if (IsUtf8(part->Name) != writable) std::abort();
+                const std::string name = UploadFileName(part->Name);
+                if (!IsUtf8(name)) std::abort();
             }
             break;
         }

@@ -155,6 +155,54 @@ TEST(OstrandStoreThreads, ARefusedWriteAmongConcurrentOnesUndoesOnlyItsOwnChange
     }
 }
 
+// Uploads are written in transactions of their own among writes that share theirs: an upload that
+// finds a group open commits it first; every answered write and upload is in the file after.
+TEST(OstrandStoreThreads, UploadsAmongGroupedWritesKeepEveryAnsweredChange) {
+    cvp::test::TempDir dir;
+    const std::string path = (dir / "store.db").string();
+    std::mutex lock;
+    std::vector<std::string> objects;
+    std::vector<std::pair<std::string, std::string>> uploads;  // token, data
+    std::atomic<int> failures{0};
+    {
+        OstrandStore store(path);
+        store.AddClass({kRoomClass, "Помещение", "icon-room", "", 1, Json::array()});
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                try {
+                    for (int i = 0; i < 30; ++i) {
+                        if (t < 2) {
+                            // now and then a file larger than the writer's cache while uploading
+                            std::string data((i % 10 == 0 ? 6u << 20 : 3000u) + i, static_cast<char>('a' + t + i));
+                            const std::string token = store.Upload("f" + std::to_string(i) + ".bin", data)["TempToken"];
+                            std::lock_guard guard(lock);
+                            uploads.emplace_back(token, std::move(data));
+                        } else {
+                            const std::string id =
+                                store.AddObject("", "r" + std::to_string(t * 100 + i), kRoomClass, "", {1, "a"});
+                            std::lock_guard guard(lock);
+                            objects.push_back(id);
+                        }
+                    }
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            });
+        for (auto& thread : threads) thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    ASSERT_EQ(objects.size(), 6u * 30u);
+    ASSERT_EQ(uploads.size(), 2u * 30u);
+    OstrandStore fresh(path);
+    for (const std::string& id : objects) EXPECT_FALSE(fresh.ObjectJson(id).is_null()) << id;
+    for (const auto& [token, data] : uploads) {
+        auto kept = fresh.Content(token);
+        ASSERT_TRUE(kept.has_value()) << token;
+        EXPECT_TRUE(*kept == data) << token;
+    }
+}
+
 // The log is checkpointed into the file by a thread of its own once it holds the given pages:
 // the file grows while the writer only appends to the log.
 TEST(OstrandSqlite, TheLogIsCheckpointedBesideTheWriter) {

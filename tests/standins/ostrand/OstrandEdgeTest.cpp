@@ -2,6 +2,7 @@
 // requests without a token, slow clients, malformed requests and upload names.
 #include "standins/ostrand/Accounts.h"
 #include "standins/ostrand/Crypto.h"
+#include "standins/ostrand/DemoLoader.h"
 #include "standins/ostrand/OstrandServer.h"
 #include "standins/ostrand/OstrandStore.h"
 #include "tests/standins/ostrand/HttpClient.h"
@@ -81,9 +82,15 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // A plain TCP connection to the server, for requests no HTTP library would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : FSock(socket(AF_INET, SOCK_STREAM, 0)) {
+    // from: the loopback address the connection comes from (a peer of its own); none: the kernel's choice
+    explicit RawConnection(int port, const char* from = nullptr) : FSock(socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
+        if (from) {
+            inet_pton(AF_INET, from, &addr.sin_addr);
+            if (FSock < 0 || bind(FSock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                throw std::runtime_error(std::string("cannot bind to ") + from);
+        }
         addr.sin_port = htons(static_cast<uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (FSock < 0 || connect(FSock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
@@ -114,6 +121,14 @@ public:
             got.append(buf, static_cast<size_t>(n));
         }
         return got;
+    }
+
+    // True when the peer ends the stream within the time, having sent nothing.
+    bool EndedBySilentPeer(std::chrono::milliseconds within) {
+        pollfd p{FSock, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(within.count())) <= 0) return false;
+        char byte;
+        return recv(FSock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
 
     // Sends a byte every 20 ms for the time: true as soon as the peer has reset the connection
@@ -303,6 +318,25 @@ TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
     }
 }
 
+// One client without a token that holds the whole table of 4 096 connections, sending nothing,
+// shuts no one out: each ordinary request takes the place of one of them.
+TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
+        files.rlim_cur = 4400;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 4096; ++i) silent.push_back(std::make_unique<RawConnection>(Server.Port()));
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+        HttpAnswer a = Api->Get("settings/branding");
+        if (a.Status == 200) ++answered;
+    }
+    EXPECT_EQ(answered, 30) << "ordinary requests were refused beside a full table of silent connections";
+}
+
 TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
     // sixteen clients connecting at once overflowed a backlog of five
     EXPECT_GE(ListenBacklog(Server.Port()), 512);
@@ -358,6 +392,40 @@ TEST_F(OstrandLaunched, UploadNamesThatNameNoFileAreRefused) {
     HttpAnswer ok = upload("dir/plan.txt");
     ASSERT_EQ(ok.Status, 200) << ok.Body;
     EXPECT_EQ(ok.Json()["Name"], "plan.txt");
+}
+
+// Names that are not UTF-8 (as a client writing its code page sends them) are refused with the
+// server's own message and stored nowhere, where they had made answers the JSON library could
+// not write.
+TEST_F(OstrandLaunched, NamesThatAreNotUtf8AreRefusedSayingSo) {
+    // "отчёт.txt" in cp1251, then forms no UTF-8 decoder takes
+    const std::string cp1251 = "\xEE\xF2\xF7\xB8\xF2.txt";
+    for (const std::string& name : {cp1251, std::string("\xC0\xAF.txt"), std::string("\xED\xA0\x80.txt"),
+                                    std::string("\xF4\x90\x80\x80.txt"), std::string("a\xE2\x82")}) {
+        SCOPED_TRACE(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+        const std::string b = "cvb0undary";
+        HttpAnswer a =
+            Api->Request("POST", "api/content",
+                         "--" + b + "\r\nContent-disposition: form-data; filename=\"" + name +
+                             "\"\r\nContent-Type: application/octet-stream\r\n\r\ndata\r\n--" + b + "--\r\n",
+                         {"Authorization: Bearer " + Api->Token(), "Content-Type: multipart/form-data; boundary=" + b});
+        EXPECT_EQ(a.Status, 400) << a.Body;
+        const std::string message = a.Json().value("Message", "");
+        EXPECT_TRUE(Has(message, "не в кодировке UTF-8")) << message;
+        EXPECT_FALSE(Has(message, "json.exception")) << message;
+    }
+    // a new name of an object, and a parameter quoted in a refusal
+    HttpAnswer renamed = Api->Request("PUT", "api/objects/" + DemoObjectId("room101_001") + "/name?new=%EE%F2%F7%B8%F2",
+                                      {}, ApiHeaders());
+    EXPECT_EQ(renamed.Status, 400) << renamed.Body;
+    EXPECT_TRUE(Has(renamed.Json().value("Message", ""), "не в кодировке UTF-8")) << renamed.Body;
+    HttpAnswer object = Api->Get("objects/" + DemoObjectId("room101_001"));
+    EXPECT_EQ(object.Status, 200) << object.Body;
+    HttpAnswer page = Api->Request(
+        "GET", "api/objects/" + DemoObjectId("room101_001") + "/collections?attributeId=x&Skip=%EE", {}, ApiHeaders());
+    EXPECT_EQ(page.Status, 400) << page.Body;
+    EXPECT_TRUE(Has(page.Json().value("Message", ""), "Неверный параметр Skip")) << page.Body;
+    ExpectAlive();
 }
 
 TEST(OstrandMemory, ThirtyTwoLargeRequestsAtOnceStayWithinTheBudget) {
@@ -760,6 +828,72 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
         << "a client within the bound again was closed";
 }
 
+// A full table of connections gives way to new clients at the cost of connections that have sent no
+// complete head, the oldest of the peer that holds most of them first; a peer's silent connections
+// had kept every other client out. Connections with whole heads keep their places, and a table of
+// only those closes a new connection.
+TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
+    ServerOptions options;
+    options.Connections.MaxConnections = 48;
+    options.Connections.DrainSeconds = 60;
+    Start(options);
+    // answered, with a body left to read away: a whole head, no longer silent
+    const std::string unread = "PUT /api/objects/" + kRoom +
+                               "/attributes HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
+                               "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
+    auto answered = [&](RawConnection& c) {
+        if (!c.Send(unread)) return std::string("not sent");
+        std::string raw;
+        bool ended = false;
+        for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos && !ended; ++k)
+            raw += c.Receive(std::chrono::milliseconds(100), &ended);
+        return raw.substr(0, 12);
+    };
+    std::vector<std::unique_ptr<RawConnection>> heads, few, many;
+    for (int i = 0; i < 16; ++i) {
+        heads.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+        ASSERT_EQ(answered(*heads.back()), "HTTP/1.1 401") << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == 16; }, 10000, 20));
+    // the older silent connections of a peer that holds fewer, then one peer's many
+    for (int i = 0; i < 8; ++i) few.push_back(std::make_unique<RawConnection>(Port, "127.0.0.3"));
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 24; }, 10000, 20));
+    for (int i = 0; i < 24; ++i) many.push_back(std::make_unique<RawConnection>(Port, "127.0.0.4"));
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 48; }, 10000, 20));
+
+    // each ordinary request finds the table full again: that peer connects once more after it
+    for (int i = 0; i < 20; ++i) {
+        HttpAnswer a = Api->Get("settings/branding");
+        ASSERT_EQ(a.Status, 200) << "ordinary request " << i << " was shut out: " << a.Error;
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 47; }, 10000, 20));
+        many.push_back(std::make_unique<RawConnection>(Port, "127.0.0.4"));
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 48; }, 10000, 20));
+    }
+    EXPECT_EQ(Server->Connections().GaveWay, 20u);
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(many[i]->EndedBySilentPeer(std::chrono::milliseconds(i < 20 ? 2000 : 0)), i < 20)
+            << "silent connection " << i << " of the peer that held most";
+    for (auto& c : few) EXPECT_FALSE(c->EndedBySilentPeer(std::chrono::milliseconds(0))) << "of the peer with fewer";
+    EXPECT_EQ(Server->Connections().Draining, 16u);
+
+    // a table of connections with whole heads only: the new one is closed, none of them
+    few.clear();
+    many.clear();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 16; }, 10000, 20));
+    for (int i = 16; i < 48; ++i) {
+        heads.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+        ASSERT_EQ(answered(*heads.back()), "HTTP/1.1 401") << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == 48; }, 10000, 20));
+    EXPECT_NE(Api->Get("settings/branding").Status, 200);
+    EXPECT_EQ(Server->Connections().GaveWay, 20u);
+    EXPECT_EQ(Server->Connections().Draining, 48u);
+    heads.pop_back();
+    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 47; }, 10000, 20));
+    HttpAnswer again = Api->Get("settings/branding");
+    EXPECT_EQ(again.Status, 200) << again.Error;
+}
+
 // A refused upload is readable by a client that sends its whole body before it reads: the server
 // reads the rest away (up to a bound) instead of resetting the connection under the client.
 TEST_F(OstrandLimited, ARefusedUploadIsReadByAClientThatSendsItsWholeBody) {
@@ -847,5 +981,55 @@ TEST(OstrandUploads, AnUploadStaysWithinTheBudgetAndGzipUploadsAreTaken) {
                 << "a " << (data.size() >> 20) << " MiB upload took the server from " << (before.Resident >> 20)
                 << " MiB to a peak of " << (after.Peak >> 20) << " MiB with a budget of " << budget << " MiB";
         }
+    }
+}
+
+// Uploads that take the whole budget at once: the server grows by no more than the budget. What an
+// upload held beside its body (the writer's whole cache as the file's pages passed through it, and
+// the copy of the cache a write in the group's transaction made) had taken it a tenth and more
+// beyond.
+TEST(OstrandUploads, ConcurrentUploadsOfAFullBudgetStayWithinIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the budget";
+#endif
+    constexpr int kBudgetMiB = 512;
+    struct Row {
+        int Uploads;
+        size_t MiB;
+    } rows[] = {{2, 250}, {3, 170}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Uploads) + " uploads of " + std::to_string(row.MiB) + " MiB");
+        OstrandStandin server({.BodyBudgetMiB = kBudgetMiB});
+        HttpClient api(server.BaseUrl());
+        ASSERT_FALSE(api.Login(server.User(), server.Password(), server.ClientId(), server.ClientSecret()).empty());
+        const std::string boundary = "cvb0undary";
+        std::string data(row.MiB << 20, '\0');
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
+        const std::string body = Multipart(boundary, data);
+        data = std::string();
+        const std::vector<std::string> headers = {"Authorization: Bearer " + api.Token(),
+                                                  "Content-Type: multipart/form-data; boundary=" + boundary};
+        const ProcessMemory before = MemoryOf(server.Pid());
+        std::vector<HttpAnswer> answers(row.Uploads);
+        std::atomic<int> busy{0};
+        {
+            std::vector<std::thread> clients;
+            for (int i = 0; i < row.Uploads; ++i)
+                clients.emplace_back([&, i] {
+                    // a client told to wait sends again after Retry-After, up to thirty times
+                    for (int attempt = 0; attempt < 30; ++attempt) {
+                        answers[i] = api.Request("POST", "api/content", body, headers);
+                        if (answers[i].Status != 503) break;
+                        ++busy;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1000 + i * 150));
+                    }
+                });
+            for (auto& t : clients) t.join();
+        }
+        const ProcessMemory after = MemoryOf(server.Pid());
+        for (int i = 0; i < row.Uploads; ++i) EXPECT_EQ(answers[i].Status, 200) << answers[i].Error << answers[i].Body;
+        EXPECT_LE(after.Peak, before.Resident + (size_t(kBudgetMiB) << 20))
+            << "the server grew from " << (before.Resident >> 20) << " MiB to a peak of " << (after.Peak >> 20)
+            << " MiB with a budget of " << kBudgetMiB << " MiB (" << busy << " times an upload was told to wait)";
     }
 }

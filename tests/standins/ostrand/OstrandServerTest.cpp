@@ -94,6 +94,41 @@ TEST_F(OstrandServer, ApiRefusesRequestsWithoutAValidToken) {
     EXPECT_FALSE(ok.Json()["Name"].get<std::string>().empty());
 }
 
+// The name of an authorisation scheme is compared without regard to case, the token (and the
+// client's credentials) as they stand.
+TEST_F(OstrandServer, TheAuthorisationSchemeIsTakenInAnyCase) {
+    const std::string token = Api->Token();
+    struct Row {
+        std::string Header;
+        long Status;
+    } rows[] = {
+        {"Authorization: Bearer " + token, 200},
+        {"Authorization: bearer " + token, 200},
+        {"Authorization: BEARER  " + token, 200},
+        {"Authorization: bEaReR " + token, 200},
+        {"Authorization: Bearer", 401},
+        {"Authorization: Bearer" + token, 401},
+        {"Authorization: Bearers " + token, 401},
+        {"Authorization: Basic " + token, 401},
+        {"Authorization: bearer " + cvp::standin::Lower(token), token == cvp::standin::Lower(token) ? 200L : 401L},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Header);
+        EXPECT_EQ(Api->Request("GET", "api/settings/branding", {}, {row.Header}).Status, row.Status);
+    }
+    const std::string form = "grant_type=password&username=" + Server.User() + "&password=" + Server.Password();
+    const std::string basic = cvp::standin::Base64Encode(Server.ClientId() + ":" + Server.ClientSecret());
+    for (const std::string scheme : {"basic", "BASIC"}) {
+        SCOPED_TRACE(scheme);
+        HttpAnswer a = Api->Request("POST", "connect/token", form, {"Authorization: " + scheme + " " + basic});
+        ASSERT_EQ(a.Status, 200) << a.Body;
+        EXPECT_EQ(Api->Request("GET", "api/settings/branding", {},
+                               {"Authorization: bearer " + a.Json()["access_token"].get<std::string>()})
+                      .Status,
+                  200);
+    }
+}
+
 TEST_F(OstrandServer, JsonAnswersAreGzippedAndUnknownAddressesRefused) {
     HttpAnswer s = Api->Get("structure/entities");
     EXPECT_TRUE(s.Gzipped);
