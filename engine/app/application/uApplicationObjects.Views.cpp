@@ -378,6 +378,12 @@ void TCADApplication::ChangeAppGAttributes() {
     if (FListener) FListener->ChangeGraphicAttributesEvent();
 }
 
+void TCADApplication::CellLibrariesChanged() {
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeCellLibraries) fe->OnChangeCellLibraries();
+    NotifyToolWindows(&TAppFormEvents::OnChangeCellLibraries);
+}
+
 void TCADApplication::LineStylesChanged() {
     WriteLinesSettings();
     for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))

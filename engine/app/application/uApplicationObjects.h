@@ -242,6 +242,9 @@ public:
     void AddFormEventsHanler(TAppFormEvents* fe);
     void DeleteFormEventsHanler(TAppFormEvents* fe);
     void ChangeAppGAttributes();
+    // The loaded cell libraries changed (one loaded, loaded anew or unloaded): every window's
+    // OnChangeCellLibraries.
+    void CellLibrariesChanged();
     void LineStylesChanged();
     void UpdateContents();
     void TextStylesChanged();
@@ -268,6 +271,9 @@ public:
     // The library's own cell; a library not loaded is attached from LibrariesPath when asked (a name
     // with a path separator or ".." is refused).
     TPLElement* GetCell(const std::string& LibName, const std::string& CellName, bool AttachLibrary, bool SetActive);
+    // The loaded library that holds a cell of the name (any letter case): the active library
+    // first, then the others in table order; empty when none does.
+    std::string LibraryOfCell(const std::string& CellName) const;
     std::unique_ptr<TPLElement> GetCellObject(const std::string& LibName, const std::string& CellName,
                                               bool AttachLibrary);
     std::unique_ptr<TPLElement> GetActiveCellObject();
