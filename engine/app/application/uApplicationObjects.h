@@ -242,6 +242,15 @@ public:
     void AddFormEventsHanler(TAppFormEvents* fe);
     void DeleteFormEventsHanler(TAppFormEvents* fe);
     void ChangeAppGAttributes();
+    // The levels of an open drawing, whichever window changes them. The drawing's level table
+    // holds the active level and each level's switches (LevelDisplay.h); the active level of the
+    // active drawing is also the level of the attributes new elements take. Each operation
+    // announces the change: the main window's OnChangeLevels and every window's
+    // OnChangeLevelsList, after the attributes are brought in step with the active drawing's
+    // active level (announced as a change of them when it moved).
+    bool SetActiveLevel(TPLFile& file, int number);
+    bool ShowLevels(TPLFile& file, const std::vector<int>& numbers, bool shown);
+    void LevelsChanged(TPLFile& file);
     // The loaded cell libraries changed (one loaded, loaded anew or unloaded): every window's
     // OnChangeCellLibraries.
     void CellLibrariesChanged();
