@@ -591,7 +591,10 @@ void TDynamicFilterForm::RebuildFromDocuments() {
 void TDynamicFilterForm::ChangeLevelNames() {
     TCADApplication* app = App();
     TPLFile* f = app ? app->ActiveFile() : nullptr;
-    if (f && app->FilterList()) app->FilterList()->AssignLevelNames(*f);
+    if (!f || !app->FilterList()) return;
+    app->FilterList()->AssignLevelNames(*f);
+    // The levels it made are shown by the windows that list levels.
+    app->LevelsChanged(*f);
 }
 
 std::vector<std::string> TDynamicFilterForm::TreeLines() const {
