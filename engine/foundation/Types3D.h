@@ -930,6 +930,7 @@ public:
     TPChangeListEvent OnChangeGraphicAttributes;
     TPChangeListEvent OnChangeSnapModes;
     TPChangeListEvent OnChangeContentsList;
+    TPChangeListEvent OnChangeCellLibraries;
     TPLKeyInExecuteEvent OnExecute;
     TViewEvent OnChangeSelection;
     bool NeedFile = false;  // the window needs an open file

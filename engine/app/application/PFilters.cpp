@@ -333,15 +333,23 @@ void TPFilterList::SetNodeVisible(TPFilterNode* n, bool apply, bool visible) {
     n->Visible = visible;
 }
 
+bool TPFilterList::AllAboveVisible(const TPFilterNode& node) {
+    for (const TPFilterNode* p = node.parent; p; p = p->parent)
+        if (!p->Visible) return false;
+    return true;
+}
+
+void TPFilterList::SwitchNodeVisible(TPFilterNode& node) {
+    SetNodeVisible(&node, AllAboveVisible(node), !node.Visible);
+}
+
 void TPFilterList::CheckVisibleNode(TPFilterNode* n) {
     if (!n) return;
     if (n->NodeType == fnGlobal) {
         SetNodeVisible(n, true, true);
         return;
     }
-    bool a = true;
-    for (TPFilterNode* p = n->parent; p; p = p->parent) a = a && p->Visible;
-    SetNodeVisible(n, a, n->Visible);
+    SetNodeVisible(n, AllAboveVisible(*n), n->Visible);
 }
 
 void TPFilterList::CheckNode(TPFilterNode* n) {

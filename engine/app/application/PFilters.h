@@ -168,6 +168,14 @@ public:
     // drawing's table when missing), as one undo operation "Назначение слоя".
     void AssignLevelNames(TPLFile& file) const;
 
+    // Visibility of the tree's nodes, as its window switches them: a node is shown when it and
+    // every node above it are; switching a node under a shown path hides its elements, or shows
+    // them again as each node's own flag below it says.
+    static bool AllAboveVisible(const TPFilterNode& node);
+    void SwitchNodeVisible(TPFilterNode& node);
+    // The elements of the node (and the nodes below it) shown or hidden in the drawings.
+    void ShowElements(const TPFilterNode& n, bool visible);
+
     TPFilterNode& GlobalNode() { return *FGlobal; }
     bool isActive() const { return FActive; }
     bool iSbusy() const { return isWork; }
@@ -187,7 +195,6 @@ private:
     void CheckVisibleNode(TPFilterNode* n);
     void CheckNode(TPFilterNode* n);
     void DeleteSubLevel(TPFilterNode* n);
-    void ShowElements(const TPFilterNode& n, bool visible);
     void RemoveFromCategory(const TPFilter& f);
 
     std::unique_ptr<TPFilterNode> FGlobal;

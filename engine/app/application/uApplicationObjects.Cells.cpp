@@ -123,6 +123,7 @@ bool TCADApplication::LoadCellsLibrary(const std::string& FullName, bool overwri
     }
     entry->fullname = FullName;
     entry->sname = key;
+    CellLibrariesChanged();
     return true;
 }
 
@@ -136,6 +137,7 @@ bool TCADApplication::UnLoadCellsLibrary(const std::string& FullName) {
     entry->lib.reset();
     entry->sname.clear();
     entry->fullname.clear();
+    CellLibrariesChanged();
     return true;
 }
 
@@ -209,6 +211,16 @@ TPLElement* TCADApplication::GetCell(const std::string& LibName, const std::stri
         ActiveLibName = LibName;
     }
     return cell;
+}
+
+std::string TCADApplication::LibraryOfCell(const std::string& CellName) const {
+    const auto holds = [&](const TCellsLibrary& l) {
+        return l.lib && l.lib->CellList() && l.lib->CellList()->CellByName(CellName);
+    };
+    if (const TCellsLibrary* active = LoadedLibrary(ActiveLibName); active && holds(*active)) return active->sname;
+    for (const TCellsLibrary& l : Libs)
+        if (holds(l)) return l.sname;
+    return {};
 }
 
 std::unique_ptr<TPLElement> TCADApplication::GetCellObject(const std::string& LibName, const std::string& CellName,

@@ -4,6 +4,8 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/commands/uShortCutsManager.h"
+#include "engine/app/document/LevelDisplay.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/app/seams/ContentSeam.h"
 #include "engine/foundation/RangeUtils.h"
 #include "infrastructure/uloc.h"
@@ -376,6 +378,35 @@ void TCADApplication::ChangeAppGAttributes() {
         if (fe->OnChangeGraphicAttributes) fe->OnChangeGraphicAttributes();
     NotifyToolWindows(&TAppFormEvents::OnChangeGraphicAttributes);
     if (FListener) FListener->ChangeGraphicAttributesEvent();
+}
+
+bool TCADApplication::SetActiveLevel(TPLFile& file, int number) {
+    if (!cvp::SetActiveLevel(file.LevelsInfo(), number)) return false;
+    LevelsChanged(file);
+    return true;
+}
+
+bool TCADApplication::ShowLevels(TPLFile& file, const std::vector<int>& numbers, bool shown) {
+    if (!cvp::ShowLevels(file.LevelsInfo(), numbers, shown)) return false;
+    LevelsChanged(file);
+    return true;
+}
+
+void TCADApplication::LevelsChanged(TPLFile& file) {
+    KeepActiveLevelExisting(file.LevelsInfo());
+    if (&file == ActiveFile() && GAttributes.Level != file.LevelsInfo().ActiveLevel) {
+        GAttributes.Level = file.LevelsInfo().ActiveLevel;
+        ChangeAppGAttributes();
+    }
+    if (OnChangeLevels) OnChangeLevels(*this);
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeLevelsList) fe->OnChangeLevelsList(&file);
+}
+
+void TCADApplication::CellLibrariesChanged() {
+    for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
+        if (fe->OnChangeCellLibraries) fe->OnChangeCellLibraries();
+    NotifyToolWindows(&TAppFormEvents::OnChangeCellLibraries);
 }
 
 void TCADApplication::LineStylesChanged() {

@@ -242,6 +242,18 @@ public:
     void AddFormEventsHanler(TAppFormEvents* fe);
     void DeleteFormEventsHanler(TAppFormEvents* fe);
     void ChangeAppGAttributes();
+    // The levels of an open drawing, whichever window changes them. The drawing's level table
+    // holds the active level and each level's switches (LevelDisplay.h); the active level of the
+    // active drawing is also the level of the attributes new elements take. Each operation
+    // announces the change: the main window's OnChangeLevels and every window's
+    // OnChangeLevelsList, after the attributes are brought in step with the active drawing's
+    // active level (announced as a change of them when it moved).
+    bool SetActiveLevel(TPLFile& file, int number);
+    bool ShowLevels(TPLFile& file, const std::vector<int>& numbers, bool shown);
+    void LevelsChanged(TPLFile& file);
+    // The loaded cell libraries changed (one loaded, loaded anew or unloaded): every window's
+    // OnChangeCellLibraries.
+    void CellLibrariesChanged();
     void LineStylesChanged();
     void UpdateContents();
     void TextStylesChanged();
@@ -268,6 +280,9 @@ public:
     // The library's own cell; a library not loaded is attached from LibrariesPath when asked (a name
     // with a path separator or ".." is refused).
     TPLElement* GetCell(const std::string& LibName, const std::string& CellName, bool AttachLibrary, bool SetActive);
+    // The loaded library that holds a cell of the name (any letter case): the active library
+    // first, then the others in table order; empty when none does.
+    std::string LibraryOfCell(const std::string& CellName) const;
     std::unique_ptr<TPLElement> GetCellObject(const std::string& LibName, const std::string& CellName,
                                               bool AttachLibrary);
     std::unique_ptr<TPLElement> GetActiveCellObject();

@@ -1,19 +1,12 @@
 #include "engine/app/document/LevelTree.h"
 
+#include "engine/app/document/LevelDisplay.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <set>
 
 namespace cvp {
-
-namespace {
-
-void RecomputeGlobalDisplay(TLevelInfo& l) {
-    l.GlobalDisplay = std::all_of(l.ViewVisible.begin(), l.ViewVisible.end(), [](bool b) { return b; });
-}
-
-}  // namespace
 
 std::vector<std::string> LevelNameParts(const std::string& name) {
     const std::string s = name.substr(0, name.find('\0'));
@@ -35,14 +28,8 @@ void TLevelTree::Build(TLevelsInfo& levels, const std::map<int, int>& counts) {
     FLevels = &levels;
     FRows.clear();
     FExisting = 0;
-    int first = -1;
-    for (std::size_t i = 0; i < levels.Levels.size(); ++i)
-        if (levels.Levels[i].Exist) {
-            ++FExisting;
-            if (first < 0) first = static_cast<int>(i);
-        }
-    if ((levels.ActiveLevel >= levels.Levels.size() || !levels.Levels[levels.ActiveLevel].Exist) && first >= 0)
-        levels.ActiveLevel = static_cast<std::uint16_t>(first);
+    for (const TLevelInfo& l : levels.Levels) FExisting += l.Exist ? 1 : 0;
+    KeepActiveLevelExisting(levels);
 
     // The rows in the order they are made, then laid out each before its children.
     std::vector<TRow> made;
@@ -72,7 +59,7 @@ void TLevelTree::Build(TLevelsInfo& levels, const std::map<int, int>& counts) {
         TRow& leaf = made[static_cast<std::size_t>(parent)];
         leaf.Number = l.Number;
         leaf.Description = l.Description;
-        RecomputeGlobalDisplay(l);
+        UpdateLevelDisplay(l);
     }
     std::vector<int> index(made.size(), -1);
     std::function<void(int, int)> lay = [&](int r, int parent) {
@@ -141,28 +128,28 @@ void TLevelTree::SetVisible(int row, bool on) {
     if (row < 0 || row >= static_cast<int>(FRows.size()) || !FLevels) return;
     FRows[static_cast<std::size_t>(row)].Visible = on;
     if (IsGroup(row)) {
-        WriteBackSwitches();
+        WriteBackSwitches(row);
     } else if (TLevelInfo* l = Level(row)) {
-        l->ViewVisible[0] = on;
-        RecomputeGlobalDisplay(*l);
+        SetLevelSwitch(*l, 0, on);
     }
 }
 
 void TLevelTree::SetAllVisible(bool on) {
     for (TRow& r : FRows) r.Visible = on;
-    WriteBackSwitches();
+    for (int r : TopRows()) WriteBackSwitches(r);
 }
 
-void TLevelTree::WriteBackSwitches() {
-    for (std::size_t i = 0; i < FRows.size(); ++i) {
-        TLevelInfo* l = Level(static_cast<int>(i));
-        if (!l) continue;
-        l->ViewVisible[0] = FRows[i].Visible;
+// Only the levels at and below the row: a level elsewhere keeps its switches as the table holds
+// them, even when another window changed them after the rows were read.
+void TLevelTree::WriteBackSwitches(int row) {
+    const TRow& r = FRows[static_cast<std::size_t>(row)];
+    if (TLevelInfo* l = Level(row)) {
+        SetLevelSwitch(*l, 0, r.Visible);
         int k = 1;
-        for (int p = FRows[i].Parent; p >= 0 && k < 8; p = FRows[static_cast<std::size_t>(p)].Parent, ++k)
-            l->ViewVisible[static_cast<std::size_t>(k)] = FRows[static_cast<std::size_t>(p)].Visible;
-        RecomputeGlobalDisplay(*l);
+        for (int p = r.Parent; p >= 0 && k < 8; p = FRows[static_cast<std::size_t>(p)].Parent, ++k)
+            SetLevelSwitch(*l, k, FRows[static_cast<std::size_t>(p)].Visible);
     }
+    for (int c : r.Children) WriteBackSwitches(c);
 }
 
 std::optional<int> TLevelTree::Rename(int row, const std::string& text) {
@@ -214,9 +201,7 @@ bool TLevelTree::SetDescription(int row, const std::string& text) {
 }
 
 bool TLevelTree::MakeActive(int row) {
-    if (!Level(row)) return false;
-    FLevels->ActiveLevel = static_cast<std::uint16_t>(FRows[static_cast<std::size_t>(row)].Number);
-    return true;
+    return !IsGroup(row) && SetActiveLevel(*FLevels, FRows[static_cast<std::size_t>(row)].Number);
 }
 
 TLevelTree::TDeletion TLevelTree::Delete(std::vector<int> rows, const std::function<bool(int)>& deleteLevel) {

@@ -53,8 +53,7 @@ public:
     int SubtreeCount(int row) const;
 
     // A level row's switch is the level's own flag (ViewVisible[0]); a group row's switch is
-    // written into the flags of every level below it (and the other levels' flags are rewritten
-    // from their rows).
+    // written into the flags of every level below it (LevelDisplay.h keeps GlobalDisplay).
     void SetVisible(int row, bool on);
     void SetAllVisible(bool on);
     // The new name of a level row, or the new path of a group whose levels follow it. Every
@@ -64,6 +63,7 @@ public:
     std::optional<int> Rename(int row, const std::string& text);
     // False on a group row.
     bool SetDescription(int row, const std::string& text);
+    // A level row's level made the table's active level (LevelDisplay.h); false on a group row.
     bool MakeActive(int row);
     // Deletes the rows (a row inside another chosen row goes with it), children first: a level
     // row goes when `deleteLevel(number)` deletes its level, a row that keeps a child stays.
@@ -71,7 +71,7 @@ public:
     TDeletion Delete(std::vector<int> rows, const std::function<bool(int number)>& deleteLevel);
 
 private:
-    void WriteBackSwitches();
+    void WriteBackSwitches(int row);
     void DeleteRow(int row, const std::function<bool(int)>& deleteLevel, bool& deleted);
     TLevelInfo* Level(int row);
 

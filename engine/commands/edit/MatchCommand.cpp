@@ -112,7 +112,8 @@ void TMatchAttributesCommand::Picked() {
             FPanel->LevelHint.Text = Format(LocStrings().L("Слой \"%s\" отсутствует в активном файле"), name);
         } else {
             FPanel->LevelHint.Text.clear();
-            ga.Level = static_cast<std::uint16_t>(level);
+            // The drawing's active level, which the attributes then take.
+            app.SetActiveLevel(*active, level);
             taken = true;
         }
         FPanel->LevelHint.Visible = FPanel->LevelMissing;

@@ -3,6 +3,7 @@
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/app/seams/AppUi.h"
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/cells/PLCell.h"
 #include "engine/commands/common/CommandContext.h"
@@ -11,6 +12,8 @@
 #include "engine/elements/PLComplexElement.h"
 #include "engine/foundation/MatrixArithmetic.h"
 #include "infrastructure/uloc.h"
+#include "platform/Format.h"
+#include "platform/Utf8.h"
 
 #include <cmath>
 #include <numbers>
@@ -71,7 +74,9 @@ TPlaceCellCommand::TPlaceCellCommand() {
     FPanel->ActiveAngleSpin.Text = NumberText(sh.Angle * 180 / std::numbers::pi);
     for (int i = 0; i < 3; ++i) FPanel->ScaleEdits[static_cast<std::size_t>(i)].Text = NumberText(sh.Scales[i]);
     FPanel->OnEdit = [this](TPlaceCellForm::TControl c) {
-        if (c != TPlaceCellForm::ccCellsManager) {
+        if (c == TPlaceCellForm::ccCellName) {
+            CellNamed(FPanel->ActiveCellEdit.Text);
+        } else if (c != TPlaceCellForm::ccCellsManager) {
             PanelChanged();
         } else if (IToolWindow* w = App().GetDialogForm("TCellsManagerForm", true)) {
             w->Show();
@@ -143,6 +148,30 @@ void TPlaceCellCommand::Deactivate() {
     }
     CM().DynamicPlace = false;
     App().Listener().DynamicDraw = false;
+}
+
+void TPlaceCellCommand::CellNamed(const std::string& typed) {
+    TCADApplication& app = App();
+    const std::string name = utf8::Trim(typed);
+    // The cell the command places already.
+    if (name.empty() || (ACell && utf8::SameText(ACell->CellName(), name))) {
+        PanelChanged();
+        return;
+    }
+    const std::string library = app.LibraryOfCell(name);
+    if (library.empty()) {
+        // The panel goes on showing the cell placed.
+        FPanel->ActiveCellEdit.Text = ACell ? ACell->CellName() : std::string();
+        FPanel->Changed();
+        app.Ui().ShowMessage(
+            TMessageKind::Warning, "",
+            Format(LocStrings().L("Блок \"%s\" не найден ни в одной загруженной библиотеке блоков"), name));
+        return;
+    }
+    // The cell becomes the active cell, which the command takes up as when started again.
+    app.GetCell(library, name, false, true);
+    Deactivate();
+    Activate();
 }
 
 void TPlaceCellCommand::PanelChanged() {

@@ -10,6 +10,7 @@
 #include "engine/foundation/Types3D.h"
 
 #include <memory>
+#include <string>
 
 namespace cvp {
 
@@ -43,6 +44,9 @@ private:
     void Activate();
     void Deactivate();
     void PanelChanged();
+    // A cell name typed into the panel: the loaded library's cell of that name becomes the active
+    // cell and is placed; a name no loaded library holds is reported.
+    void CellNamed(const std::string& typed);
     void DataPoint(IView* view, const TVector3D& pt);
     void MouseMove(IView* view, const TVector3D& pt);
     void Reset();

@@ -3,6 +3,7 @@
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/CommandManager.h"
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/PColorPicker.h"
 #include "infrastructure/uloc.h"
@@ -122,7 +123,8 @@ TActiveAttributesBar::TActiveAttributesBar(QWidget* parent) : QWidget(parent) {
             [this](QTreeWidgetItem* it, int col) { LevelsListClick(it, col); });
     connect(peActiveLevel, &QToolButton::clicked, this, [this] {
         if (!ActiveFile()) return;
-        // The row of the level named in the box is selected.
+        // The list shows the drawing's levels as they are now, the row of the active level selected.
+        FillLevelsList();
         const std::uint16_t active = ActiveFile()->LevelsInfo().ActiveLevel;
         for (QTreeWidgetItemIterator it(cxListLevels); *it; ++it)
             if ((*it)->childCount() == 0 && (*it)->data(0, LevelIndexRole).toInt() == active)
@@ -471,6 +473,8 @@ void TActiveAttributesBar::DrawTransparency(int percent) {
 std::string TActiveAttributesBar::LevelText() const { return peActiveLevel->text().toStdString(); }
 
 void TActiveAttributesBar::FillLevelsList() {
+    // A change this bar makes is shown by the bar itself once made: the rows clicked stay.
+    if (FChangingLevels) return;
     FFilling = true;
     cxListLevels->clear();
     TPLFile* f = ActiveFile();
@@ -479,12 +483,7 @@ void TActiveAttributesBar::FillLevelsList() {
         return;
     }
     TLevelsInfo& li = f->LevelsInfo();
-    if (li.ActiveLevel >= li.Levels.size() || !li.Levels[li.ActiveLevel].Exist)
-        for (std::size_t i = 0; i < li.Levels.size(); ++i)
-            if (li.Levels[i].Exist) {
-                li.ActiveLevel = static_cast<std::uint16_t>(i);
-                break;
-            }
+    KeepActiveLevelExisting(li);
     try {
         for (std::size_t i = 0; i < li.Levels.size(); ++i) {
             const TLevelInfo& l = li.Levels[i];
@@ -535,14 +534,15 @@ void TActiveAttributesBar::RefreshLevelRows() {
 }
 
 void TActiveAttributesBar::SetLevelDisplay(QTreeWidgetItem* row, bool shown) {
-    TLevelsInfo& li = ActiveFile()->LevelsInfo();
-    const auto apply = [&](QTreeWidgetItem* r) {
+    TPLFile* f = ActiveFile();
+    const TLevelsInfo& li = f->LevelsInfo();
+    std::vector<int> levels;
+    const auto add = [&](QTreeWidgetItem* r) {
         const int idx = r->data(0, LevelIndexRole).toInt();
-        if (idx < 0 || static_cast<std::size_t>(idx) >= li.Levels.size() || idx == li.ActiveLevel) return;
-        li.Levels[static_cast<std::size_t>(idx)].GlobalDisplay = shown;
+        if (idx != li.ActiveLevel) levels.push_back(idx);
     };
     if (row->childCount() == 0) {
-        apply(row);
+        add(row);
     } else {
         for (QTreeWidgetItemIterator it(row); *it; ++it) {
             QTreeWidgetItem* r = *it;
@@ -551,9 +551,17 @@ void TActiveAttributesBar::SetLevelDisplay(QTreeWidgetItem* row, bool shown) {
             for (QTreeWidgetItem* p = r; p; p = p->parent())
                 if (p == row) inside = true;
             if (!inside) break;
-            if (r->childCount() == 0) apply(r);
+            if (r->childCount() == 0) add(r);
         }
     }
+    ChangeLevels([&] { FApp->ShowLevels(*f, levels, shown); });
+}
+
+void TActiveAttributesBar::ChangeLevels(const std::function<void()>& change) {
+    const bool was = FChangingLevels;
+    FChangingLevels = true;
+    change();
+    FChangingLevels = was;
 }
 
 void TActiveAttributesBar::RedrawViews() {
@@ -583,13 +591,17 @@ void TActiveAttributesBar::LevelsListClick(QTreeWidgetItem* row, int column) {
         RedrawViews();
         return;
     }
-    if (column == 0 && row->childCount() == 0 && idx >= 0 && static_cast<std::size_t>(idx) < li.Levels.size()) {
-        li.ActiveLevel = static_cast<std::uint16_t>(idx);
-        li.Levels[static_cast<std::size_t>(idx)].GlobalDisplay = true;
+    if (column == 0 && row->childCount() == 0 && LevelExists(li, idx)) {
+        // Shown and made active; the attributes take it and it goes to the selection.
+        const bool moved = idx != li.ActiveLevel;
+        ChangeLevels([&] {
+            FApp->ShowLevels(*f, {idx}, true);
+            FApp->SetActiveLevel(*f, idx);
+        });
         FFilling = true;
-        row->setCheckState(1, Qt::Checked);
+        RefreshLevelRows();
         FFilling = false;
-        // Closing the list applies the level.
+        if (moved) FApp->ApplyAppGAttributesToSelection(true, false, false, false, false, false, FApp->GAttributes);
         if (pnlLevels->isVisible())
             pnlLevels->hide();
         else
@@ -602,18 +614,15 @@ void TActiveAttributesBar::LevelsListClosed() {
     if (!f) return;
     const TLevelsInfo& li = f->LevelsInfo();
     if (li.ActiveLevel < li.Levels.size()) peActiveLevel->setText(Q(li.Levels[li.ActiveLevel].Name));
-    if (li.ActiveLevel != FApp->GAttributes.Level) {
-        FApp->GAttributes.Level = li.ActiveLevel;
-        Announce(true, false, false, false, false, false);
-    } else if (OnFocusSink) {
-        OnFocusSink();
-    }
+    if (OnFocusSink) OnFocusSink();
 }
 
 void TActiveAttributesBar::SetAllLevelsVisible() {
     TPLFile* f = ActiveFile();
     if (!f) return;
-    for (TLevelInfo& l : f->LevelsInfo().Levels) l.GlobalDisplay = true;
+    std::vector<int> all;
+    for (std::size_t i = 0; i < f->LevelsInfo().Levels.size(); ++i) all.push_back(static_cast<int>(i));
+    ChangeLevels([&] { FApp->ShowLevels(*f, all, true); });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");
 }
@@ -621,9 +630,11 @@ void TActiveAttributesBar::SetAllLevelsVisible() {
 void TActiveAttributesBar::SetAllLevelsInvisible() {
     TPLFile* f = ActiveFile();
     if (!f) return;
-    TLevelsInfo& li = f->LevelsInfo();
+    const TLevelsInfo& li = f->LevelsInfo();
+    std::vector<int> others;
     for (std::size_t i = 0; i < li.Levels.size(); ++i)
-        if (i != li.ActiveLevel) li.Levels[i].GlobalDisplay = false;
+        if (i != li.ActiveLevel) others.push_back(static_cast<int>(i));
+    ChangeLevels([&] { FApp->ShowLevels(*f, others, false); });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");
 }
@@ -631,9 +642,14 @@ void TActiveAttributesBar::SetAllLevelsInvisible() {
 void TActiveAttributesBar::InvertAllLevelsVisibility() {
     TPLFile* f = ActiveFile();
     if (!f) return;
-    TLevelsInfo& li = f->LevelsInfo();
+    const TLevelsInfo& li = f->LevelsInfo();
+    std::vector<int> shown, hidden;
     for (std::size_t i = 0; i < li.Levels.size(); ++i)
-        if (i != li.ActiveLevel) li.Levels[i].GlobalDisplay = !li.Levels[i].GlobalDisplay;
+        if (i != li.ActiveLevel) (li.Levels[i].GlobalDisplay ? shown : hidden).push_back(static_cast<int>(i));
+    ChangeLevels([&] {
+        FApp->ShowLevels(*f, shown, false);
+        FApp->ShowLevels(*f, hidden, true);
+    });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");
 }

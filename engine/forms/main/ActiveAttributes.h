@@ -62,7 +62,7 @@ public:
     void SetAspectChecked(int aspect, bool checked);
     // A click in the levels list on a row's name (column 0) or its check box (column 1).
     void LevelsListClick(QTreeWidgetItem* row, int column);
-    // The levels list closed: the file's active level becomes the attributes' level.
+    // The levels list closed: the box shows the active level.
     void LevelsListClosed();
     void SetAllLevelsVisible();
     void SetAllLevelsInvisible();
@@ -109,6 +109,9 @@ private:
     void SetControlsEnabled(bool value);
     void ShowLevelState(QTreeWidgetItem* row);
     void SetLevelDisplay(QTreeWidgetItem* row, bool shown);
+    // A change of the drawing's levels made through the application, which this bar then shows
+    // itself (its rows are not filled again while the change is announced).
+    void ChangeLevels(const std::function<void()>& change);
     void RefreshLevelRows();
     void RedrawViews();
     void ShowPopup(QFrame* popup, QWidget* under);
@@ -124,6 +127,7 @@ private:
 
     TCADApplication* FApp = nullptr;
     bool FFilling = false;
+    bool FChangingLevels = false;
 };
 
 }  // namespace cvp

@@ -57,6 +57,7 @@ TFormCLibs::TFormCLibs(QWidget* parentForm) : TAppChildForm(parentForm) {
     setObjectName("FormCLibs");
     setWindowTitle(Tr("Библиотеки блоков"));
     Events.NeedFile = false;
+    Events.OnChangeCellLibraries = [this] { UpdateList(); };
     auto* lay = new QVBoxLayout(this);
     const auto list = [](QTreeWidget* t, const char* name) {
         t->setObjectName(name);

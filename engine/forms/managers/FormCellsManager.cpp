@@ -121,6 +121,8 @@ TCellsManagerForm::TCellsManagerForm(QWidget* parentForm) : TAppChildForm(parent
     connect(DeleteCellButton, &QPushButton::clicked, this, [this] { DeleteCellButtonClick(); });
     connect(N1, &QAction::triggered, this, [this] { ImportClick(); });
     connect(N2, &QAction::triggered, this, [this] { ExportClick(); });
+    // Libraries loaded or unloaded while the window shows, from any window, are listed at once.
+    Events.OnChangeCellLibraries = [this] { UpdateLibCombo(); };
     LocStrings().LocalizeForm(this);
     resize(560, 420);
 }
@@ -214,8 +216,13 @@ void TCellsManagerForm::UpdateLibCombo() {
         CellsList->clear();
         return;
     }
-    if (app->ActiveLibName.empty() && !app->LoadedLibraries().empty())
-        app->ActiveLibName = app->LoadedLibraries().front().sname;
+    // The first library loaded (a slot whose library was unloaded names none).
+    if (app->ActiveLibName.empty())
+        for (const TCellsLibrary& l : app->LoadedLibraries())
+            if (l.lib) {
+                app->ActiveLibName = l.sname;
+                break;
+            }
     std::int32_t li = -1;
     if (!app->isCellsLibraryLoaded(app->ActiveLibName, li)) return;
     const TCellsLibrary& lib = app->LoadedLibraries()[static_cast<std::size_t>(li)];

@@ -364,28 +364,6 @@ void TDynamicFilterForm::SetRowImage(QTreeWidgetItem* row) const {
     row->setFont(0, f);
 }
 
-void TDynamicFilterForm::ShowElements(const TPFilterNode& node, bool visible) {
-    TCADApplication* app = App();
-    for (std::int64_t k : node.GetElements())
-        if (TPLFile* f = app->FileByID(FilterKeyFile(k)))
-            if (TPLElement* e = f->GetElement(FilterKeyElement(k))) e->SetIsVisible(visible);
-}
-
-void TDynamicFilterForm::SetNodeVisible(TPFilterNode& n, bool apply, bool visible) {
-    if (apply) {
-        if (!visible) {
-            ShowElements(n, false);
-        } else if (n.NodeType == fnFilter) {
-            for (auto& [value, sub] : n.items) SetNodeVisible(*sub, true, sub->Visible);
-        } else if (n.subNode) {
-            SetNodeVisible(*n.subNode, true, n.subNode->Visible);
-        } else {
-            ShowElements(n, true);
-        }
-    }
-    n.Visible = visible;
-}
-
 void TDynamicFilterForm::AddNodeRows(TPFilterNode& node, QTreeWidgetItem* parent, bool visible) {
     if (node.GetElements().empty() && !cxButton2->isChecked()) return;
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FilterTreeList);
@@ -399,7 +377,7 @@ void TDynamicFilterForm::AddNodeRows(TPFilterNode& node, QTreeWidgetItem* parent
     } else if (node.subNode) {
         AddNodeRows(*node.subNode, row, shown);
     } else {
-        ShowElements(node, shown);
+        App()->FilterList()->ShowElements(node, shown);
     }
     row->setExpanded(node.Expanded);
 }
@@ -484,17 +462,11 @@ void TDynamicFilterForm::DragTreeRowOutside(bool shift, bool ctrl) {
     if (n->parent) QueueStructTask(opCheckVisibleNode, n->parent, true, true);
 }
 
-bool TDynamicFilterForm::AllAboveVisible(const TPFilterNode& node) const {
-    for (const TPFilterNode* p = node.parent; p; p = p->parent)
-        if (!p->Visible) return false;
-    return true;
-}
-
 void TDynamicFilterForm::VisibilityClick(QTreeWidgetItem* row) {
     TPFilterNode* n = RowNode(row);
     TCADApplication* app = App();
     if (!n || !app || !app->FilterList()) return;
-    SetNodeVisible(*n, AllAboveVisible(*n), !n->Visible);
+    app->FilterList()->SwitchNodeVisible(*n);
     for (QTreeWidgetItem* r : AllRows()) SetRowImage(r);
     FilterTreeList->viewport()->update();
     DrawAll();
@@ -619,7 +591,10 @@ void TDynamicFilterForm::RebuildFromDocuments() {
 void TDynamicFilterForm::ChangeLevelNames() {
     TCADApplication* app = App();
     TPLFile* f = app ? app->ActiveFile() : nullptr;
-    if (f && app->FilterList()) app->FilterList()->AssignLevelNames(*f);
+    if (!f || !app->FilterList()) return;
+    app->FilterList()->AssignLevelNames(*f);
+    // The levels it made are shown by the windows that list levels.
+    app->LevelsChanged(*f);
 }
 
 std::vector<std::string> TDynamicFilterForm::TreeLines() const {
@@ -646,7 +621,7 @@ void TDynamicFilterForm::PopupFPopup() {
     QTreeWidgetItem* it = FilterTreeList->currentItem();
     if (TPFilterNode* n = RowNode(it)) {
         NF_on->setEnabled(true);
-        NF_sel->setEnabled(AllAboveVisible(*n));
+        NF_sel->setEnabled(TPFilterList::AllAboveVisible(*n));
         const bool kids = it->childCount() > 0;
         NF_expand->setEnabled(!it->isExpanded() && kids);
         NF_collapse->setEnabled(it->isExpanded() && kids);

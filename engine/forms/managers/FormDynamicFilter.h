@@ -89,12 +89,7 @@ private:
     TCADApplication* App() const;
     void AddNodeRows(TPFilterNode& node, QTreeWidgetItem* parent, bool visible);
     void SetRowImage(QTreeWidgetItem* row) const;
-    bool AllAboveVisible(const TPFilterNode& node) const;
     void DrawAll();
-    void ShowElements(const TPFilterNode& node, bool visible);
-    // The node's Visible; with apply, hiding hides its elements and showing re-applies each
-    // node's own flag below it.
-    void SetNodeVisible(TPFilterNode& node, bool apply, bool visible);
     void StepIndicator();
     void WatchQueues();
     QTimer FIdle;

@@ -216,7 +216,13 @@ TFormLM2::TFormLM2(QWidget* parentForm) : TAppChildForm(parentForm) {
     connect(cxButtonEdit1, &QLineEdit::returnPressed, this, [this] { RenameClick(); });
     connect(RestorePathBtn, &QToolButton::clicked, this, [this] { RestoreClick(); });
 
-    FFilesFollower = std::make_unique<TFilesListFollower>([this] { UpdateFilesList(); }, true);
+    // The open files, the active one and the levels, whichever window changed them (a change this
+    // window announces it shows itself).
+    FFilesFollower = std::make_unique<TFilesListFollower>(
+        [this] {
+            if (!FAnnouncing) UpdateFilesList();
+        },
+        true);
     LocStrings().LocalizeForm(this);
     resize(600, 360);
 }
@@ -237,7 +243,11 @@ void TFormLM2::FormShow() {
 
 void TFormLM2::FireLevelEvent() {
     TCADApplication* app = App();
-    if (app && app->OnChangeLevels) app->OnChangeLevels(*app);
+    if (!app || !afile) return;
+    const bool was = FAnnouncing;
+    FAnnouncing = true;
+    app->LevelsChanged(*afile);
+    FAnnouncing = was;
 }
 
 void TFormLM2::RefreshViews() {
@@ -279,6 +289,10 @@ void TFormLM2::cxListFilesFocusedNodeChanged() {
 }
 
 void TFormLM2::UpdateLevelsTree() {
+    // The row focused before, found again by its names.
+    std::vector<std::string> focused;
+    for (const QTreeWidgetItem* it = cxListLevels->currentItem(); it; it = it->parent())
+        focused.insert(focused.begin(), it->text(colName).toStdString());
     FFilling = true;
     cxListLevels->setUpdatesEnabled(false);
     cxListLevels->clear();
@@ -322,6 +336,7 @@ void TFormLM2::UpdateLevelsTree() {
     StatusCount->setText(Tr("Слоев") + " " + QString::number(FTree.ExistingLevels()));
     const std::string activeName = li.ActiveLevel < li.Levels.size() ? li.Levels[li.ActiveLevel].Name : std::string();
     StatusActive->setText(Tr("Активный слой:") + " " + Q(activeName));
+    if (QTreeWidgetItem* again = focused.empty() ? nullptr : RowAt(focused)) cxListLevels->setCurrentItem(again);
     cxListLevels->setUpdatesEnabled(true);
     FitColumns();
     FFilling = false;
@@ -425,6 +440,7 @@ void TFormLM2::ToggleRowVisibility(QTreeWidgetItem* row) {
     if (r < 0 || !afile) return;
     FTree.SetVisible(r, !FTree.Rows()[static_cast<std::size_t>(r)].Visible);
     ShowSwitches();
+    FireLevelEvent();
     RefreshViews();
 }
 
@@ -443,8 +459,8 @@ void TFormLM2::C1Click() {
     if (!afile || !FTree.MakeActive(TreeRow(cxListLevels->currentItem()))) return;
     const TLevelsInfo& li = afile->LevelsInfo();
     StatusActive->setText(Tr("Активный слой:") + " " + Q(li.Levels[li.ActiveLevel].Name));
-    TCADApplication* app = App();
-    if (app && afile == app->ActiveFile()) FireLevelEvent();
+    // The attributes new elements take follow the active drawing's active level.
+    FireLevelEvent();
 }
 
 void TFormLM2::FocusLevel(int number) {

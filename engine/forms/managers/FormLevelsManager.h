@@ -76,6 +76,7 @@ protected:
 
 private:
     TCADApplication* App() const;
+    // The change of afile's levels announced to every window (TCADApplication::LevelsChanged).
     void FireLevelEvent();
     void RefreshViews();
     // The row of the level tree an item shows, and back; -1 and null for none.
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<TFilesListFollower> FFilesFollower;
     bool FFilling = false;
     bool FShown = false;
+    bool FAnnouncing = false;        // FireLevelEvent runs: this window shows the change itself
     bool FFitting = false;           // FitColumns is setting the widths
     bool FColumnsSetByUser = false;  // a column's width was set from outside FitColumns
     bool FSplitterMoved = false;     // the user moved the splitter

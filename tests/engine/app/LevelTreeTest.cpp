@@ -1,6 +1,7 @@
 // The level tree of the levels manager without its window: rows from the level names, the
 // switches of levels and groups, renames with their clash check, deletion with the parts of
 // complex elements moved off a level, descriptions and the active level.
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/app/document/LevelTree.h"
 #include "engine/app/document/PLFileLevels.h"
 #include "engine/app/DocumentSupport.h"
@@ -131,6 +132,48 @@ TEST(LevelTree, GroupSwitchesComeFromAndGoToTheLevelFlags) {
     for (std::size_t i = 1; i < t.Levels.size(); ++i) EXPECT_FALSE(t.Levels[i].ViewVisible[0]) << i;
     tree.SetAllVisible(true);
     for (const TLevelInfo& l : t.Levels) EXPECT_TRUE(l.GlobalDisplay) << l.Name;
+}
+
+// Any window's switch of a level goes through the same rules: GlobalDisplay is always the switches'
+// conjunction, so that a window that reads the switches (the manager) sees what a window that shows
+// or hides a level (the toolbar) did; a group switched in a tree read before leaves the levels
+// outside the group as the table holds them now.
+TEST(LevelTree, ALevelShownOrHiddenAnywhereIsWhatTheTreeReads) {
+    TLevelsInfo t = Table({"A\\L1", "A\\L2", "B"});
+    // hidden, shown, hidden under a switched-off group then shown
+    EXPECT_TRUE(ShowLevels(t, {3}, false));
+    EXPECT_FALSE(t.Levels[3].GlobalDisplay);
+    TLevelTree tree;
+    tree.Build(t);
+    EXPECT_FALSE(t.Levels[3].GlobalDisplay) << "reading the tree keeps the level hidden";
+    EXPECT_FALSE(tree.Rows()[static_cast<std::size_t>(tree.RowAt({"B"}))].Visible);
+    tree.SetVisible(tree.RowAt({"A"}), false);
+    EXPECT_FALSE(t.Levels[1].GlobalDisplay);
+    EXPECT_TRUE(ShowLevels(t, {1, 3}, true));
+    for (int n : {1, 3}) EXPECT_TRUE(t.Levels[static_cast<std::size_t>(n)].GlobalDisplay) << n;
+    tree.Build(t);
+    EXPECT_TRUE(t.Levels[1].GlobalDisplay) << "shown although its group was off";
+    EXPECT_TRUE(t.Levels[3].GlobalDisplay);
+    EXPECT_FALSE(ShowLevels(t, {9, -1}, false)) << "no such levels";
+
+    // The tree read while B was shown; B hidden elsewhere; the group A switched in the tree.
+    ShowLevels(t, {2}, true);
+    tree.Build(t);
+    ShowLevels(t, {3}, false);
+    tree.SetVisible(tree.RowAt({"A"}), true);
+    EXPECT_FALSE(t.Levels[3].GlobalDisplay) << "B keeps the switch it has now";
+    EXPECT_TRUE(t.Levels[1].GlobalDisplay);
+    EXPECT_TRUE(t.Levels[2].GlobalDisplay);
+
+    // The active level: only an existing one; a missing one gives way to the first existing.
+    EXPECT_TRUE(SetActiveLevel(t, 2));
+    EXPECT_EQ(t.ActiveLevel, 2);
+    t.Levels[1].Exist = false;
+    EXPECT_FALSE(SetActiveLevel(t, 1));
+    EXPECT_EQ(t.ActiveLevel, 2);
+    t.Levels[2].Exist = false;
+    EXPECT_TRUE(KeepActiveLevelExisting(t));
+    EXPECT_EQ(t.ActiveLevel, 0);
 }
 
 TEST(LevelTree, RenamesAreRefusedOnAClashWithAnotherLevel) {

@@ -9,6 +9,7 @@
 #include "engine/app/document/PLFile.h"
 #include "engine/elements/PLComplexElement.h"
 #include "engine/forms/main/BarManager.h"
+#include "engine/forms/main/ActiveAttributes.h"
 #include "engine/forms/main/FormMain.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/forms/managers/FormLevelsManager.h"
@@ -16,6 +17,9 @@
 #include "support/Artefacts.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QStyle>
@@ -37,7 +41,10 @@ namespace {
 
 class CvCADLevels : public CvCADProgramTest {
 protected:
+    // Edits made by a test are not kept: closing asks nothing.
     void TearDown() override {
+        if (Program && Program->Form().App() && App().ActiveFile())
+            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
         if (Program) Program->Form().close();
     }
     TCADApplication& App() { return *Program->Form().App(); }
@@ -141,26 +148,154 @@ protected:
         }
         return w;
     }
+    // Where the check box of the row's cell in that column is, in the tree's viewport.
+    static QPoint CheckBoxOf(QTreeWidget& t, QTreeWidgetItem& row, int column) {
+        t.scrollToItem(&row);
+        QStyleOptionViewItem opt;
+        opt.initFrom(&t);
+        opt.rect = t.visualItemRect(&row);
+        opt.rect.setLeft(t.header()->sectionViewportPosition(column));
+        opt.rect.setWidth(t.header()->sectionSize(column));
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return t.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &t).center();
+    }
     // A click on the "Видимость" check box of the level's row.
     void ClickSwitch(TFormLM2& w, const std::string& level) {
         QTreeWidgetItem* row = w.RowAt({level});
         ASSERT_NE(row, nullptr) << level;
         QTreeWidget* t = w.cxListLevels;
-        t->scrollToItem(row);
-        QStyleOptionViewItem opt;
-        opt.initFrom(t);
-        opt.rect = t->visualItemRect(row);
-        opt.rect.setLeft(t->header()->sectionViewportPosition(TFormLM2::colVisible));
-        opt.rect.setWidth(t->header()->sectionSize(TFormLM2::colVisible));
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, t);
+        const QPoint box = CheckBoxOf(*t, *row, TFormLM2::colVisible);
         const bool was = TFormLM2::RowVisible(row);
         const TFrameCounts before = ViewFrames(App());
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, box.center());
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, box);
         EXPECT_TRUE(WaitForViews(App(), before)) << level << ": the views drawn again";
         EXPECT_NE(TFormLM2::RowVisible(w.RowAt({level})), was) << level << ": the click reached its check box";
         const TLevelInfo& l = w.afile->LevelsInfo().Levels.at(static_cast<std::size_t>(w.afile->LevelByName(level)));
         EXPECT_NE(l.GlobalDisplay, was) << level << ": the level is switched";
+    }
+
+    // CvCAD on the demo floor plan in a window of 1400 x 900, its views drawn unlit (each element in
+    // its own colour).
+    void StartOnFloorPlan() {
+        CvCADQtApp();
+        Drawing = (Dir.Path() / "plan.qvdr").string();
+        ASSERT_TRUE(WriteDemoFloorPlan(Drawing));
+        Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{Drawing}, Dir.Path() / "settings");
+        std::string error;
+        ASSERT_TRUE(Program->Start(error)) << error;
+        Program->Form().show();
+        ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
+        ASSERT_NE(App().ActiveFile(), nullptr);
+        const TFrameCounts lit = ViewFrames(App());
+        KeyInLine(Program->Form(), "View DrawMode Wireframe all");
+        ASSERT_TRUE(WaitForViews(App(), lit)) << "the views drawn unlit";
+    }
+    std::string Drawing;
+    int LevelOf(const std::string& name) { return App().ActiveFile()->LevelByName(name); }
+    bool Displayed(const std::string& name) {
+        return App().ActiveFile()->LevelsInfo().Levels.at(static_cast<std::size_t>(LevelOf(name))).GlobalDisplay;
+    }
+
+    // The toolbar's levels list, dropped down by a click on the level box.
+    TActiveAttributesBar& Bar() { return Program->Form().ActiveAttributes(); }
+    QTreeWidgetItem* BarRow(const std::string& path) {
+        QTreeWidgetItem* r = nullptr;
+        QTreeWidget* t = Bar().cxListLevels;
+        for (const QString& part : QString::fromStdString(path).split('\\')) {
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < (r ? r->childCount() : t->topLevelItemCount()); ++i) {
+                QTreeWidgetItem* c = r ? r->child(i) : t->topLevelItem(i);
+                if (c->text(0) == part) next = c;
+            }
+            if (!next) return nullptr;
+            r = next;
+        }
+        return r;
+    }
+    void DropLevelsList() {
+        if (Bar().pnlLevels->isVisible()) return;
+        QTest::mouseClick(Bar().peActiveLevel, Qt::LeftButton);
+        ASSERT_TRUE(WaitForState("the levels list dropped down", [this] { return Exposed(*Bar().pnlLevels); }));
+    }
+    // A click on the level's check box in the toolbar's list, which stays open.
+    void ClickBarSwitch(const std::string& level) {
+        ASSERT_NO_FATAL_FAILURE(DropLevelsList());
+        QTreeWidgetItem* row = BarRow(level);
+        ASSERT_NE(row, nullptr) << level;
+        const bool was = row->checkState(1) == Qt::Checked;
+        const TFrameCounts before = ViewFrames(App());
+        QTest::mouseClick(Bar().cxListLevels->viewport(), Qt::LeftButton, {}, CheckBoxOf(*Bar().cxListLevels, *row, 1));
+        EXPECT_TRUE(WaitForViews(App(), before)) << level << ": the views drawn again";
+        EXPECT_NE(Displayed(level), was) << level << ": the level is switched";
+    }
+    // A click on the level's name in the toolbar's list, which closes it.
+    void ChooseInBar(const std::string& level) {
+        ASSERT_NO_FATAL_FAILURE(DropLevelsList());
+        QTreeWidgetItem* row = BarRow(level);
+        ASSERT_NE(row, nullptr) << level;
+        QTreeWidget* t = Bar().cxListLevels;
+        t->scrollToItem(row);
+        const QRect r = t->visualItemRect(row);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(r.left() + r.width() / 3, r.center().y()));
+        ASSERT_TRUE(WaitForState("the levels list closed", [this] { return !Bar().pnlLevels->isVisible(); }));
+    }
+    // A button of the toolbar's list ("Сделать все видимыми", ...).
+    void BarButton(const char* name) {
+        ASSERT_NO_FATAL_FAILURE(DropLevelsList());
+        auto* b = Bar().pnlLevels->findChild<QToolButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        const TFrameCounts before = ViewFrames(App());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(WaitForViews(App(), before)) << name << ": the views drawn again";
+    }
+    void CloseLevelsList() {
+        if (Bar().pnlLevels->isVisible()) Bar().pnlLevels->hide();
+    }
+    // "Cделать активным" from the menu of the level's row in the levels manager.
+    void MakeActiveInManager(TFormLM2& w, const std::string& level) {
+        QTreeWidgetItem* row = w.RowAt({level});
+        ASSERT_NE(row, nullptr) << level;
+        QTreeWidget* t = w.cxListLevels;
+        t->scrollToItem(row);
+        const QPoint at = t->visualItemRect(row).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(t->viewport(), &menu);
+        ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return Exposed(*w.PopupMenu1); }));
+        ASSERT_TRUE(w.C1->isEnabled());
+        QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.C1).center());
+        ASSERT_TRUE(WaitForState("the menu closed", [&] { return !w.PopupMenu1->isVisible(); }));
+    }
+    void CloseManager() {
+        IToolWindow* m = App().GetDialogForm("TFormLM2", false);
+        ASSERT_NE(m, nullptr);
+        m->Close();
+        ASSERT_TRUE(WaitForState("the levels manager closed", [m] { return !m->IsVisible(); }));
+    }
+
+    // A rectangle placed with "Place Rectangle" by two clicks in the first view: its level.
+    int PlaceRectangle(QPoint from) {
+        TPLFile& f = *App().ActiveFile();
+        std::set<std::int32_t> before;
+        std::int32_t id = 0;
+        for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false)) before.insert(id);
+        EXPECT_TRUE(KeyInCommand(Program->Form(), "Place Rectangle"));
+        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
+        EXPECT_NE(view, nullptr);
+        if (!view) return -1;
+        for (QPoint at : {from, from + QPoint(80, 60)}) {
+            QTest::mouseMove(&view->GLArea(), at);
+            QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
+            EXPECT_TRUE(WaitForViews(App()));
+        }
+        App().Listener().ResetEvent();
+        EXPECT_TRUE(WaitForState("the command ended", [this] { return CommandEnded(App(), "Place Rectangle"); }));
+        std::vector<int> levels;
+        for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false))
+            if (!before.count(id))
+                if (TPLElement* e = f.GetElement(id)) levels.push_back(e->Level());
+        EXPECT_EQ(levels.size(), 1u) << "one rectangle placed";
+        return levels.size() == 1 ? levels.front() : -1;
     }
 };
 
@@ -225,6 +360,93 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     ClickSwitch(again, "Размеры");
     EXPECT_TRUE(Views(all, true)) << "every level on again";
     SaveScreenOf(Program->Form(), "cvcad/levels-on.png", {again.window()});
+}
+
+// One active level, whichever window sets it: the level made active in the manager's menu, or
+// chosen in the toolbar's list, is what both windows show and what the next new element stands on.
+TEST_F(CvCADLevels, TheLevelMadeActiveInEitherWindowIsTheOneNewElementsStandOn) {
+    ASSERT_NO_FATAL_FAILURE(StartOnFloorPlan());
+    TFormLM2* manager = LevelsManager();
+    ASSERT_NE(manager, nullptr);
+    TFormLM2& w = *manager;
+    const struct {
+        const char* level;
+        bool inManager;  // else in the toolbar's list
+        QPoint at;
+    } cases[] = {{"Таблицы", true, {220, 160}},
+                 {"Размеры", true, {260, 200}},
+                 {"Двери", false, {300, 240}},
+                 {"Таблицы", true, {340, 280}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + (c.inManager ? " in the manager" : " in the toolbar"));
+        ASSERT_GE(LevelOf(c.level), 0);
+        if (c.inManager)
+            ASSERT_NO_FATAL_FAILURE(MakeActiveInManager(w, c.level));
+        else
+            ASSERT_NO_FATAL_FAILURE(ChooseInBar(c.level));
+        EXPECT_EQ(App().ActiveFile()->LevelsInfo().ActiveLevel, LevelOf(c.level));
+        EXPECT_EQ(w.StatusActive->text().toStdString(), std::string("Активный слой: ") + c.level);
+        EXPECT_EQ(Bar().LevelText(), c.level);
+        EXPECT_EQ(PlaceRectangle(c.at), LevelOf(c.level)) << "the rectangle's level in the drawing";
+    }
+    SaveScreenOf(Program->Form(), "cvcad/levels-active.png", {w.window()});
+}
+
+// A level hidden or shown from the toolbar's list stays so when the levels manager opens, and one
+// switched in the manager while it shows is what the toolbar's list shows: read from the drawing, the
+// manager's rows and the views' framebuffers.
+TEST_F(CvCADLevels, ALevelSwitchedInTheToolbarStaysSwitchedWhenTheManagerOpens) {
+    ASSERT_NO_FATAL_FAILURE(StartOnFloorPlan());
+    std::vector<QRgb> doors;
+    const std::vector<QRgb> own = OwnColours({"Двери"})["Двери"];
+    std::string counted;
+    for (QRgb c : own) {
+        if (Views({c}, true)) doors.push_back(c);
+        counted += Counted();
+    }
+    ASSERT_FALSE(doors.empty()) << own.size() << " colours of the doors" << counted;
+    ASSERT_NE(App().ActiveFile()->LevelsInfo().ActiveLevel, LevelOf("Двери"));
+
+    // Hidden from the toolbar, then the manager opened (Ctrl+L).
+    ASSERT_NO_FATAL_FAILURE(ClickBarSwitch("Двери"));
+    CloseLevelsList();
+    EXPECT_TRUE(Views(doors, false)) << "hidden from the toolbar" << Counted();
+    TFormLM2* manager = LevelsManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(Displayed("Двери")) << "hidden once the manager opened";
+    EXPECT_FALSE(TFormLM2::RowVisible(manager->RowAt({"Двери"})));
+    EXPECT_TRUE(Views(doors, false)) << "with the manager open" << Counted();
+    SaveScreenOf(Program->Form(), "cvcad/levels-hidden-in-the-toolbar.png", {manager->window()});
+
+    // Shown from the toolbar while the manager shows, the manager closed and opened again.
+    ASSERT_NO_FATAL_FAILURE(ClickBarSwitch("Двери"));
+    CloseLevelsList();
+    EXPECT_TRUE(TFormLM2::RowVisible(manager->RowAt({"Двери"}))) << "the manager shows the toolbar's change";
+    ASSERT_NO_FATAL_FAILURE(CloseManager());
+    manager = LevelsManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(Displayed("Двери"));
+    EXPECT_TRUE(Views(doors, true)) << "shown from the toolbar" << Counted();
+
+    // Hidden in the manager, which the toolbar's list shows; "Сделать все видимыми" from the toolbar
+    // holds when the manager opens again.
+    ClickSwitch(*manager, "Двери");
+    ClickSwitch(*manager, "Тексты");
+    ASSERT_NO_FATAL_FAILURE(DropLevelsList());
+    ASSERT_NE(BarRow("Двери"), nullptr);
+    EXPECT_EQ(BarRow("Двери")->checkState(1), Qt::Unchecked) << "the toolbar shows the manager's change";
+    ASSERT_NO_FATAL_FAILURE(BarButton("btnSetAllLevelsVisible"));
+    CloseLevelsList();
+    EXPECT_TRUE(TFormLM2::RowVisible(manager->RowAt({"Двери"})));
+    ASSERT_NO_FATAL_FAILURE(CloseManager());
+    manager = LevelsManager();
+    ASSERT_NE(manager, nullptr);
+    for (const char* n : {"Двери", "Тексты"}) {
+        EXPECT_TRUE(Displayed(n)) << n;
+        EXPECT_TRUE(TFormLM2::RowVisible(manager->RowAt({n}))) << n;
+    }
+    EXPECT_TRUE(Views(doors, true)) << "every level shown from the toolbar" << Counted();
+    SaveScreenOf(Program->Form(), "cvcad/levels-all-shown-in-the-toolbar.png", {manager->window()});
 }
 
 }  // namespace

@@ -259,7 +259,11 @@ TEST_F(Filters, LevelNamesAfterTheTree) {
     w.RunQueuedTasks();
     w.DropFilter(filter("Классы").ID, w.FilterTreeList->topLevelItem(0), false, false);
     w.RunQueuedTasks();
+    // The levels made are announced, so that the toolbar's list and the levels manager show them.
+    int announced = 0;
+    App->OnChangeLevels = [&](TCADApplication&) { ++announced; };
     w.ChangeLevelNames();
+    EXPECT_EQ(announced, 1);
     std::int32_t id = 0;
     for (bool more = demo().FirstElement(id, false); more; more = demo().NextElement(id, false)) {
         std::unique_ptr<TPLElement> stored = demo().getElementFromFile(id);

@@ -1,0 +1,166 @@
+// Cell libraries and "Place Cell" as a drafter reaches them: a library loaded through "Библиотеки
+// блоков" while the cells manager shows is listed in it at once, and a cell name typed into the
+// panel's "Блок" is placed when a loaded library holds it and named in a warning when none does.
+#include "tests/engine/main/CvCADDemoFixture.h"
+
+#include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
+#include "engine/cells/PLCell.h"
+#include "engine/commands/panel/CommandPanelView.h"
+#include "engine/commands/place2d/PlaceCellCommand.h"
+#include "engine/forms/main/FormMain.h"
+#include "engine/forms/managers/FormCellLibs.h"
+#include "engine/forms/managers/FormCellsManager.h"
+#include "engine/views/FormViewPort.h"
+#include "support/Artefacts.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace cvp::test {
+namespace {
+
+class CvCADCells : public CvCADOnDemoDrawing {
+protected:
+    // The cells placed are not kept: closing asks nothing.
+    void TearDown() override {
+        if (Program && Form().isVisible() && App().ActiveFile())
+            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
+        CvCADOnDemoDrawing::TearDown();
+    }
+    // The field of that label in the panel of the running command.
+    QWidget* PanelField(const char* label) {
+        for (QWidget* c : Form().findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<TCommandPanelView*>(c); v && v->isVisible())
+                if (QWidget* w = v->ControlWidget(label)) return w;
+        return nullptr;
+    }
+    // The text typed over the field's and entered (Qt's test keys have no Cyrillic letters: the
+    // text goes in as a keyboard's input method gives it).
+    static void Enter(QLineEdit& edit, const char* text) {
+        QApplication::setActiveWindow(edit.window());
+        edit.setFocus(Qt::OtherFocusReason);
+        edit.selectAll();
+        edit.insert(QString::fromUtf8(text));
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    template <class T>
+    T* Shown(const char* cls) {
+        auto* w = dynamic_cast<T*>(App().GetDialogForm(cls, false));
+        return w && Exposed(*w) ? w : nullptr;
+    }
+    // The cells placed in the drawing since the ids were taken: their names.
+    std::vector<std::string> CellsPlacedSince(const std::set<std::int32_t>& before) {
+        std::vector<std::string> out;
+        TPLFile& f = *App().ActiveFile();
+        std::int32_t id = 0;
+        for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false))
+            if (!before.count(id))
+                if (auto* c = dynamic_cast<TPLCell*>(f.GetElement(id))) out.push_back(c->CellName());
+        return out;
+    }
+    std::set<std::int32_t> Ids() {
+        std::set<std::int32_t> ids;
+        TPLFile& f = *App().ActiveFile();
+        std::int32_t id = 0;
+        for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false)) ids.insert(id);
+        return ids;
+    }
+    void ClickView(QPoint at) {
+        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
+        ASSERT_NE(view, nullptr);
+        QTest::mouseMove(&view->GLArea(), at);
+        QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(WaitForViews(App()));
+    }
+};
+
+TEST_F(CvCADCells, ALibraryLoadedWhileTheCellsManagerShowsIsListedAndATypedCellIsPlacedOrNamedAsMissing) {
+    // The library the build ships beside the program, copied as a drafter's own.
+    const std::filesystem::path shipped =
+        std::filesystem::path(App().AppExeDirectory()) / "workspace" / "CvCAD-demo.qvcl";
+    ASSERT_TRUE(std::filesystem::is_regular_file(shipped)) << shipped;
+    const std::filesystem::path library = Dir.Path() / "Оборудование.qvcl";
+    std::filesystem::copy_file(shipped, library);
+    ASSERT_EQ(App().LibsCount(), 0);
+
+    // Place Cell → "…" → the cells manager → "Библиотеки блоков" → "Загрузить…".
+    KeyIn("Place Cell");
+    QDockWidget* dock = Form().DockPanel(UserPanelDock);
+    ASSERT_NE(dock, nullptr);
+    auto* dots = dock->widget()->findChild<QToolButton*>("...");
+    ASSERT_NE(dots, nullptr);
+    QTest::mouseClick(dots, Qt::LeftButton);
+    TCellsManagerForm* manager = nullptr;
+    ASSERT_TRUE(WaitForState("the cells manager shown",
+                             [&] { return (manager = Shown<TCellsManagerForm>("TCellsManagerForm")) != nullptr; }));
+    EXPECT_EQ(manager->ComboLibs->count(), 0);
+    QTest::mouseClick(manager->dxBarButton5, Qt::LeftButton);
+    TFormCLibs* libs = nullptr;
+    ASSERT_TRUE(WaitForState("the cell libraries window shown",
+                             [&] { return (libs = Shown<TFormCLibs>("TFormCLibs")) != nullptr; }));
+    WhenModal<QFileDialog>([&](QFileDialog& d) {
+        ChooseFile(d, library.string());
+        return true;
+    });
+    QTest::mouseClick(libs->cxButton4, Qt::LeftButton);
+    ASSERT_TRUE(WaitForState("the library loaded", [&] { return App().LibsCount() == 1; }));
+    EXPECT_TRUE(WaitForState("the cells manager lists the library and its cells",
+                             [&] {
+                                 return manager->ComboLibs->count() == 1 &&
+                                        manager->ComboLibs->currentText() == "ОБОРУДОВАНИЕ" &&
+                                        manager->CellsList->topLevelItemCount() >= 3;
+                             }))
+        << manager->ComboLibs->count() << " libraries listed";
+    SaveScreenOf(*manager->window(), "cvcad/cells-manager-after-loading.png");
+    libs->close();
+
+    // A cell the library holds, typed into "Блок": it becomes the active cell and is placed.
+    auto* cellField = dynamic_cast<QLineEdit*>(PanelField("Блок"));
+    ASSERT_NE(cellField, nullptr);
+    Enter(*cellField, "Ёмкость");
+    ASSERT_TRUE(WaitForState("the typed cell taken up", [&] {
+        auto* cmd = dynamic_cast<TPlaceCellCommand*>(App().Listener().ActiveCommand());
+        return cmd && cmd->Preview() && cmd->Preview()->CellName() == "Ёмкость";
+    }));
+    const std::set<std::int32_t> before = Ids();
+    ClickView({300, 240});
+    EXPECT_EQ(CellsPlacedSince(before), std::vector<std::string>{"Ёмкость"});
+
+    // A name no loaded library holds: the warning names it, nothing is placed, and the panel
+    // shows the cell placed.
+    std::string told;
+    WhenModal<QMessageBox>([&](QMessageBox& box) {
+        told = box.text().toStdString();
+        box.accept();
+        return true;
+    });
+    Enter(*cellField, "Задвижка");
+    ASSERT_TRUE(WaitForState("the missing cell named", [&] { return !told.empty(); }));
+    EXPECT_EQ(told, "Блок \"Задвижка\" не найден ни в одной загруженной библиотеке блоков");
+    auto* cmd = dynamic_cast<TPlaceCellCommand*>(App().Listener().ActiveCommand());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->Panel().ActiveCellEdit.Text, "Ёмкость") << "the panel's cell is the one placed";
+    const std::set<std::int32_t> still = Ids();
+    ClickView({360, 300});
+    EXPECT_EQ(CellsPlacedSince(still), std::vector<std::string>{"Ёмкость"}) << "the active cell goes on";
+    App().Listener().ResetEvent();
+    EXPECT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), "Place Cell"); }));
+}
+
+}  // namespace
+}  // namespace cvp::test
