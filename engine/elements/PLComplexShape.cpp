@@ -299,6 +299,7 @@ void TPLComplexShape::Transform(const TMatrix4x4D& mat, bool OwnerCall) {
 
 void TPLComplexShape::UpdateColor() {
     if (FSM) FillCol = FSM->ColorOf(FFillColor);
+    if (FSM && FPattern) FPattern->PatColor = FSM->ColorOf(FPattern->PatternColor());
     TPComplexLinearElement::UpdateColor();
 }
 

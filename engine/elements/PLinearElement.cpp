@@ -129,6 +129,8 @@ void TPRegionElement::Transform(const TMatrix4x4D& mat, bool OwnerCall) {
 void TPRegionElement::UpdateColor() {
     TPLinearElement::UpdateColor();
     ResolveFillColor();
+    // The hatch follows the table too (a print in grey shades greys it with the lines).
+    if (FSM && FPattern) FPattern->PatColor = FSM->ColorOf(FPattern->PatternColor());
 }
 
 void TPRegionElement::ResolveFillColor() {

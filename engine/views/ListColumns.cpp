@@ -1,6 +1,7 @@
 #include "engine/views/ListColumns.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -30,6 +31,13 @@ void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths) {
     if (last >= 0)
         header->resizeSection(last,
                               std::max({least(last), ColumnTextWidth(tree, last), tree.viewport()->width() - used}));
+}
+
+int ListWidthForTexts(const QTreeWidget& tree) {
+    int width = 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    for (int col = 0; col < tree.columnCount(); ++col)
+        if (!tree.header()->isSectionHidden(col)) width += ColumnTextWidth(tree, col);
+    return width;
 }
 
 }  // namespace cvp

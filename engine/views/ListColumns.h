@@ -12,5 +12,8 @@ int ColumnTextWidth(const QTreeWidget& tree, int column);
 // column order); the last one also takes what the list leaves. Where the columns need more than the
 // list's width the list scrolls sideways instead of cutting them.
 void FitColumnsToTexts(QTreeWidget& tree, const std::vector<int>& leastWidths = {});
+// The width of the list that shows every shown column's texts whole without scrolling sideways
+// (its frame and a vertical scroll bar included).
+int ListWidthForTexts(const QTreeWidget& tree);
 
 }  // namespace cvp

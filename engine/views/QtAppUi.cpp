@@ -2,12 +2,83 @@
 
 #include "engine/views/FormTrack.h"
 
+#include "infrastructure/uloc.h"
+
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 
 namespace cvp {
+
+namespace {
+
+// The files' dates of a file dialog as a Russian user reads them, whatever the process's locale.
+class TRussianDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.column() == DateColumn && role == Qt::DisplayRole)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale(QLocale::Russian, QLocale::Russia)
+                    .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+    static constexpr int DateColumn = 3;  // of QFileSystemModel
+};
+
+// The filter with each description in the user's language.
+std::string LocalizedFilter(const std::string& filter) {
+    std::string out;
+    std::size_t from = 0;
+    for (int part = 0; from <= filter.size(); ++part) {
+        const std::size_t bar = std::min(filter.find('|', from), filter.size());
+        const std::string text = filter.substr(from, bar - from);
+        if (part > 0) out += '|';
+        out += part % 2 == 0 ? LocStrings().L(text) : text;
+        from = bar + 1;
+    }
+    return out;
+}
+
+// A file dialog: open one or several existing files, or save one; starting in the initial path's
+// folder with its file name chosen. The files chosen, none when cancelled.
+QStringList RunFileDialog(QWidget* parent, const std::string& title, const std::string& filter,
+                          const std::string& initialPath, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    QFileDialog dialog(parent, QString::fromStdString(title), QString(), QtFileFilter(LocalizedFilter(filter)));
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    dialog.setProxyModel(new TRussianDates(&dialog));
+    // The date column as wide as a date and time.
+    if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+        const QString sample = QLocale(QLocale::Russian, QLocale::Russia)
+                                   .toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
+        const int margins = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+        view->header()->resizeSection(TRussianDates::DateColumn,
+                                      view->fontMetrics().horizontalAdvance(sample) + margins);
+    }
+    const QFileInfo initial(QString::fromStdString(initialPath));
+    if (!initialPath.empty()) {
+        if (initial.isDir()) {
+            dialog.setDirectory(initial.absoluteFilePath());
+        } else {
+            if (initial.absoluteDir().exists()) dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+}  // namespace
 
 TQtAppUi::TQtAppUi(QWidget* parentForm) : FParentForm(parentForm) {}
 
@@ -41,27 +112,27 @@ TMessageAnswer TQtAppUi::Ask(const std::string& caption, const std::string& text
 
 std::optional<std::string> TQtAppUi::OpenFileDialog(const std::string& title, const std::string& filter,
                                                     const std::string& initialPath) {
-    const QString name = QFileDialog::getOpenFileName(FParentForm.data(), QString::fromStdString(title),
-                                                      QString::fromStdString(initialPath), QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    const QStringList names = RunFileDialog(FParentForm.data(), title, filter, initialPath, QFileDialog::AcceptOpen,
+                                            QFileDialog::ExistingFile);
+    if (names.isEmpty() || names.front().isEmpty()) return std::nullopt;
+    return names.front().toStdString();
 }
 
 std::vector<std::string> TQtAppUi::OpenFilesDialog(const std::string& title, const std::string& filter,
                                                    const std::string& initialPath) {
     std::vector<std::string> out;
-    for (const QString& name : QFileDialog::getOpenFileNames(FParentForm.data(), QString::fromStdString(title),
-                                                             QString::fromStdString(initialPath), QtFileFilter(filter)))
+    for (const QString& name : RunFileDialog(FParentForm.data(), title, filter, initialPath, QFileDialog::AcceptOpen,
+                                             QFileDialog::ExistingFiles))
         out.push_back(name.toStdString());
     return out;
 }
 
 std::optional<std::string> TQtAppUi::SaveFileDialog(const std::string& title, const std::string& filter,
                                                     const std::string& initialPath) {
-    const QString name = QFileDialog::getSaveFileName(FParentForm.data(), QString::fromStdString(title),
-                                                      QString::fromStdString(initialPath), QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    const QStringList names =
+        RunFileDialog(FParentForm.data(), title, filter, initialPath, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    if (names.isEmpty() || names.front().isEmpty()) return std::nullopt;
+    return names.front().toStdString();
 }
 
 void TQtAppUi::ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) {

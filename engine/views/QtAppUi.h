@@ -1,6 +1,7 @@
 #pragma once
 // The user-interface seam of the engine on Qt: message boxes and questions over the main window,
-// the file dialogs, the progress window (one TFormTrack, made on first use and kept) and the
+// the file dialogs (their filters' descriptions translated, the files' dates written as in Russian
+// whatever the process's locale), the progress window (one TFormTrack, made on first use and kept) and the
 // message loop. The program gives it to the application object (TAppServices::Ui).
 #include "engine/app/seams/AppUi.h"
 

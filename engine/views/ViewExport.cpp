@@ -378,6 +378,9 @@ bool TViewExporter::CreateGriphicsFile(const std::string& title, const std::stri
     const std::string pageFile = target.filename().string();
     GLint options = GL2PS_SIMPLE_LINE_OFFSET | GL2PS_SILENT | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL;
     if (UseBackGround) options |= GL2PS_DRAW_BACKGROUND;
+    // A PostScript page wider than high is a landscape page: declared so and turned onto the sheet,
+    // so that a reader puts it on its paper whole. An EPS keeps its box as drawn.
+    if (file_format == gfPS && dw > dh) options |= GL2PS_LANDSCAPE;
     bool ok = false;
     {
         GLScope scope(hooks);

@@ -61,7 +61,8 @@ public:
     // for more than ASCII; XML text in SVG; 7-bit text or a PostScript string in PS and EPS). drect
     // and vrect are in points; a line width prints as wide as its paper width in millimetres, from
     // the page's points per unit (pscale, the caller's paper millimetres per unit, stands in only
-    // where the page gives none).
+    // where the page gives none). A PostScript page wider than high is a landscape page: declared
+    // so, and drawn turned on an upright sheet.
     bool CreateGriphicsFile(const std::string& title, const std::string& producer, const std::string& filename,
                             std::uint16_t file_format, const TFence& fence, const TPixelRect& drect,
                             const TPixelRect& vrect, double pscale, bool UseFence, bool UseBackGround,

@@ -146,7 +146,11 @@ void TPlaceCalloutCommand::Activate() {
             Reset(handled);
         };
         FDialog->ShowEditor();
-        if (Callout_Element->LabelObj()) FDialog->UpdateForm(Callout_Element->LabelObj(), false);
+        if (Callout_Element->LabelObj()) {
+            FDialog->UpdateForm(Callout_Element->LabelObj(), false);
+            // The editor starts from the label's text (the key-in's), which typing then changes.
+            if (FDialog->EditorText() != Callout_Element->Text()) FDialog->SetEditorText(Callout_Element->Text());
+        }
     }
     if (IToolWindow* w = StyleWindow(app, StylesWindowClass, false)) {
         const auto changed = [this](int tag) { StyleWindowChanged(tag); };

@@ -91,6 +91,12 @@ TPlaceTableForm::TPlaceTableForm(TPlaceTablePanel& panel, QWidget* parent)
     teTableName = new QLineEdit(this);
     teTableName->setObjectName("teTableName");
     grid->addWidget(teTableName, 4, 0, 1, 3);
+    lblNameNotice = new QLabel(this);
+    lblNameNotice->setObjectName("lblNameNotice");
+    lblNameNotice->setWordWrap(true);
+    lblNameNotice->setStyleSheet("color: #b00000;");
+    lblNameNotice->hide();
+    grid->addWidget(lblNameNotice, 5, 0, 1, 3);
     connect(rbOrigin, &QRadioButton::clicked, this, [this] { Act("Способ размещения", 0); });
     connect(rbRegion, &QRadioButton::clicked, this, [this] { Act("Способ размещения", 1); });
     const std::pair<QSpinBox*, const char*> spins[] = {{seColumnsNumber, "Количество столбцов"},
@@ -131,6 +137,8 @@ void TPlaceTableForm::Refresh() {
     ShowList(*cbSecondRowStyle, m.SecondRow.Items, m.SecondRow.ItemIndex);
     ShowList(*cbOtherRowsStyle, m.OtherRows.Items, m.OtherRows.ItemIndex);
     ShowEdit(*teTableName, m.TableName.Text);
+    lblNameNotice->setText(QString::fromStdString(m.TableNameNotice.Text));
+    lblNameNotice->setVisible(m.TableNameNotice.Visible);
 }
 
 }  // namespace cvp

@@ -5,6 +5,7 @@
 #include "engine/commands/annotate/AnnotationPanelViews.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -27,6 +28,7 @@ public:
     QPushButton* btnTableStyles;
     QComboBox *cbFirstRowStyle, *cbSecondRowStyle, *cbOtherRowsStyle;
     QLineEdit* teTableName;
+    QLabel* lblNameNotice;  // what the name holds that the drawing cannot keep
 
 private:
     TPlaceTablePanel& FModel;

@@ -14,7 +14,6 @@
 #include "engine/forms/styles/StyleControls.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
-#include "platform/Codepage.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -162,6 +161,8 @@ TFormTextDialog::TFormTextDialog(QWidget* parentForm) : TAppChildForm(parentForm
     lblCodePage->setStyleSheet("color: #b00000;");
     lblCodePage->hide();
     layout->addWidget(lblCodePage);
+    // The notice follows whatever the editor holds, also what a command puts there.
+    connect(reTextEditor, &QPlainTextEdit::textChanged, lblCodePage, [this] { ShowUnstorable(); });
 
     // The alignment pad: one group of nine buttons, each with the alignment it sets as its id.
     AlignmentPad = new QWidget(this, Qt::Popup);
@@ -471,7 +472,6 @@ void TFormTextDialog::ColorPicked(int index) {
 }
 
 void TFormTextDialog::EditorChanged() {
-    ShowUnstorable();
     if (!te) return;
     te->SetText(EditorText());
     if (OnEdit) {
@@ -479,9 +479,7 @@ void TFormTextDialog::EditorChanged() {
     }
 }
 
-std::string TFormTextDialog::EditorText() const {
-    return Cp1251ToUtf8(Utf8ToCp1251(JoinCrLf(reTextEditor->toPlainText())));
-}
+std::string TFormTextDialog::EditorText() const { return StorableText(JoinCrLf(reTextEditor->toPlainText())); }
 
 void TFormTextDialog::ShowUnstorable() {
     const std::string notice = UnstorableNotice(reTextEditor->toPlainText().toStdString());

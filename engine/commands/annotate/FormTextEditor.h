@@ -81,7 +81,7 @@ public:
     // The editor's lines joined by CR LF, as a drawing keeps them: a character that Windows-1251
     // cannot hold is "?" (lblCodePage names them while they are typed).
     std::string EditorText() const override;
-    void SetEditorText(const std::string& text);
+    void SetEditorText(const std::string& text) override;
     int CurrentAlignment() const { return FAlignment; }
     std::uint8_t TextColor() const { return txt_color; }
     bool StyleChoiceEnabled() const { return ch_st_enabled; }

@@ -12,6 +12,7 @@
 #include "engine/commands/common/DrawingWatch.h"
 #include "engine/commands/annotate/StyleWindowLink.h"
 #include "engine/commands/annotate/TablePropertiesCommand.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/app/document/ChangeScope.h"
 #include "engine/commands/common/CommandContext.h"
 #include "engine/commands/common/CommandSettings.h"
@@ -84,6 +85,7 @@ TPlaceTablePanel::TPlaceTablePanel(TPlaceTableCommand& command)
     AddList(loc.L("Вторая строка"), SecondRow, list(SecondRow, 8));
     AddList(loc.L("Остальные"), OtherRows, list(OtherRows, 9));
     AddText(loc.L("Название таблицы:"), TableName, text(TableName, 10));
+    AddLabel("", TableNameNotice);
 }
 
 TPlaceTableCommand::TPlaceTableCommand() {
@@ -168,6 +170,7 @@ void TPlaceTableCommand::FillPanel() {
     p.SecondRow.ItemIndex = r2_type;
     p.OtherRows.ItemIndex = r3_type;
     p.TableName.Text = FTableName;
+    ShowNameNotice();
     p.Changed();
 }
 
@@ -250,10 +253,21 @@ void TPlaceTableCommand::ChangeSettings(int tag) {
         case 7: r1_type = Kind(p.FirstRow.ItemIndex); break;
         case 8: r2_type = Kind(p.SecondRow.ItemIndex); break;
         case 9: r3_type = Kind(p.OtherRows.ItemIndex); break;
-        case 10: FTableName = p.TableName.Text; break;
+        case 10:
+            // The table shows its name as the drawing keeps it; the panel says what that changes.
+            FTableName = StorableText(p.TableName.Text);
+            ShowNameNotice();
+            p.Changed();
+            break;
         default: return;
     }
     UpdatePreview();
+}
+
+void TPlaceTableCommand::ShowNameNotice() {
+    TPanelText& notice = FPanel->TableNameNotice;
+    notice.Text = UnstorableNotice(FPanel->TableName.Text);
+    notice.Visible = !notice.Text.empty();
 }
 
 void TPlaceTableCommand::UpdatePreview() {

@@ -28,6 +28,8 @@ public:
     TPanelList Method, TableStyle, FirstRow, SecondRow, OtherRows;
     TPanelNumber Columns{3, true, true, 1, 10000, 0}, Rows{3, true, true, 1, 10000, 0};
     TPanelText ColumnsWidth, RowsHeight, TableName;
+    // What the name holds that the drawing cannot keep (hidden when nothing).
+    TPanelText TableNameNotice{"", true, false};
     bool StylesDown = false;
 };
 
@@ -59,6 +61,8 @@ private:
     void RefillStyles();
     void FillPanel();
     void UpdatePreview();
+    // The panel's notice of what the typed name holds that the drawing cannot keep.
+    void ShowNameNotice();
     void UpdateRectangle();
     void CreateTable();
     void StylesWindowEdit(int tag);

@@ -59,6 +59,8 @@ void WriteTextContent(TPLText& text, const std::string& content) {
     }
 }
 
+std::string StorableText(const std::string& typed) { return Cp1251ToUtf8(Utf8ToCp1251(typed)); }
+
 std::string UnstorableNotice(const std::string& typed) {
     const std::string chars = Cp1251Unstorable(typed);
     if (chars.empty()) return {};

@@ -26,6 +26,8 @@ bool TextStyleChoosable(const TPLText& text);
 // (with the label's text style in their own copy of their style where it differs), a table the
 // value of the text's cell.
 void WriteTextContent(TPLText& text, const std::string& content);
+// A typed text as a drawing keeps it: "?" for each character Windows-1251 cannot hold.
+std::string StorableText(const std::string& typed);
 // What the editor says of a typed text with characters a drawing cannot keep (empty: none).
 std::string UnstorableNotice(const std::string& typed);
 
@@ -62,6 +64,8 @@ public:
     virtual void ApplyToElement(TPLText* text) = 0;
     // The editor's lines joined by CR LF, as a drawing keeps them.
     virtual std::string EditorText() const = 0;
+    // Puts a text's lines (joined by CR LF) into the editor, as if typed.
+    virtual void SetEditorText(const std::string& text) = 0;
     virtual TPLText* LiveText() const = 0;
     // The live text again, after its owner made a new one (a callout's label).
     virtual void Retarget(TPLText* text) = 0;

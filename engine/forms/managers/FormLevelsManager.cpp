@@ -493,7 +493,7 @@ void TFormLM2::N1Click() {
     TPLFile* f = app && fr ? app->Files.FilebyID(fr->data(0, RoleFileId).toInt()) : nullptr;
     if (!f) return;
     const int n = f->AddLevel();
-    f->LevelsInfo().Levels[static_cast<std::size_t>(n)].Name = "New level " + std::to_string(n);
+    f->LevelsInfo().Levels[static_cast<std::size_t>(n)].Name = L("Новый слой") + " " + std::to_string(n);
     FireLevelEvent();
     UpdateLevelsTree();
     FocusLevel(n);

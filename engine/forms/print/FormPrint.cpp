@@ -8,6 +8,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/Utf8.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -118,6 +119,17 @@ void ComputeScaleAndPosition(TPrintArea& vpa, TPrintDocInfo& pdi, bool fitImage,
 double LimitPosition(double value, double usable, double imageSize, bool fitImage) {
     if (!fitImage) return value;
     return std::clamp(value, 0.0, std::max(0.0, usable - imageSize));
+}
+
+std::string GraphicsFileName(const std::string& name, const TGraphicsFileFormat& format) {
+    std::filesystem::path path(name);
+    const std::string ext = utf8::Lower(path.extension().string());
+    if (ext == std::string(".") + format.Extension) return name;
+    const bool another =
+        std::any_of(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                    [&ext](const TGraphicsFileFormat& f) { return ext == std::string(".") + f.Extension; });
+    if (another) return path.replace_extension(format.Extension).string();
+    return name + "." + format.Extension;
 }
 
 std::string SizeLabel(double w, double h) {
@@ -686,12 +698,12 @@ bool TPrintForm::PrintToPrinter() {
     if (!app || !avf || !Printer) return false;
     if (IsPdfPrinter()) {
         const std::optional<std::string> name = AskFile(*app, "pdf|*.pdf", "Изображение1.pdf");
-        if (!name) {
+        if (!name || name->empty()) {
             FPrintCancelled = true;
             return false;
         }
-        Printer->setOutputFileName(Q(*name));
-        FPrintedTo = *name;
+        FPrintedTo = GraphicsFileName(*name, GraphicsFileFormats().front());
+        Printer->setOutputFileName(Q(FPrintedTo));
     } else {
         FPrintedTo = Printer->printerName().toStdString();
     }
@@ -724,17 +736,18 @@ bool TPrintForm::PrintToFileFormat() {
     if (!app || !avf) return false;
     const TGraphicsFileFormat& f = GraphicsFileFormats()[static_cast<std::size_t>(std::clamp(GFIndex, 0, 3))];
     const std::string ext = f.Extension;
-    const std::optional<std::string> name = AskFile(*app, ext + "|*." + ext, "Изображение1." + ext);
-    if (!name || name->empty()) {
+    const std::optional<std::string> asked = AskFile(*app, ext + "|*." + ext, "Изображение1." + ext);
+    if (!asked || asked->empty()) {
         FPrintCancelled = true;
         return false;
     }
-    FPrintedTo = *name;
+    const std::string name = GraphicsFileName(*asked, f);
+    FPrintedTo = name;
     std::error_code ec;
-    if (std::filesystem::exists(*name, ec)) {
-        std::FILE* probe = std::fopen(name->c_str(), "r+b");
+    if (std::filesystem::exists(name, ec)) {
+        std::FILE* probe = std::fopen(name.c_str(), "r+b");
         if (!probe) {
-            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Файл ") + *name + L(" невозможно перезаписать"));
+            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Файл ") + name + L(" невозможно перезаписать"));
             return false;
         }
         std::fclose(probe);
@@ -757,8 +770,8 @@ bool TPrintForm::PrintToFileFormat() {
     const std::int32_t vw = avf->Camera().FViewport[2];
     if (vw > 0 && iw > vw) avf->ViewOptions().DK = -(static_cast<double>(iw) / vw);
     // The file's name is the document's title; its folders stay out of the file.
-    const std::string title = std::filesystem::path(*name).filename().string();
-    const bool ok = avf->CreateGriphicsFile(title, "", *name, f.Code, app->CommandManager().Fence, page, image,
+    const std::string title = std::filesystem::path(name).filename().string();
+    const bool ok = avf->CreateGriphicsFile(title, "", name, f.Code, app->CommandManager().Fence, page, image,
                                             vpa.Scale, UseFence, DrawBG, PrintBoudary);
     avf->ViewOptions().DK = oldDK;
     if (changed) app->ChangeElementsColor(cmRGB, false);

@@ -68,6 +68,9 @@ TPrintDocInfo FilePrintableArea(const TPaperInfo& paper, bool landscape);
 void ComputeScaleAndPosition(TPrintArea& vpa, TPrintDocInfo& pdi, bool fitImage, bool centering);
 // An entered position: limited to the printable area when the image is fitted.
 double LimitPosition(double value, double usable, double imageSize, bool fitImage);
+// The file a page of the format goes to for a name given: the name with the format's extension,
+// which stands in for another format's extension and is added to any other name.
+std::string GraphicsFileName(const std::string& name, const TGraphicsFileFormat& format);
 // "210 x 297 мм": each number rounded to whole millimetres.
 std::string SizeLabel(double w, double h);
 

@@ -181,7 +181,11 @@ void TPrintSettingsForm::FormShow() {
     for (const TLineStyle& ls : app->AppStyles.LineStyles)
         new QTreeWidgetItem(StylesTL, {Q(ls.Description), QString::number(ls.Pattern), QString::number(ls.AltPattern),
                                        QString::number(std::max(1, ls.ScaleFactor))});
-    FitColumnsToTexts(*StylesTL);
+    // Both lists as wide as their texts, so that no name is cut or needs scrolling to.
+    for (QTreeWidget* list : {TreeListPT, StylesTL}) {
+        list->setMinimumWidth(ListWidthForTexts(*list));
+        FitColumnsToTexts(*list);
+    }
     FFilling = false;
     if (StylesTL->topLevelItemCount() > 0) StylesTL->setCurrentItem(StylesTL->topLevelItem(0));
     StylesTLFocusedNodeChanged();

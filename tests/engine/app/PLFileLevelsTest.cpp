@@ -2,7 +2,11 @@
 // drawing document.
 #include "engine/app/DocumentSupport.h"
 
+#include "engine/elements/PLComplexShape.h"
+#include "engine/elements/PLLine.h"
+#include "engine/elements/PLShape.h"
 #include "engine/foundation/MatrixArithmetic.h"
+#include "engine/geometry/PG_HatchObject.h"
 #include "support/EngineExpect.h"
 #include "support/TempDir.h"
 
@@ -203,6 +207,57 @@ TEST(DocumentLevelsTest, PrintColoursTurnWhiteToBlackAndBack) {
     ExpectNear(d.File.StylesManager().ColorTable[1], t[1]);
     d.File.ChangeElementsColor(cmRGB, false);
     ExpectNear(d.File.StylesManager().ColorTable[0], t[0]);
+}
+
+// Grey shades reach every colour a region draws: its lines, its fill and its hatch, in a shape and
+// in a region of contours; back in RGB they are red again.
+TEST(DocumentLevelsTest, GreyShadesReachTheFillAndTheHatchOfARegion) {
+    Doc d;
+    constexpr std::uint8_t red = 12;
+    TColorTable t = d.File.StylesManager().ColorTable;
+    t[red] = TVector4F{1, 0, 0, 1};
+    d.File.ChangeColorTable(t);
+    const auto hatch = [] {
+        auto h = TPG_HatchObject::CreateHatch(0.5, 1, {0, 0, 0}, {1, 0, 0}, false);
+        h->SetPatternColor(red);
+        return h;
+    };
+    auto shape = TPLShape::Rectangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, TFillType::Outline);
+    shape->SetFillColor(red);
+    shape->AttachPattern(hatch(), false);
+    auto region = std::make_unique<TPLComplexShape>();
+    std::vector<std::unique_ptr<TPLElement>> outline;
+    const TVector3D corners[] = {{20, 0, 0}, {30, 0, 0}, {30, 10, 0}, {20, 10, 0}};
+    for (int i = 0; i < 4; ++i) outline.push_back(std::make_unique<TPLLine>(corners[i], corners[(i + 1) % 4]));
+    ASSERT_TRUE(region->AddContour1(outline));
+    region->SetFill(TFillType::Outline);
+    region->SetFillColor(red);
+    region->AttachPattern(hatch(), false);
+    std::vector<std::unique_ptr<TPLElement>> made;
+    made.push_back(std::move(shape));
+    made.push_back(std::move(region));
+    std::vector<TPLElement*> placed;
+    for (std::unique_ptr<TPLElement>& e : made) {
+        e->SetColor(red);
+        placed.push_back(d.File.GetElement(d.Add(std::move(e))));
+        ASSERT_NE(placed.back(), nullptr);
+    }
+    // the colours a region draws: its lines, its fill, its hatch
+    const auto colours = [](TPLElement* e) {
+        if (auto* r = dynamic_cast<TPRegionElement*>(e))
+            return std::vector<TVector4F>{r->ColorValue(), r->FillColorValue(), r->Pattern()->PatColor};
+        auto* c = dynamic_cast<TPLComplexShape*>(e);
+        return std::vector<TVector4F>{c->ColorValue(), c->FillColorValue(), c->Pattern()->PatColor};
+    };
+    d.File.ChangeElementsColor(cmGrayscale, false);
+    for (TPLElement* e : placed)
+        for (const TVector4F& c : colours(e)) {
+            EXPECT_NEAR(c.x, c.y, 1e-6) << e->KindWord();
+            EXPECT_NEAR(c.y, c.z, 1e-6) << e->KindWord();
+        }
+    d.File.ChangeElementsColor(cmRGB, false);
+    for (TPLElement* e : placed)
+        for (const TVector4F& c : colours(e)) ExpectNear(c, t[red]);
 }
 
 TEST(DocumentLevelsTest, TheTextNodeCounterOnlyGrows) {

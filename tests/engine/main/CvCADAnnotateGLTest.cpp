@@ -6,6 +6,7 @@
 #include "engine/annotation/PLText.h"
 #include "engine/cells/PLTable.h"
 #include "engine/cells/PLTableCell.h"
+#include "engine/commands/annotate/FormPlaceTable.h"
 #include "engine/commands/annotate/FormTableProperties.h"
 #include "engine/elements/PLHandle.h"
 #include "engine/app/document/UndoManager.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QScreen>
 #include <QThread>
 
@@ -242,6 +244,43 @@ TEST_F(CvCADAnnotate, TheTablePropertiesDialogEditsAPlacedTable) {
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dialog, "cvcad/table-properties.png"));
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(form, "cvcad/table-properties-window.png"));
     app.CloseFile(file.FileId(), false, true, true);
+    form.close();
+}
+
+// "Place Table" keyed in: a table name with a sign the drawing cannot keep is named under the
+// name field, as the text editor names it; "Place Callout" with a text opens the editor on it.
+TEST_F(CvCADAnnotate, ThePanelsAndTheEditorShowWhatTheDrawingWillKeep) {
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    EXPECT_TRUE(KeyInCommand(form, "Place Table"));
+    QDockWidget* dock = form.DockPanel("dockuserpanel");
+    ASSERT_NE(dock, nullptr);
+    TPlaceTableForm* panel = nullptr;
+    ASSERT_TRUE(WaitForState("the table panel shown", [&] {
+        panel = nullptr;
+        for (QWidget* w : dock->findChildren<QWidget*>())
+            if (auto* f = dynamic_cast<TPlaceTableForm*>(w)) panel = f;
+        return panel && Exposed(*panel);
+    }));
+    panel->teTableName->setFocus();
+    panel->teTableName->insert(QString::fromStdString("Площадь, м²"));
+    EXPECT_TRUE(panel->lblNameNotice->isVisible());
+    EXPECT_NE(panel->lblNameNotice->text().toStdString().find("«²»"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dock, "cvcad/place-table-unstorable.png"));
+    panel->teTableName->backspace();
+    panel->teTableName->insert("2");
+    EXPECT_FALSE(panel->lblNameNotice->isVisible());
+    app.Listener().ResetEvent();
+
+    EXPECT_TRUE(KeyInCommand(form, "Place Callout Насос"));
+    TFormTextDialog* editor = nullptr;
+    ASSERT_TRUE(WaitForState("the text editor shown", [&] {
+        editor = TFormTextDialog::Of(app);
+        return editor && Exposed(*editor);
+    }));
+    EXPECT_EQ(editor->reTextEditor->toPlainText().toStdString(), "Насос");
+    app.Listener().ResetEvent();
     form.close();
 }
 

@@ -10,13 +10,19 @@
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/CvCADProgram.h"
 #include "engine/main/DemoDrawing.h"
+#include "infrastructure/QtTranslations.h"
+#include "support/Artefacts.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <filesystem>
@@ -182,6 +188,46 @@ TEST_F(CvCADFiles, ADrawingOpenedEitherWayIsShownWholeAndSavedInPlace) {
         }
         TearDown();
     }
+}
+
+// The open dialog in the user's language: its filter's description, and the files' dates as a
+// Russian user writes them (whatever the process's own locale).
+TEST_F(CvCADFiles, TheOpenDialogNamesItsFilterAndDatesInRussian) {
+    const std::string drawing = (Dir.Path() / "plan.qvdr").string();
+    ASSERT_TRUE(WriteDemoDrawing(drawing, 1));
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    LoadQtTranslations();  // as the program's start does
+    QStringList filters;
+    QString date;
+    int dateRoom = 0, dateWidth = 0;  // the date column's width, the date's
+    bool shown = false;
+    WhenModal<QFileDialog>([&](QFileDialog& d) {
+        if (!shown) {
+            shown = true;
+            filters = d.nameFilters();
+            d.setDirectory(QString::fromStdString(Dir.Path().string()));
+        }
+        // The folder's files come in the background: the drawing's row, once listed.
+        auto* view = d.findChild<QTreeView*>("treeView");
+        if (!view || !view->model()) return false;
+        const QAbstractItemModel& files = *view->model();
+        for (int r = 0; r < files.rowCount(view->rootIndex()); ++r)
+            if (files.index(r, 0, view->rootIndex()).data().toString() == "plan.qvdr")
+                date = files.index(r, 3, view->rootIndex()).data().toString();
+        if (date.isEmpty()) return false;
+        dateRoom = view->header()->sectionSize(3);
+        dateWidth = view->fontMetrics().horizontalAdvance(date);
+        d.grab().save(QString::fromStdString(ArtefactPath("cvcad/open-dialog.png").string()));
+        d.reject();
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickMenu("bbtnOpenFile"));
+    ASSERT_TRUE(WaitForState("the dialog answered", [&] { return !date.isEmpty(); }));
+    EXPECT_EQ(filters.join(";;").toStdString(), "Файлы чертежей (*.qvdr)");
+    const QDateTime modified = QFileInfo(QString::fromStdString(drawing)).lastModified();
+    EXPECT_EQ(date.toStdString(), modified.toString("dd.MM.yyyy HH:mm").toStdString());
+    EXPECT_GT(dateRoom, dateWidth) << "the date reads whole";
+    EXPECT_EQ(App().ActiveFile(), nullptr) << "cancelled";
 }
 
 }  // namespace

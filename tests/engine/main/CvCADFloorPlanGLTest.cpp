@@ -10,11 +10,15 @@
 #include "engine/cells/PLTable.h"
 #include "engine/elements/PLShape.h"
 #include "engine/elements/PLSlab.h"
+#include "engine/forms/main/FormSnapshot.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,37 @@ TEST_F(CvCADFloorPlan, TheDemoDrawingIsAFloorPlanOfTheDemoBuilding) {
         if (v->IsVisible()) v->Repaint();
     ASSERT_TRUE(WaitForViews(app, withDimensions));
     for (const QImage& p : ViewPictures(app)) EXPECT_GE(PlanColours(p).Red, 60) << "the walls' hatches";
+    // Saved by the snapshot in grey shades (its first colour mode), with the background: nothing of
+    // the plan keeps a colour, its hatches neither.
+    Program->Form().KeyIn().SetText("Dialog Snapshot");
+    Program->Form().KeyIn().Execute();
+    TSnapshotForm* snap = nullptr;
+    ASSERT_TRUE(WaitForState("the snapshot window shown", [&] {
+        snap = dynamic_cast<TSnapshotForm*>(app.GetDialogForm("TSnapshotForm", false));
+        return snap && Exposed(*snap);
+    }));
+    ASSERT_EQ(snap->cbxColor->currentText().toStdString(), "Оттенки серого");
+    snap->BackGroundCB->setChecked(true);
+    snap->ImageFormatCB->setCurrentIndex(2);
+    snap->ImageFormatCBPropertiesCloseUp();
+    const std::string shot = (Dir.Path() / "grey.png").string();
+    WhenModal<QFileDialog>([&](QFileDialog& d) {
+        ChooseFile(d, shot);
+        return true;
+    });
+    ASSERT_TRUE(snap->PrintButtonClick());
+    QImage grey(QString::fromStdString(shot));
+    ASSERT_FALSE(grey.isNull());
+    grey.save(QString::fromStdString(ArtefactPath("cvcad/snapshot-grey-plan.png").string()));
+    std::int64_t coloured = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = grey.pixel(x, y);
+            const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            coloured += spread > 8;
+        }
+    EXPECT_EQ(coloured, 0) << "pixels in colour of " << grey.width() * grey.height();
+    EXPECT_EQ(PlanColours(grey).Red, 0);
 
     // The build ships the cell library of the plan's equipment beside the program, so that "Place
     // Cell" finds its symbols by the library's name.

@@ -244,6 +244,111 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     print->Close();
 }
 
+// The four numbers of the first "%%BoundingBox:" line of a text (empty when there is none).
+std::vector<int> BoundingBox(const std::string& text) {
+    const std::size_t at = text.find("%%BoundingBox:");
+    if (at == std::string::npos) return {};
+    std::vector<int> box(4);
+    if (std::sscanf(text.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &box[0], &box[1], &box[2], &box[3]) != 4)
+        return {};
+    return box;
+}
+
+std::string FileText(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A landscape A4 page printed to EPS and to PostScript, as Ghostscript reads them: the EPS is one
+// page a placing program takes (its marker and a box round what is drawn, within the page), the
+// PostScript says it is landscape and is drawn whole on the A4 sheet; a name typed with another
+// format's extension takes the chosen one's, and the status line names the file written.
+TEST_F(CvCADManagers, PrintsLandscapePagesToEpsAndPostScriptWhole) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPrintForm* print = OpenPrintForm();
+    ASSERT_NE(print, nullptr);
+    print->PrintAreaCloseUp("Вписать все");
+    print->chbxPrintToGraphics->setChecked(true);
+    print->OrientationChanged(true);
+    ASSERT_EQ(print->PSL->text().toStdString(), "297 x 210 мм");
+    std::vector<std::string> infos;
+    app.CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
+    struct TCase {
+        const char* format;
+        const char* typed;    // the name given in the file dialog
+        const char* written;  // the file the page goes to
+    };
+    const TCase cases[] = {{"eps", "plan.eps", "plan.eps"}, {"ps", "plan.pdf", "plan.ps"}, {"ps", "sheet", "sheet.ps"}};
+    std::map<std::string, std::vector<int>> marks;  // format: Ghostscript's box of what is drawn
+    for (const TCase& c : cases) {
+        const auto g =
+            std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                         [&c](const TGraphicsFileFormat& x) { return std::string(x.Extension) == c.format; });
+        ASSERT_NE(g, GraphicsFileFormats().end());
+        print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
+        const std::string typed = (Dir.Path() / c.typed).string(), written = (Dir.Path() / c.written).string();
+        print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+            EXPECT_EQ(filter, std::string(c.format) + "|*." + c.format);
+            EXPECT_EQ(proposed, std::string("Изображение1.") + c.format);
+            return typed;
+        };
+        infos.clear();
+        ASSERT_TRUE(print->PrintButtonClick()) << c.typed;
+        EXPECT_EQ(infos, std::vector<std::string>{"Печать завершена: " + written});
+        ASSERT_TRUE(std::filesystem::exists(written)) << written;
+        if (typed != written) {
+            EXPECT_FALSE(std::filesystem::exists(typed)) << typed;
+        }
+        const std::string text = FileText(written);
+        const std::string first = text.substr(0, text.find('\n'));
+        const std::string gs = "gs -q -dBATCH -dNOPAUSE -dSAFER ";
+        if (std::string(c.format) == "eps") {
+            EXPECT_EQ(first, "%!PS-Adobe-3.0 EPSF-3.0");
+            EXPECT_NE(text.find("%%Pages: 1\n"), std::string::npos);
+            const std::vector<int> declared = BoundingBox(text);
+            ASSERT_EQ(declared.size(), 4u) << first;
+            // what is drawn lies in the declared box, which lies on the landscape page
+            const std::vector<int> drawn =
+                BoundingBox(RunCommand(gs + "-dEPSCrop -sDEVICE=bbox '" + written + "' 2>&1"));
+            ASSERT_EQ(drawn.size(), 4u);
+            EXPECT_GE(drawn[0], declared[0]);
+            EXPECT_GE(drawn[1], declared[1]);
+            EXPECT_LE(drawn[2], declared[2]);
+            EXPECT_LE(drawn[3], declared[3]);
+            EXPECT_GE(declared[0], 0);
+            EXPECT_GE(declared[1], 0);
+            EXPECT_LE(declared[2], 842);
+            EXPECT_LE(declared[3], 595);
+            marks["eps"] = drawn;
+        } else {
+            EXPECT_EQ(first, "%!PS-Adobe-3.0");
+            EXPECT_NE(text.find("%%Orientation: Landscape\n"), std::string::npos);
+            // on the A4 sheet, the drawing turned: as wide as the EPS's is high, and as high as it is wide
+            const std::vector<int> drawn =
+                BoundingBox(RunCommand(gs + "-sPAPERSIZE=a4 -dFIXEDMEDIA -sDEVICE=bbox '" + written + "' 2>&1"));
+            ASSERT_EQ(drawn.size(), 4u);
+            EXPECT_GE(drawn[0], 0);
+            EXPECT_GE(drawn[1], 0);
+            EXPECT_LE(drawn[2], 595);
+            EXPECT_LE(drawn[3], 842);
+            marks[c.written] = drawn;
+        }
+        RunCommand(
+            gs + (std::string(c.format) == "eps" ? "-dEPSCrop " : "-sPAPERSIZE=a4 ") + "-sDEVICE=png16m -r30 -o '" +
+            ArtefactPath(std::string("cvcad/print-") + c.written + ".png").string() + "' '" + written + "' 2>&1");
+    }
+    ASSERT_EQ(marks.count("eps"), 1u);
+    const std::vector<int>& eps = marks["eps"];
+    for (const char* ps : {"plan.ps", "sheet.ps"}) {
+        ASSERT_EQ(marks.count(ps), 1u) << ps;
+        EXPECT_NEAR(marks[ps][2] - marks[ps][0], eps[3] - eps[1], 3) << ps;
+        EXPECT_NEAR(marks[ps][3] - marks[ps][1], eps[2] - eps[0], 3) << ps;
+    }
+    app.CommandManager().OnChangeInfoMessage = [&form](const std::string& t) { form.ShowInfoMessage(t); };
+    print->Close();
+}
+
 // The strokes of an SVG page by their colour ("#rrggbb"): the widths met, in points.
 std::map<std::string, std::vector<double>> SvgStrokeWidths(const std::string& path) {
     QFile file(QString::fromStdString(path));

@@ -8,6 +8,9 @@
 #include "engine/app/commands/PLListener.h"
 #include "engine/commands/annotate/CalloutCommands.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
 #include <optional>
 
 namespace cvp::test {
@@ -46,11 +49,17 @@ TEST_F(CalloutTest, TheKeyInParameterIsTheLabel) {
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Template().Text(), "Насос");
     EXPECT_EQ(Dialog().LiveText(), cmd->Template().LabelObj());
+    // The editor opens on the label's text, and typing goes on from there.
+    EXPECT_EQ(Dialog().EditorText(), "Насос");
+    Dialog().reTextEditor->moveCursor(QTextCursor::End);
+    Dialog().reTextEditor->insertPlainText(" Н-1");
+    EXPECT_EQ(cmd->Template().LabelObj()->GetText(), "Насос Н-1");
     ResetClick();
     KeyIn("Place Callout");
     cmd = ActiveAs<TPlaceCalloutCommand>();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->Template().Text(), "");
+    EXPECT_EQ(Dialog().EditorText(), "");
     Type("Клапан");
     EXPECT_EQ(cmd->Template().LabelObj()->GetText(), "Клапан");
 }

@@ -9,6 +9,7 @@
 #include "engine/cells/PLTableCell.h"
 #include "engine/commands/annotate/CommandSupport.h"
 #include "engine/commands/annotate/TableCommands.h"
+#include "engine/commands/annotate/TextEditor.h"
 #include "engine/elements/PLHandle.h"
 #include "platform/gl/GLRecorder.h"
 
@@ -179,6 +180,30 @@ TEST_F(TableTest, ANameMergesTheFirstRowOfThePreviewAndClearingItSplitsIt) {
     Type(*cmd, "Название таблицы:", "");
     EXPECT_FALSE(preview->GetCell(0, 0)->IsMerged());
     EXPECT_NE(preview->GetCell(0, 2), preview->GetCell(0, 0));
+}
+
+// A sign of the name the drawing cannot keep is named on the panel as the text editor names it,
+// and the title shows "?" in its place, as the drawing keeps it.
+TEST_F(TableTest, TheNameSaysWhatTheDrawingCannotKeepOfIt) {
+    TPlaceTableCommand* cmd = Start();
+    ASSERT_NE(cmd, nullptr);
+    const TPanelText& notice = cmd->Panel().TableNameNotice;
+    EXPECT_FALSE(notice.Visible);
+    int shown = 0;
+    cmd->Panel().OnChanged = [&shown] { ++shown; };
+    Type(*cmd, "Название таблицы:", "Площадь, м²");
+    EXPECT_TRUE(notice.Visible);
+    EXPECT_EQ(notice.Text, UnstorableNotice("Площадь, м²"));
+    EXPECT_NE(notice.Text.find("«²»"), std::string::npos) << notice.Text;
+    EXPECT_GT(shown, 0) << "the view is told";
+    ASSERT_NE(cmd->Preview(), nullptr);
+    EXPECT_EQ(VarToStr(cmd->Preview()->GetCellValue(0, 0)), "Площадь, м?");
+    DataPoint({0, 0, 0});
+    ASSERT_EQ(Tables().size(), 1u);
+    EXPECT_EQ(VarToStr(Tables()[0]->GetCellValue(0, 0)), "Площадь, м?");
+    Type(*cmd, "Название таблицы:", "Площадь, кв. м");
+    EXPECT_FALSE(notice.Visible);
+    EXPECT_EQ(notice.Text, "");
 }
 
 TEST_F(TableTest, RowsAreAsHighAsTheirLinesOfTextAndMargins) {

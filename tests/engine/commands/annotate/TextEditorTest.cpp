@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QToolButton>
 
 namespace cvp::test {
@@ -117,6 +118,28 @@ TEST_F(TextEditorTest, TypingChangesTheLiveTextAtOnceAndTheEditedTextOnlyWhenApp
     EXPECT_EQ(live->GetText(), "AB\r\nC");
     d.ApplyToElement(edited.get());
     EXPECT_EQ(edited->GetText(), "new");
+}
+
+// The notice of signs a drawing cannot keep speaks of the text the editor holds: typed, opened for
+// editing, or emptied when the command lets the editor go.
+TEST_F(TextEditorTest, TheNoticeOfSignsADrawingCannotKeepSpeaksOfTheTextInTheEditor) {
+    TFormTextDialog& d = Dialog();
+    const auto notice = [&d] { return d.lblCodePage->isVisibleTo(&d) ? d.lblCodePage->text().toStdString() : ""; };
+    auto live = OwnText("", 10);
+    d.UpdateForm(live.get(), false);
+    Type("12,5 м²");
+    EXPECT_NE(notice().find("«²»"), std::string::npos) << notice();
+    auto plain = OwnText("Комната 5", 10);
+    d.UpdateForm(plain.get(), true);
+    EXPECT_EQ(notice(), "") << "opened on a text it keeps";
+    auto cubic = OwnText("3 м³", 10);
+    d.UpdateForm(cubic.get(), true);
+    EXPECT_NE(notice().find("«³»"), std::string::npos) << notice();
+    const int holder = 0;
+    d.Hook(&holder);
+    d.Release(&holder);
+    EXPECT_EQ(d.EditorText(), "");
+    EXPECT_EQ(notice(), "") << "emptied";
 }
 
 TEST_F(TextEditorTest, AStyleNamedByTheOwnerOfTheTextCannotBeChosen) {

@@ -226,7 +226,7 @@ TEST_F(LevelsManager, AddsALevelAfterTheLastSlot) {
     w.N1Click();
     const int n = static_cast<int>(file().LevelsInfo().Levels.size()) - 1;
     EXPECT_EQ(n, 4);
-    EXPECT_EQ(level(n).Name, "New level 4");
+    EXPECT_EQ(level(n).Name, "Новый слой 4") << "named in the user's language";
     EXPECT_EQ(events, 1);
     EXPECT_EQ(w.StatusCount->text().toStdString(), "Слоев 4");
     ASSERT_NE(w.cxListLevels->currentItem(), nullptr);

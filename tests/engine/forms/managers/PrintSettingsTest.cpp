@@ -5,6 +5,8 @@
 #include "tests/engine/forms/managers/ManagersTestSupport.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -49,15 +51,23 @@ protected:
     std::unique_ptr<TPrintSettingsForm> Form;
 };
 
-// A style's name as long as the program's own reads whole in the list (scrolled to where needed).
+// A style's name as long as the program's own reads whole in the list, without scrolling to it, and
+// so do the captions of the widths.
 TEST_F(PrintSettings, TheStyleNamesReadWhole) {
     TPrintSettingsForm& d = Dialog(0xFFFF);
     App->AppStyles.LineStyles.push_back(TLineStyle{"DashLong", "Штриховая (длинные штрихи)", 0x0FFF, 0x0FFF, 1});
+    App->AppStyles.LineStyles.push_back(
+        TLineStyle{"LargeShortDash", "Штриховая(дл. и кор. штрихи)", 0xFF3C, 0xFF3C, 1});
     d.hide();
     d.show();
     QApplication::processEvents();
-    ASSERT_EQ(d.StylesTL->topLevelItemCount(), 2);
+    ASSERT_EQ(d.StylesTL->topLevelItemCount(), 3);
     EXPECT_EQ(ClippedCells(*d.StylesTL), std::vector<std::string>{});
+    EXPECT_EQ(d.StylesTL->horizontalScrollBar()->maximum(), 0) << "the names need no scrolling";
+    d.Pages->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(ClippedCells(*d.TreeListPT), std::vector<std::string>{});
+    EXPECT_EQ(d.TreeListPT->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PrintSettings, EditsThePrintPatternOfAStyle) {
