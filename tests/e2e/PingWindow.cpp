@@ -1,7 +1,8 @@
 // Asks a window whether its program still answers, as a window manager does (_NET_WM_PING):
 //   cvp_ping_window <window id> <milliseconds>   (DISPLAY names the server)
 // Qt answers the ping from its event loop, so a program whose UI thread is stuck answers nothing.
-// Exit code 0: answered; 3: no answer within the time; 1: no display or no such window; 2: usage.
+// Exit code 0: answered; 3: no answer within the time; 1: no display or no such window (also one
+// gone before it answered); 2: usage.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count() < 200 ? left.count() : 200));
     }
+    // A window gone meanwhile (a dialog closed) had no answer to give.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
     XCloseDisplay(display);
-    return 3;
+    return g_badWindow ? 1 : 3;
 }
