@@ -29,7 +29,9 @@ the answer. A window that does not answer within --hang-seconds (60) is a hang, 
 program that shows no window for --start-seconds (300): from its start to its first window, or
 later between two windows.
 
-Findings: a hang (its threads' stacks are kept), a program that ends by a signal, with a sanitizer report or
+Findings: a hang (the main thread's stack and the other threads' tops printed, gdb's whole
+output kept; when gdb can take none, say because another tracer holds the program, why and the
+threads' states as /proc shows them), a program that ends by a signal, with a sanitizer report or
 a non-zero exit code, or does not end after its close; Qt warnings on stderr about a null
 pointer, a destroyed object or a failed connection; lines of level ERROR or FATAL in CvP's own
 log. The regular expressions of cmake/explore-allow.txt name the intended ones. A finding's seed,
@@ -163,6 +165,112 @@ done
 cd "$RUN_DIR"
 exec "$@"
 """
+
+
+def gdb_threads(text):
+    """The threads of gdb's "thread apply all bt": (lwp, name, frames) each, in gdb's order."""
+    threads = []
+    for part in re.split(r"^(?=Thread \d+ \()", text, flags=re.M):
+        head = re.match(r"Thread \d+ \((?:.*?LWP |process )(\d+)\)?(?: \"([^\"]*)\")?", part)
+        if head:
+            frames = [re.sub(r" 0x[0-9a-f]+ in ", " ", l.strip(), count=1) for l in part.splitlines()[1:]
+                      if l.startswith("#")]
+            threads.append((int(head.group(1)), head.group(2) or "", frames))
+    return threads
+
+
+def compact(frame):
+    """A frame of gdb's without its arguments: "#3 cvp::TView::Paint at ../engine/View.cpp:40"."""
+    end = max(frame.rfind(" at "), frame.rfind(" from "))
+    end = len(frame) if end < 0 else end
+    head = frame[:end]
+    if head.endswith(")"):
+        depth = 0
+        for i in range(len(head) - 1, -1, -1):
+            depth += {")": 1, "(": -1}.get(head[i], 0)
+            if depth == 0:
+                if i > 0 and head[i - 1] == " ":
+                    head = head[:i - 1]
+                break
+    return re.sub(r"^(#\d+)\s+", r"\1 ", head) + frame[end:].replace(" from target:", " from ")
+
+
+def own_frame(frame):
+    """A frame of this tree's code: gdb names its source in one of the tree's folders (relative
+    to the build, or whole)."""
+    root = os.path.dirname(HERE)
+    folders = "|".join(re.escape(d) for d in os.listdir(root) if os.path.isdir(os.path.join(root, d)) and d[0] != ".")
+    return "cvp::" in frame or re.search(r" at (\.\./|/\S*/)?(" + folders + ")/", frame)
+
+
+def proc_threads(pid):
+    """The threads as /proc shows them without a tracer: name, state and kernel wait, a line each."""
+    lines = []
+    try:
+        tasks = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+    except OSError:
+        return lines
+    for tid in tasks:
+        def read(name):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/{name}") as f:
+                    return f.read().strip()
+            except OSError:
+                return "?"
+        stat = read("stat")
+        state = stat.rsplit(")", 1)[-1].split()[0] if ")" in stat else "?"
+        lines.append(f"LWP {tid} \"{read('comm')}\": state {state}, waits in {read('wchan') or '-'}")
+    return lines
+
+
+def tracer_of(pid):
+    """The process that traces pid ("4711 strace"), "" for none."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            tracer = next((l.split()[1] for l in f if l.startswith("TracerPid:")), "0")
+        if tracer == "0":
+            return ""
+        with open(f"/proc/{tracer}/comm") as f:
+            return f"{tracer} {f.read().strip()}"
+    except (OSError, StopIteration):
+        return ""
+
+
+def thread_stacks(pid):
+    """The threads' stacks of the process as it is now: (summary, detail). The summary gives the
+    main thread's stack and each other thread's top (and its first frame with a source line); the
+    detail is gdb's whole output. Without gdb's stacks (another tracer holds the process, gdb
+    failed) it says why and gives the threads as /proc shows them."""
+    try:
+        p = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"],
+                           capture_output=True, text=True, timeout=180)
+        said = p.stdout + p.stderr
+    except (OSError, subprocess.TimeoutExpired) as e:
+        said = f"gdb did not answer: {e}"
+    threads = gdb_threads(said)
+    if not any(frames for _, _, frames in threads):
+        why = next((l.strip() for l in said.splitlines() if re.search(r"ptrace|denied|not permitted|No such process|"
+                                                                        r"did not answer|Could not attach", l)),
+                   said.strip().splitlines()[-1] if said.strip() else "gdb said nothing")
+        tracer = tracer_of(pid)
+        summary = [f"no stacks: gdb took none ({why})" + (f"; the process is traced by {tracer}" if tracer else "")]
+        summary += ["the threads as /proc shows them:"] + ["  " + l for l in proc_threads(pid)]
+        return summary, "\n".join(summary) + "\n\ngdb said:\n" + said
+    main = next((t for t in threads if t[0] == pid), threads[-1])
+    summary = [f"main thread (LWP {main[0]} \"{main[1]}\"):"] + ["  " + compact(f) for f in main[2]]
+    others = [t for t in threads if t is not main]
+    if others:
+        summary.append(f"the other {len(others)} threads' tops (and their first frame of this tree's code):")
+    # threads of one name standing in one place, a line together
+    tops = collections.OrderedDict()
+    for lwp, name, frames in others:
+        top = compact(frames[0]) if frames else "(no frames)"
+        own = next((compact(f) for f in frames[1:] if own_frame(f)), "")
+        tops.setdefault((name, re.sub(r"^#\d+ ", "", top), own), []).append(lwp)
+    for (name, top, own), lwps in tops.items():
+        which = f"LWP {lwps[0]}" if len(lwps) == 1 else f"{len(lwps)} threads (LWP {', '.join(map(str, lwps))})"
+        summary.append(f"  {which} \"{name}\": {top}" + (f" … {own}" if own else ""))
+    return summary, said
 
 
 class Snapshot:
@@ -958,15 +1066,9 @@ class Run:
         subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(self.dir, "screen.png")],
                        env=self.env, capture_output=True, timeout=60)
 
-    def stacks(self):
-        """The threads' stacks of the program as it is now."""
-        try:
-            return subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 30"],
-                                  capture_output=True, text=True, timeout=180).stdout
-        except (OSError, subprocess.TimeoutExpired):
-            return "(no stacks: gdb did not answer)"
-
-    def finding(self, what, detail=""):
+    def finding(self, what, detail="", summary=None):
+        """Keeps what the run leaves under <out>/<program>/<seed>/ and prints the finding with the
+        first lines of its reports (or the summary given: a hang's stacks)."""
         keep = os.path.join(self.out, self.args.program, str(self.seed))
         os.makedirs(keep, exist_ok=True)
         for path in self.reports() + [self.stderr, self.probe, self.probe + ".log"]:
@@ -989,10 +1091,13 @@ class Run:
         if not report and detail:
             report = detail
         lines = [l for l in report.splitlines() if l.strip()]
+        shown = 40
+        if summary and not self.reports():
+            lines, shown = summary, 80
         log(f"FINDING seed={self.seed} program={self.args.program} ({self.start}): {what} after {self.reach.counts['steps']} steps")
         log(f"  kept in {keep}; replay: make explore PROGRAM={self.args.program} REPLAY={self.seed}")
         if lines:
-            log("  " + "\n  ".join(lines[:40]))
+            log("  " + "\n  ".join(lines[:shown]))
         return what
 
     def check_saved(self):
@@ -1070,8 +1175,9 @@ class Run:
             if code is None:
                 self.grab()
                 shown = [w["title"] for w in self.snapshot().windows]
+                summary, stacks = thread_stacks(self.proc.pid)
                 return self.finding("the program did not end after its close (it answers the ping); shown: "
-                                    + ", ".join(repr(t) for t in shown), self.stacks())
+                                    + ", ".join(repr(t) for t in shown), stacks, summary)
             bad = self.ended(code)
             if bad:
                 return self.finding(bad)
@@ -1090,7 +1196,8 @@ class Run:
             if self.resume:
                 self.resume.cancel()  # the test's freeze stays while the stacks are taken
             self.grab()
-            return self.finding(str(e), self.stacks())
+            summary, stacks = thread_stacks(self.proc.pid)
+            return self.finding(str(e), stacks, summary)
         except RuntimeError as e:
             if self.proc is not None and self.proc.poll() is not None:
                 return self.finding(f"ended before its steps ({e}): " + str(self.ended(self.proc.returncode)))

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """cmake/explore.py against the programs of the build: a program stopped with SIGSTOP in the
 middle of a run, at its start before its first window, or inside one of the script's own waits
-is a hang, found with its threads' stacks, and the exploration exits 1.
+is a hang, found with its threads' stacks, and the exploration exits 1; a process another tracer
+holds gets the reason and its threads as /proc shows them.
 
     explore_test.py <explore.py> <build> [unittest arguments, e.g. -k start]
 """
+import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 EXPLORE, BUILD = sys.argv.pop(1), sys.argv.pop(1)
@@ -34,6 +37,10 @@ class ExploreTest(unittest.TestCase):
             self.assertEqual(code, 1, said)
             self.assertIn("did not answer a ping within 5 s before step 3", said)
             self.assertIn("findings: 1", said)
+            # the finding prints the main thread's stack and the other threads' tops, not gdb's chatter
+            self.assertRegex(said, r"main thread \(LWP \d+ \"CvCAD\"\):\n    #0 \S")
+            self.assertRegex(said, r"the other \d+ threads' tops")
+            self.assertNotIn("[New LWP", said)
             kept = os.path.join(out, "cvcad", str(seed))
             stacks = read(kept, "detail.txt")
             self.assertIn("Thread 1", stacks)
@@ -54,6 +61,7 @@ class ExploreTest(unittest.TestCase):
             self.assertIn("showed no window within 5 s of its start while the start waited for the window "
                           "'Вход в модуль'", said)
             self.assertIn("findings: 1", said)
+            self.assertRegex(said, r"main thread \(LWP \d+ \"CvP\"\):\n    #0 \S")
             self.assertIn("the program stopped with SIGSTOP at its start", read(out, "cvp", "2", "steps.txt"))
 
     def test_a_freeze_inside_a_steps_wait_is_found(self):
@@ -69,6 +77,28 @@ class ExploreTest(unittest.TestCase):
             self.assertIn("findings: 1", said)
             self.assertRegex(read(out, "cvcad", str(seed), "steps.txt"),
                              r"the program stopped with SIGSTOP while step \d+ waited for")
+
+    def test_a_process_another_tracer_holds_is_told_by_its_threads(self):
+        spec = importlib.util.spec_from_file_location("explore", EXPLORE)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        held = subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"], stdin=subprocess.PIPE)
+        tracer = subprocess.Popen(["gdb", "-q", "-nx", "-p", str(held.pid)], stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            until = time.time() + 120
+            while not module.tracer_of(held.pid) and time.time() < until and tracer.poll() is None:
+                time.sleep(0.05)
+            self.assertEqual(module.tracer_of(held.pid), f"{tracer.pid} gdb")
+            summary, detail = module.thread_stacks(held.pid)
+            self.assertRegex(summary[0], rf"^no stacks: gdb took none \(.+\); the process is traced by {tracer.pid} gdb$")
+            self.assertRegex("\n".join(summary), rf"LWP {held.pid} \"python3[^\"]*\": state t")
+            self.assertIn("gdb said:", detail)
+        finally:
+            tracer.stdin.close()
+            tracer.wait(60)
+            held.stdin.close()
+            held.wait(60)
 
 
 if __name__ == "__main__":
