@@ -7,10 +7,10 @@ Each run starts the program on an X server of its own (Xvfb) in a folder of its 
 fresh Ostrand stand-in, CvCAD on a copy of the demo drawing. The program's probe (ExploreProbe.h,
 switched on by CVP_EXPLORE_PROBE) tells the run its windows, menus, buttons, views, key-in line
 and file dialogs, and what each shown window said; CvCAD also lists its registered commands and
-notes each command's start. CvP's runs start in one of four places, drawn from the seed: the
-demo project, a TK variant's chapter-3 frame of the demo (whose pointer steps then stay in the
-work frame), the furnished facility's larger building, or the demo project after a logout and a
-new login.
+notes each command's start. CvP's runs start in one of four places, given by the seed (STARTS)
+and taken in turn by an exploration's runs: a TK variant's chapter-3 frame of the demo (whose
+pointer steps then stay in the work frame), the demo project after a logout and a new login, the
+demo project, or the furnished facility's larger building.
 
 The steps, drawn from the run's seed, go where users go: menu titles with one of their items,
 the main window's buttons, registered command names typed into CvCAD's key-in line with points
@@ -78,8 +78,9 @@ DEMO_SECTIONS = DEMO_ROOM + "\\Разделы технологического �
 DEMO_SECTION = DEMO_SECTIONS + "\\Обращение с отходами (потоки РАО)"
 FOCUSED = "TCvPMainform.TreeChangeFocusedNode "
 CHAPTER3 = "TCvPGUIWorkFrameChapter3.OpenQuorvelFile"
-# CvP's start places and their shares of the runs
-STARTS = [("demo", 0.3), ("chapter3", 0.3), ("large", 0.2), ("relogin", 0.2)]
+# CvP's start places: a run's seed gives its place (the seed modulo their number), and an
+# exploration's runs take them in turn, so that any four runs in a row start in each
+STARTS = ["chapter3", "relogin", "demo", "large"]
 # Qt's warnings that are findings, and the program log's lines of level error
 QT_WARNING = re.compile(r"null|destroyed|QObject::(dis)?connect|No such (signal|slot)|Cannot (connect|queue)|"
                         r"invalid nullptr|Unable to connect", re.I)
@@ -388,12 +389,7 @@ class Run:
         facility = os.path.join(self.bin, "ostrand-facility-large")
         self.start = "cvcad"
         if args.program == "cvp":
-            r, self.start = random.Random(seed * 7919 + 1).random(), STARTS[-1][0]
-            for name, share in STARTS:
-                if r < share:
-                    self.start = name
-                    break
-                r -= share
+            self.start = STARTS[seed % len(STARTS)]
             if args.start:
                 self.start = args.start
             if self.start == "large" and not os.path.isfile(os.path.join(facility, "models.json")):
@@ -1236,7 +1232,7 @@ def main():
     parser.add_argument("--pause", type=float, default=0.2, help="seconds after each step")
     parser.add_argument("--hang-seconds", type=float, default=60,
                         help="how long the main window may take to answer a ping")
-    parser.add_argument("--start", choices=[s for s, _ in STARTS], default=None, help="CvP's start place of every run")
+    parser.add_argument("--start", choices=STARTS, default=None, help="CvP's start place of every run")
     parser.add_argument("--replay", type=int, default=None, help="one run with this seed")
     parser.add_argument("--start-seconds", type=float, default=300,
                         help="how long the program may take to show its first window (or its next one)")
@@ -1274,8 +1270,9 @@ def main():
         master = random.Random(seed)
         until = time.time() + args.minutes * 60
         while time.time() < until:
+            # the run's seed chosen so that its start place is the next one in turn
+            one(master.randrange(1, 2 ** 31 // len(STARTS)) * len(STARTS) + runs % len(STARTS))
             runs += 1
-            one(master.randrange(1, 2 ** 31))
         log(f"{runs} runs of {args.program} in {args.minutes:g} minutes, {len(findings)} findings")
     log(reach.report(registered))
     log(f"findings: {len(findings)}")
