@@ -385,6 +385,7 @@ class Run:
         # answer, since when the program shows no window, where the script is, the test's stop
         self.pinging, self.answered_at, self.windowless_since = None, 0.0, None
         self.phase, self.stopped, self.resume, self.taking = "the start", False, None, None
+        self.seen_window = False
         # drawn apart from the steps' generator, so that the steps of a seed stay what they are
         facility = os.path.join(self.bin, "ostrand-facility-large")
         self.start = "cvcad"
@@ -497,7 +498,7 @@ class Run:
         """Sleeps, the program pinged meanwhile."""
         until = time.time() + seconds
         while True:
-            self.watch(f"while {self.phase} waited {what}")
+            self.watch(what)
             left = until - time.time()
             if left <= 0:
                 return
@@ -694,7 +695,7 @@ class Run:
         if self.windowless_since is None:
             self.windowless_since = now
         if now - self.windowless_since >= self.args.start_seconds and self.proc.poll() is None:
-            raise Hang(f"showed no window within {self.args.start_seconds:g} s"
+            raise Hang(f"the program showed no window within {self.args.start_seconds:g} s"
                        + ("" if self.seen_window else " of its start") + f" {what}")
 
     def watch(self, what):
@@ -1150,7 +1151,7 @@ class Run:
                 what = self.step()
                 self.taking = f"{n}: {what} (not yet ended)"
                 self.reach.counts["steps"] += 1
-                self.pause(self.args.pause, "after it")
+                self.pause(self.args.pause, f"in the pause after step {n}")
                 # the answer to a ping comes after the step's input has been handled
                 if self.proc.poll() is None:
                     self.alive(f"after step {n} ({what})")

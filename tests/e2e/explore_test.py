@@ -58,7 +58,7 @@ class ExploreTest(unittest.TestCase):
             code, said = explore("cvp", "--replay", 2, "--start", "demo", "--steps", 3, "--stop-at", "start",
                                  "--start-seconds", 5, "--hang-seconds", 5, "--out", out)
             self.assertEqual(code, 1, said)
-            self.assertIn("showed no window within 5 s of its start while the start waited for the window "
+            self.assertIn("the program showed no window within 5 s of its start while the start waited for the window "
                           "'Вход в модуль'", said)
             self.assertIn("findings: 1", said)
             self.assertRegex(said, r"main thread \(LWP \d+ \"CvP\"\):\n    #0 \S")
