@@ -7,29 +7,40 @@ Each run starts the program on an X server of its own (Xvfb) in a folder of its 
 fresh Ostrand stand-in, CvCAD on a copy of the demo drawing. The program's probe (ExploreProbe.h,
 switched on by CVP_EXPLORE_PROBE) tells the run its windows, menus, buttons, views, key-in line
 and file dialogs, and what each shown window said; CvCAD also lists its registered commands and
-notes each command's start. CvP's runs start in one of four places, drawn from the seed: the
-demo project, a TK variant's chapter-3 frame of the demo (whose pointer steps then stay in the
-work frame), the furnished facility's larger building, or the demo project after a logout and a
-new login.
+notes each command's start. CvP's runs start in one of four places, given by the seed (STARTS)
+and taken in turn by an exploration's runs: a TK variant's chapter-3 frame of the demo (whose
+pointer steps then stay in the work frame), the demo project after a logout and a new login, the
+demo project, or the furnished facility's larger building.
 
 The steps, drawn from the run's seed, go where users go: menu titles with one of their items,
 the main window's buttons, registered command names typed into CvCAD's key-in line with points
 given in the views, tree walks in CvP, clicks, drags, keys and typed text; open dialogs take the
 steps while they are modal, tool windows get no precedence. File dialogs are answered with a path
 in the run folder (a save gets a new file, an open the files saved before or the drawing's own
-copy). A step that ends the program restarts it (CvCAD on what it saved last). Between steps the
-main window is pinged (_NET_WM_PING, answered from Qt's event loop); at the end the window is
-closed, the questions of the close answered, until the program ends by its own exit path.
+copy). A step that ends the program restarts it (CvCAD on what it saved last). At the end the
+main window is closed, the questions of the close answered, until the program ends by its own
+exit path.
 
-Findings: a program that does not answer the ping within --hang-seconds (its threads' stacks are
-kept), ends by a signal, with a sanitizer report or a non-zero exit code, or does not end after
-its close; Qt warnings on stderr about a null pointer, a destroyed object or a failed connection;
-lines of level ERROR or FATAL in CvP's own log. The regular expressions of cmake/explore-allow.txt
-name the intended ones. A finding's seed, reports, screenshot, steps (each with the windows open
-and the messages shown) are kept under <out>/<program>/<seed>/ and printed; the exploration ends
-with its reach (commands started, windows, menus, frames, file dialogs) and exits 1 when there
-was a finding. --replay SEED takes one run with that seed; --stop-at N stops the program with
-SIGSTOP after step N (the check that a hang is found).
+The hang check: from the program's start to its close a ping (_NET_WM_PING, answered from Qt's
+event loop) is kept in flight to its main window (else its modal window, else a window it shows),
+a new one half a second after each answer, while the script steps and while it waits for the
+program (a window, a log line, the probe's next snapshot); between steps the script waits for
+the answer. A window that does not answer within --hang-seconds (60) is a hang, and so is a
+program that shows no window for --start-seconds (300): from its start to its first window, or
+later between two windows.
+
+Findings: a hang (the main thread's stack and the other threads' tops printed, gdb's whole
+output kept; when gdb can take none, say because another tracer holds the program, why and the
+threads' states as /proc shows them), a program that ends by a signal, with a sanitizer report or
+a non-zero exit code, or does not end after its close; Qt warnings on stderr about a null
+pointer, a destroyed object or a failed connection; lines of level ERROR or FATAL in CvP's own
+log. The regular expressions of cmake/explore-allow.txt name the intended ones. A finding's seed,
+reports, screenshot, steps (each with the windows open and the messages shown) are kept under
+<out>/<program>/<seed>/ and printed; the exploration ends with its reach (commands started,
+windows, menus, frames, file dialogs) and exits 1 when there was a finding. --replay SEED takes
+one run with that seed. The checks that a hang is found stop the program with SIGSTOP:
+--stop-at N after step N, --stop-at start once it runs its binary, --stop-in-wait N as the first
+wait for its state in step N or later begins; --stop-for S continues it after S seconds.
 
 The program's file system is read-only except its run folder (a mount namespace), so that random
 clicks in file dialogs can delete or write nothing outside it.
@@ -45,6 +56,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -66,8 +78,9 @@ DEMO_SECTIONS = DEMO_ROOM + "\\Разделы технологического �
 DEMO_SECTION = DEMO_SECTIONS + "\\Обращение с отходами (потоки РАО)"
 FOCUSED = "TCvPMainform.TreeChangeFocusedNode "
 CHAPTER3 = "TCvPGUIWorkFrameChapter3.OpenQuorvelFile"
-# CvP's start places and their shares of the runs
-STARTS = [("demo", 0.3), ("chapter3", 0.3), ("large", 0.2), ("relogin", 0.2)]
+# CvP's start places: a run's seed gives its place (the seed modulo their number), and an
+# exploration's runs take them in turn, so that any four runs in a row start in each
+STARTS = ["chapter3", "relogin", "demo", "large"]
 # Qt's warnings that are findings, and the program log's lines of level error
 QT_WARNING = re.compile(r"null|destroyed|QObject::(dis)?connect|No such (signal|slot)|Cannot (connect|queue)|"
                         r"invalid nullptr|Unable to connect", re.I)
@@ -153,6 +166,112 @@ done
 cd "$RUN_DIR"
 exec "$@"
 """
+
+
+def gdb_threads(text):
+    """The threads of gdb's "thread apply all bt": (lwp, name, frames) each, in gdb's order."""
+    threads = []
+    for part in re.split(r"^(?=Thread \d+ \()", text, flags=re.M):
+        head = re.match(r"Thread \d+ \((?:.*?LWP |process )(\d+)\)?(?: \"([^\"]*)\")?", part)
+        if head:
+            frames = [re.sub(r" 0x[0-9a-f]+ in ", " ", l.strip(), count=1) for l in part.splitlines()[1:]
+                      if l.startswith("#")]
+            threads.append((int(head.group(1)), head.group(2) or "", frames))
+    return threads
+
+
+def compact(frame):
+    """A frame of gdb's without its arguments: "#3 cvp::TView::Paint at ../engine/View.cpp:40"."""
+    end = max(frame.rfind(" at "), frame.rfind(" from "))
+    end = len(frame) if end < 0 else end
+    head = frame[:end]
+    if head.endswith(")"):
+        depth = 0
+        for i in range(len(head) - 1, -1, -1):
+            depth += {")": 1, "(": -1}.get(head[i], 0)
+            if depth == 0:
+                if i > 0 and head[i - 1] == " ":
+                    head = head[:i - 1]
+                break
+    return re.sub(r"^(#\d+)\s+", r"\1 ", head) + frame[end:].replace(" from target:", " from ")
+
+
+def own_frame(frame):
+    """A frame of this tree's code: gdb names its source in one of the tree's folders (relative
+    to the build, or whole)."""
+    root = os.path.dirname(HERE)
+    folders = "|".join(re.escape(d) for d in os.listdir(root) if os.path.isdir(os.path.join(root, d)) and d[0] != ".")
+    return "cvp::" in frame or re.search(r" at (\.\./|/\S*/)?(" + folders + ")/", frame)
+
+
+def proc_threads(pid):
+    """The threads as /proc shows them without a tracer: name, state and kernel wait, a line each."""
+    lines = []
+    try:
+        tasks = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+    except OSError:
+        return lines
+    for tid in tasks:
+        def read(name):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/{name}") as f:
+                    return f.read().strip()
+            except OSError:
+                return "?"
+        stat = read("stat")
+        state = stat.rsplit(")", 1)[-1].split()[0] if ")" in stat else "?"
+        lines.append(f"LWP {tid} \"{read('comm')}\": state {state}, waits in {read('wchan') or '-'}")
+    return lines
+
+
+def tracer_of(pid):
+    """The process that traces pid ("4711 strace"), "" for none."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            tracer = next((l.split()[1] for l in f if l.startswith("TracerPid:")), "0")
+        if tracer == "0":
+            return ""
+        with open(f"/proc/{tracer}/comm") as f:
+            return f"{tracer} {f.read().strip()}"
+    except (OSError, StopIteration):
+        return ""
+
+
+def thread_stacks(pid):
+    """The threads' stacks of the process as it is now: (summary, detail). The summary gives the
+    main thread's stack and each other thread's top (and its first frame with a source line); the
+    detail is gdb's whole output. Without gdb's stacks (another tracer holds the process, gdb
+    failed) it says why and gives the threads as /proc shows them."""
+    try:
+        p = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"],
+                           capture_output=True, text=True, timeout=180)
+        said = p.stdout + p.stderr
+    except (OSError, subprocess.TimeoutExpired) as e:
+        said = f"gdb did not answer: {e}"
+    threads = gdb_threads(said)
+    if not any(frames for _, _, frames in threads):
+        why = next((l.strip() for l in said.splitlines() if re.search(r"ptrace|denied|not permitted|No such process|"
+                                                                        r"did not answer|Could not attach", l)),
+                   said.strip().splitlines()[-1] if said.strip() else "gdb said nothing")
+        tracer = tracer_of(pid)
+        summary = [f"no stacks: gdb took none ({why})" + (f"; the process is traced by {tracer}" if tracer else "")]
+        summary += ["the threads as /proc shows them:"] + ["  " + l for l in proc_threads(pid)]
+        return summary, "\n".join(summary) + "\n\ngdb said:\n" + said
+    main = next((t for t in threads if t[0] == pid), threads[-1])
+    summary = [f"main thread (LWP {main[0]} \"{main[1]}\"):"] + ["  " + compact(f) for f in main[2]]
+    others = [t for t in threads if t is not main]
+    if others:
+        summary.append(f"the other {len(others)} threads' tops (and their first frame of this tree's code):")
+    # threads of one name standing in one place, a line together
+    tops = collections.OrderedDict()
+    for lwp, name, frames in others:
+        top = compact(frames[0]) if frames else "(no frames)"
+        own = next((compact(f) for f in frames[1:] if own_frame(f)), "")
+        tops.setdefault((name, re.sub(r"^#\d+ ", "", top), own), []).append(lwp)
+    for (name, top, own), lwps in tops.items():
+        which = f"LWP {lwps[0]}" if len(lwps) == 1 else f"{len(lwps)} threads (LWP {', '.join(map(str, lwps))})"
+        summary.append(f"  {which} \"{name}\": {top}" + (f" … {own}" if own else ""))
+    return summary, said
 
 
 class Snapshot:
@@ -262,16 +381,16 @@ class Run:
         self.answered = collections.Counter()
         self.journal_at = self.stderr_at = self.log_at = 0
         self.stderr_seen = ""
+        # the hang check: the ping in flight (process, window, what the script did), the last
+        # answer, since when the program shows no window, where the script is, the test's stop
+        self.pinging, self.answered_at, self.windowless_since = None, 0.0, None
+        self.phase, self.stopped, self.resume, self.taking = "the start", False, None, None
+        self.seen_window = False
         # drawn apart from the steps' generator, so that the steps of a seed stay what they are
         facility = os.path.join(self.bin, "ostrand-facility-large")
         self.start = "cvcad"
         if args.program == "cvp":
-            r, self.start = random.Random(seed * 7919 + 1).random(), STARTS[-1][0]
-            for name, share in STARTS:
-                if r < share:
-                    self.start = name
-                    break
-                r -= share
+            self.start = STARTS[seed % len(STARTS)]
             if args.start:
                 self.start = args.start
             if self.start == "large" and not os.path.isfile(os.path.join(facility, "models.json")):
@@ -321,7 +440,8 @@ class Run:
              os.path.join(state, "config.json"), "--demo", self.demo, "--port",
              str(self.port)], stdout=open(self.server_out, "w"), stderr=subprocess.STDOUT, env=env)
         # the large facility takes a while to go into the new database under the sanitizers
-        for _ in range(3000 if self.large else 600):
+        until = time.time() + (300 if self.large else 60)
+        while time.time() < until:
             if "listening on" in open(self.server_out).read():
                 return
             if self.server.poll() is not None:
@@ -342,6 +462,47 @@ class Run:
         self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
                                      env=self.env, cwd=self.dir, stdout=subprocess.DEVNULL,
                                      stderr=open(self.stderr, "a"))
+        self.pinging, self.windowless_since, self.seen_window = None, time.time(), False
+        if self.args.stop_at == "start":
+            # once the sandbox has become the program, before its first window
+            until = time.time() + 60
+            while time.time() < until and self.proc.poll() is None:
+                try:
+                    if os.readlink(f"/proc/{self.proc.pid}/exe") == os.path.realpath(argv[0]):
+                        break
+                except OSError:
+                    pass
+                time.sleep(0.01)
+            self.stop("at its start")
+
+    def stop(self, where):
+        """The test's freeze: the program stopped with SIGSTOP (continued after --stop-for seconds)."""
+        if self.stopped or self.proc.poll() is not None:
+            return
+        self.stopped = True
+        os.kill(self.proc.pid, signal.SIGSTOP)
+        self.steps.append(f"the program stopped with SIGSTOP {where}")
+        if self.args.stop_for:
+            self.resume = threading.Timer(self.args.stop_for, os.kill, (self.proc.pid, signal.SIGCONT))
+            self.resume.start()
+
+    def waiting(self, what):
+        """One look of a wait for the program's state: the test's stop inside a step's wait, the
+        ping kept in flight meanwhile."""
+        at = self.args.stop_in_wait
+        if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
+            self.stop(f"while {self.phase} waited for {what}")
+        self.watch(f"while {self.phase} waited for {what}")
+
+    def pause(self, seconds, what):
+        """Sleeps, the program pinged meanwhile."""
+        until = time.time() + seconds
+        while True:
+            self.watch(what)
+            left = until - time.time()
+            if left <= 0:
+                return
+            time.sleep(min(left, 0.1))
 
     def wait_window(self, pattern, seconds):
         until = time.time() + seconds
@@ -351,12 +512,15 @@ class Run:
             ids = xdo("search", "--onlyvisible", "--name", pattern)
             if ids:
                 return ids.split()[0]
+            self.waiting(f"the window {pattern!r}")
             time.sleep(0.3)
+        # a program that showed no window all that time does not answer
+        self.alive(f"while {self.phase} waited for the window {pattern!r}")
         return ""
 
     def log_in(self, large=False):
         """CvP: the stand-in's demo user logs in and the project is loaded."""
-        login = self.wait_window("Вход в модуль", 300)
+        login = self.wait_window("Вход в модуль", self.args.start_seconds)
         if not login:
             raise RuntimeError("no login dialog")
         xdo("windowfocus", "--sync", login)
@@ -415,6 +579,7 @@ class Run:
             s = self.snapshot()
             if since is None or s.seq > since or time.time() > until or self.proc.poll() is not None:
                 return s
+            self.waiting("the probe's next snapshot")
             time.sleep(0.1)
 
     def program_log(self):
@@ -434,6 +599,7 @@ class Run:
         while time.time() < until and self.proc.poll() is None:
             if text in self.program_log()[since:]:
                 return True
+            self.waiting(f"{text.strip()!r} in the log")
             time.sleep(0.3)
         return False
 
@@ -488,27 +654,80 @@ class Run:
                 self.reach.frames.add(f"{d['text']}: {cls}")
 
     # --- the hang check ------------------------------------------------------------------------
-    def ping(self, win_id=None, seconds=None):
-        """True when the main window (or that one) answers the ping within the bound; no window or
-        an ended program count as an answer."""
-        if win_id is None:
-            main = self.snapshot().main()
-            if not main:
-                return True
-            win_id = main["id"]
-        seconds = seconds or self.args.hang_seconds
+    # A ping is kept in flight while the script steps and waits, so that a freeze that begins
+    # anywhere is found within the bound; a program that shows no window is asked nothing, but
+    # it must show one within the start bound.
+    @staticmethod
+    def target(snap):
+        """The window a ping goes to: the main window, else the modal one, else one shown."""
+        shown = [w for w in snap.windows if w["kind"] != "popup"] or snap.windows
+        return (snap.main() or next((w for w in shown if w["id"] == snap.modal_id), None)
+                or (shown[0] if shown else None))
+
+    def send_ping(self, win, what):
+        ping = [os.path.join(self.bin, "cvp_ping_window"), win["id"], str(int(self.args.hang_seconds * 1000))]
+        self.pinging = (subprocess.Popen(ping, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
+                        win, what)
+
+    def verdict(self, block):
+        """Takes the answer of the ping in flight (None while it is not yet in); a Hang when the
+        window did not answer and the program still runs."""
+        proc, win, what = self.pinging
         try:
-            code = subprocess.run([os.path.join(self.bin, "cvp_ping_window"), win_id, str(int(seconds * 1000))],
-                                  env=self.env, capture_output=True, timeout=seconds + 30).returncode
+            code = proc.wait(self.args.hang_seconds + 30) if block else proc.poll()
         except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
             code = 3
+        if code is None:
+            return None
+        self.pinging = None
         if code == 3 and self.proc.poll() is None:
-            return False
+            name = "the main window" if win["kind"] == "main" else f"the {win['kind']} {win['title'] or win['cls']!r}"
+            raise Hang(f"{name} did not answer a ping within {self.args.hang_seconds:g} s {what}")
+        self.answered_at = time.time()
         return True
 
-    def alive(self, what):
-        if not self.ping():
-            raise Hang(f"the main window did not answer a ping within {self.args.hang_seconds:g} s {what}")
+    def no_window(self, what):
+        """A Hang once the program has shown no window for the start bound (from its start or from
+        its last window)."""
+        now = time.time()
+        if self.windowless_since is None:
+            self.windowless_since = now
+        if now - self.windowless_since >= self.args.start_seconds and self.proc.poll() is None:
+            raise Hang(f"the program showed no window within {self.args.start_seconds:g} s"
+                       + ("" if self.seen_window else " of its start") + f" {what}")
+
+    def watch(self, what):
+        """Keeps a ping of the program in flight (a new one half a second after the last answer),
+        without waiting for it."""
+        if self.proc is None or self.proc.poll() is not None:
+            return
+        if self.pinging and self.verdict(block=False) is None:
+            return
+        if time.time() - self.answered_at < 0.5:
+            return
+        win = self.target(self.snapshot())
+        if not win:
+            self.no_window(what)
+            return
+        self.windowless_since, self.seen_window = None, True
+        self.send_ping(win, what)
+
+    def alive(self, what, windowless=True):
+        """Pings the program now and waits for its answer (and for the one in flight)."""
+        if self.proc.poll() is not None:
+            return
+        if self.pinging:
+            self.verdict(block=True)
+        win = self.target(self.snapshot())
+        if not win:
+            if windowless:
+                self.no_window(what)
+            return
+        self.windowless_since, self.seen_window = None, True
+        self.send_ping(win, what)
+        self.verdict(block=True)
 
     # --- steps -------------------------------------------------------------------------------
     def answer_file_dialog(self, win, snap):
@@ -758,6 +977,7 @@ class Run:
                 menu = next((b for b in snap.of("button") if b["text"] == "☰"), None)
                 if menu or time.time() > until:
                     break
+                self.waiting("the system menu button")
                 time.sleep(0.3)
             if not menu:
                 raise RuntimeError("no system menu button")
@@ -773,7 +993,7 @@ class Run:
         """Starts the program and brings it to the run's start place."""
         self.start_program()
         if self.args.program == "cvcad":
-            if not self.wait_window("CvCAD", 300):
+            if not self.wait_window("CvCAD", self.args.start_seconds):
                 raise RuntimeError("no CvCAD window")
             try:
                 with open(self.probe + ".commands", encoding="utf-8", errors="replace") as f:
@@ -819,7 +1039,7 @@ class Run:
                 return self.proc.wait(2)
             except subprocess.TimeoutExpired:
                 pass
-            self.alive("while it closes")
+            self.alive("while it closes", windowless=False)
             self.news()
             snap = self.snapshot()
             for w in reversed(snap.asking(("dialog", "message", "save", "open", "main", "tool", "popup"))):
@@ -843,15 +1063,9 @@ class Run:
         subprocess.run([os.path.join(self.bin, "cvp_screen_grab"), "--timeout", "0", os.path.join(self.dir, "screen.png")],
                        env=self.env, capture_output=True, timeout=60)
 
-    def stacks(self):
-        """The threads' stacks of the program as it is now."""
-        try:
-            return subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 30"],
-                                  capture_output=True, text=True, timeout=180).stdout
-        except (OSError, subprocess.TimeoutExpired):
-            return "(no stacks: gdb did not answer)"
-
-    def finding(self, what, detail=""):
+    def finding(self, what, detail="", summary=None):
+        """Keeps what the run leaves under <out>/<program>/<seed>/ and prints the finding with the
+        first lines of its reports (or the summary given: a hang's stacks)."""
         keep = os.path.join(self.out, self.args.program, str(self.seed))
         os.makedirs(keep, exist_ok=True)
         for path in self.reports() + [self.stderr, self.probe, self.probe + ".log"]:
@@ -874,10 +1088,13 @@ class Run:
         if not report and detail:
             report = detail
         lines = [l for l in report.splitlines() if l.strip()]
-        log(f"FINDING seed={self.seed} program={self.args.program} ({self.start}): {what} after {len(self.steps)} steps")
+        shown = 40
+        if summary and not self.reports():
+            lines, shown = summary, 80
+        log(f"FINDING seed={self.seed} program={self.args.program} ({self.start}): {what} after {self.reach.counts['steps']} steps")
         log(f"  kept in {keep}; replay: make explore PROGRAM={self.args.program} REPLAY={self.seed}")
         if lines:
-            log("  " + "\n  ".join(lines[:40]))
+            log("  " + "\n  ".join(lines[:shown]))
         return what
 
     def check_saved(self):
@@ -911,6 +1128,7 @@ class Run:
             self.begin()
             restarts = 0
             for n in range(self.args.steps):
+                self.phase = f"step {n}"
                 if self.server and self.server.poll() is not None:
                     return self.finding(f"the stand-in ended with {self.server.returncode}")
                 code = self.proc.poll()
@@ -923,21 +1141,26 @@ class Run:
                     restarts += 1
                     self.reach.counts["restarts"] += 1
                     self.steps.append(f"{n}: the program ended (exit code 0): started again")
+                    self.phase = "the restart"
                     self.begin(first=False)
+                    self.phase = f"step {n}"
                 self.alive(f"before step {n}")
                 self.news()
                 before = self.snapshot().summary()
+                self.taking = f"{n}: (the step not yet ended)"
                 what = self.step()
+                self.taking = f"{n}: {what} (not yet ended)"
                 self.reach.counts["steps"] += 1
-                time.sleep(self.args.pause)
+                self.pause(self.args.pause, f"in the pause after step {n}")
                 # the answer to a ping comes after the step's input has been handled
                 if self.proc.poll() is None:
                     self.alive(f"after step {n} ({what})")
                 said = self.news()
                 self.steps.append(f"{n}: {what} | windows: {before}" + "".join(f"\n    {s}" for s in said))
-                if self.args.stop_at is not None and n == self.args.stop_at:
-                    os.kill(self.proc.pid, signal.SIGSTOP)
-                    self.steps.append(f"{n}: the program stopped with SIGSTOP")
+                self.taking = None
+                if self.args.stop_at == str(n):
+                    self.stop(f"after step {n}")
+            self.phase = "the close"
             code = self.proc.poll()
             closed = code is not None
             if not closed:
@@ -949,8 +1172,9 @@ class Run:
             if code is None:
                 self.grab()
                 shown = [w["title"] for w in self.snapshot().windows]
+                summary, stacks = thread_stacks(self.proc.pid)
                 return self.finding("the program did not end after its close (it answers the ping); shown: "
-                                    + ", ".join(repr(t) for t in shown), self.stacks())
+                                    + ", ".join(repr(t) for t in shown), stacks, summary)
             bad = self.ended(code)
             if bad:
                 return self.finding(bad)
@@ -964,19 +1188,27 @@ class Run:
                 f"{'ended by a step' if closed else 'closed'}, exit code 0")
             return None
         except Hang as e:
+            if self.taking:
+                self.steps.append(self.taking)
+            if self.resume:
+                self.resume.cancel()  # the test's freeze stays while the stacks are taken
             self.grab()
-            stacks = self.stacks()
-            return self.finding(str(e), stacks)
+            summary, stacks = thread_stacks(self.proc.pid)
+            return self.finding(str(e), stacks, summary)
         except RuntimeError as e:
             if self.proc is not None and self.proc.poll() is not None:
                 return self.finding(f"ended before its steps ({e}): " + str(self.ended(self.proc.returncode)))
             if self.reports():
                 return self.finding(f"sanitizer report before the steps ({e})")
-            if self.proc is not None and not self.ping():
-                return self.finding(f"no answer to a ping before the steps ({e})", self.stacks())
-            log(f"run seed={self.seed} ({self.start}): not started: {e}")
+            shown = ", ".join(f"{w['title'] or w['cls']!r} [{w['kind']}]" for w in self.snapshot().windows)
+            log(f"run seed={self.seed} ({self.start}): not started: {e}; shown: {shown or 'no window'}")
             return None
         finally:
+            if self.resume:
+                self.resume.cancel()
+            if self.pinging:
+                self.pinging[0].kill()
+                self.pinging[0].wait()
             for p in (self.proc, self.server, self.xvfb):
                 if p is not None and p.poll() is None:
                     if p is self.proc:
@@ -1001,9 +1233,16 @@ def main():
     parser.add_argument("--pause", type=float, default=0.2, help="seconds after each step")
     parser.add_argument("--hang-seconds", type=float, default=60,
                         help="how long the main window may take to answer a ping")
-    parser.add_argument("--start", choices=[s for s, _ in STARTS], default=None, help="CvP's start place of every run")
+    parser.add_argument("--start", choices=STARTS, default=None, help="CvP's start place of every run")
     parser.add_argument("--replay", type=int, default=None, help="one run with this seed")
-    parser.add_argument("--stop-at", type=int, default=None, help="stop the program with SIGSTOP after that step")
+    parser.add_argument("--start-seconds", type=float, default=300,
+                        help="how long the program may take to show its first window (or its next one)")
+    parser.add_argument("--stop-at", default=None, metavar="N|start",
+                        help="stop the program with SIGSTOP after step N, or at its start before its first window")
+    parser.add_argument("--stop-in-wait", type=int, default=None, metavar="N",
+                        help="stop the program with SIGSTOP as the first wait for its state in step N or later begins")
+    parser.add_argument("--stop-for", type=float, default=None, metavar="S",
+                        help="continue the stopped program after S seconds (else it stays stopped)")
     parser.add_argument("--out", default=None, help="where findings are kept (<build>/explore)")
     parser.add_argument("--keep", action="store_true", help="keep the runs' folders")
     args = parser.parse_args()
@@ -1032,8 +1271,9 @@ def main():
         master = random.Random(seed)
         until = time.time() + args.minutes * 60
         while time.time() < until:
+            # the run's seed chosen so that its start place is the next one in turn
+            one(master.randrange(1, 2 ** 31 // len(STARTS)) * len(STARTS) + runs % len(STARTS))
             runs += 1
-            one(master.randrange(1, 2 ** 31))
         log(f"{runs} runs of {args.program} in {args.minutes:g} minutes, {len(findings)} findings")
     log(reach.report(registered))
     log(f"findings: {len(findings)}")

@@ -1,10 +1,10 @@
 // Writes a PNG of the whole X screen once it has settled (DISPLAY names the server):
 //   cvp_screen_grab [--after <before.png>] [--timeout <seconds>] <file.png>
-// The screen has settled when two grabs 150 ms apart differ in fewer than kNoise pixels (a blinking
-// text cursor is noise). With --after it must first differ from the picture given by at least
-// kChange pixels: the user's action has shown something. Exit code 0 when the picture was written
-// with its conditions met, 3 when the time ran out (the last grab is written all the same), 1 on
-// failure.
+// The screen has settled when every window on it that takes pings has answered one (XPing.h: Qt
+// answers after the paints queued before the ping). With --after it must first differ from the
+// picture given by at least kChange pixels: the user's action has shown something. Exit code 0 when
+// the picture was written with its conditions met, 3 when the time ran out (the last grab is
+// written all the same), 1 on failure.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -16,9 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "XPing.h"  // after Qt's headers: Xlib's macros would break them
+
 namespace {
 
-constexpr int kNoise = 200;
 constexpr int kChange = 100;
 
 // Pixels in which two pictures differ (all of them when their sizes differ).
@@ -66,15 +67,26 @@ int main(int argc, char** argv) {
     auto grab = [&] { return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); };
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(timeout * 1000));
-    bool changed = reference.isNull();
-    bool settled = false;
+    const auto left = [&until] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    };
     QImage last = grab();
-    while (!settled && std::chrono::steady_clock::now() < until) {
-        QThread::msleep(150);
-        QImage now = grab();
-        if (!changed) changed = Differing(now, reference) >= kChange;
-        settled = changed && Differing(now, last) < kNoise;
-        last = now;
+    bool changed = reference.isNull() || Differing(last, reference) >= kChange;
+    while (!changed && left() > 0) {
+        QThread::msleep(20);
+        last = grab();
+        changed = Differing(last, reference) >= kChange;
+    }
+    bool settled = false;
+    if (changed && left() > 0) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "no display\n");
+            return 1;
+        }
+        settled = cvp::test::PingWindows(display, cvp::test::PingableWindows(display), left()).Unanswered.empty();
+        XCloseDisplay(display);
+        last = grab();
     }
     if (last.isNull() || !last.save(QString::fromLocal8Bit(out), "PNG")) {
         std::fprintf(stderr, "no screen image written\n");

@@ -101,20 +101,23 @@ std::string WaitWindow(const std::string& name, int seconds = 60) {
     }
 }
 
-// Waits until the file exists and has kept its size for a moment (false after seconds).
+// Waits until the file exists (false after seconds): the program writes a table or report beside
+// it and renames it over its name once written.
 bool WaitFile(const std::filesystem::path& file, int seconds) {
     const auto until = Deadline(seconds);
-    std::uintmax_t last = 0;
-    int same = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        same = !ec && size > 0 && size == last ? same + 1 : 0;
-        if (same >= 2) return true;
-        last = ec ? 0 : size;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (std::error_code ec;; std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+        if (std::filesystem::exists(file, ec)) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
     }
-    return false;
+}
+
+// Waits until the file ends with a whole line (false after seconds), as the stand-in browser appends one.
+bool WaitLine(const std::filesystem::path& file, int seconds) {
+    const auto until = Deadline(seconds);
+    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+        if (ReadFileText(file).ends_with('\n')) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+    }
 }
 
 // The screen, once it has settled, as an artefact (the grabber waits for the paint to end).
@@ -867,7 +870,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         << "no \"Характеристики\" for a double-clicked element";
     Shot("06d-characteristics.png");
     ClickIn(characteristics, 0.176, 0.369);  // "Перейти по ссылке"
-    ASSERT_TRUE(WaitFile(OpenedUrls(), 30)) << "no page opened for the element";
+    ASSERT_TRUE(WaitLine(OpenedUrls(), 30)) << "no page opened for the element";
     std::string url;
     std::getline(std::ifstream(OpenedUrls()), url);
     const std::string page = fServer->BaseUrl() + "/objects?id=";

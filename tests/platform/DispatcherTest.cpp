@@ -1,5 +1,6 @@
 #include "platform/Dispatcher.h"
 #include "platform/ThreadPool.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ TEST(ThreadPool, RunsTasksInParallelAndCarriesResultsAndExceptions) {
     for (int i = 0; i < 3; ++i)
         all.push_back(pool.Run([&] {
             ++arrived;
-            for (int k = 0; k < 2000 && arrived < 3; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return arrived.load() == 3;
+            return cvp::test::WaitFor([&] { return arrived == 3; },
+                                      static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 1);
         }));
     for (auto& f : all) EXPECT_TRUE(f.get());
     std::atomic<int> posted{0};

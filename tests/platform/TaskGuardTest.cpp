@@ -2,6 +2,7 @@
 
 #include "platform/Dispatcher.h"
 #include "platform/ThreadPool.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,14 @@ struct TLateWork {
     }
 };
 
-void WaitStarted(TQueueDispatcher& d, const std::atomic<bool>& started) {
-    while (!started) d.WaitAndProcess(1);
+// Runs the main thread's calls until the work has started (false after the readiness bound).
+bool WaitStarted(TQueueDispatcher& d, const std::atomic<bool>& started) {
+    return cvp::test::WaitFor(
+        [&] {
+            d.WaitAndProcess(1);
+            return started.load();
+        },
+        static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 0);
 }
 
 }  // namespace
@@ -39,7 +46,7 @@ TEST(TaskGuard, CancelAndWaitEndsTheWorkAndRefusesItsLaterCalls) {
     TTaskGuard guard(&d, &pool);
     TLateWork work;
     guard.Run([&](TTaskToken& t) { work(t); });
-    WaitStarted(d, work.Started);
+    ASSERT_TRUE(WaitStarted(d, work.Started)) << "the work did not start";
     EXPECT_TRUE(guard.Running());
     guard.CancelAndWait();
     EXPECT_TRUE(work.Ended) << "the work has ended when the wait returns";
@@ -58,7 +65,7 @@ TEST(TaskGuard, TheDestructorWaitsAndQueuedWorkOfACancelledGuardNeverStarts) {
         TTaskGuard guard(&d, &pool);
         guard.Run([&](TTaskToken& t) { work(t); });
         guard.Run([&](TTaskToken&) { second = true; });  // queued behind the first on the one thread
-        WaitStarted(d, work.Started);
+        ASSERT_TRUE(WaitStarted(d, work.Started)) << "the work did not start";
     }
     EXPECT_TRUE(work.Ended);
     pool.Wait();
@@ -102,7 +109,7 @@ TEST(TaskGuard, AWaitOnTheMainThreadAnswersAPlainSynchronizeAndNewWorkRunsAfterA
         while (!t.Cancelled()) std::this_thread::yield();
         d.Synchronize([&] { ++answered; });  // below the work, past the token
     });
-    WaitStarted(d, started);
+    ASSERT_TRUE(WaitStarted(d, started)) << "the work did not start";
     guard.CancelAndWait();
     EXPECT_EQ(answered, 1);
     EXPECT_TRUE(guard.Cancelled());

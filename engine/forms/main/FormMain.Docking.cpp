@@ -471,6 +471,7 @@ void TMainform::SetDockAutoHide(const std::string& name, bool value) {
     }
     if (!FAutoHideTimer) {
         FAutoHideTimer = new QTimer(this);
+        FAutoHideTimer->setObjectName("tmAutoHide");  // runs while a tab's hover or a shown panel is watched
         FAutoHideTimer->setInterval(AutoHideDelay);
         connect(FAutoHideTimer, &QTimer::timeout, this, [this] { AutoHideTick(); });
     }

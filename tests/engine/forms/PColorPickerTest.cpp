@@ -6,12 +6,12 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 
 #include <memory>
 
 #include "engine/forms/PColorPicker.h"
 #include "engine/foundation/ColorTableFile.h"
+#include "tests/support/WaitFor.h"
 
 namespace cvp {
 namespace {
@@ -182,11 +182,12 @@ TEST_F(ColorPickerTest, TheTimerHidesTheHintOneIntervalAfterItStarted) {
     picker->Init(-1, nullptr);
     picker->MouseMove(5, 5);
     ASSERT_TRUE(picker->Hint().isVisible());
-    for (int i = 0; i < 40 && picker->Hint().isVisible(); ++i) {
-        QThread::msleep(50);
-        QApplication::processEvents();
-    }
-    EXPECT_FALSE(picker->Hint().isVisible());
+    EXPECT_TRUE(test::WaitFor(
+        [this] {
+            QApplication::processEvents();
+            return !picker->Hint().isVisible();
+        },
+        static_cast<int>(test::ReadinessBound().count() * 1000)));
     EXPECT_FALSE(picker->HintTimer().isActive());
 }
 

@@ -22,6 +22,7 @@
 #include "infrastructure/CvLogs.h"
 #include "workspace/uCvWorkspaceSelection.h"
 #include "tests/planner/main/MainTestApp.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -281,7 +282,8 @@ TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
         return TValidateProjectErrTableResult::vpetrCancel;
     };
     fForm->OnMessage({MainMessage::StartCheck, 0, 0});
-    while (!entered) std::this_thread::yield();
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }, static_cast<int>(ReadinessBound().count() * 1000), 1))
+        << "the check did not begin";
     fForm.reset();
     gone = true;
     EXPECT_FALSE(inCheck) << "the check outlived its window";

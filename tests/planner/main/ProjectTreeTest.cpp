@@ -17,6 +17,7 @@
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QImage>
@@ -150,10 +151,14 @@ protected:
 TEST_F(ProjectTreeTest, TheTreeGoingWhileAFillRunsEndsTheFillFirst) {
     TSlowPoolAnswers slow;
     fTree->UpdateTree(nullptr);
-    while (!slow.Entered) {
-        Dispatcher().ProcessMessages();
-        QApplication::processEvents();
-    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Dispatcher().ProcessMessages();
+            QApplication::processEvents();
+            return slow.Entered.load();
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 0))
+        << "the fill did not begin its read";
     fTree.reset();
     EXPECT_EQ(slow.InFlight, 0) << "a read of the fill outlived the tree";
     fTree = std::make_unique<TProjectTreeFrame>();

@@ -282,10 +282,13 @@ TEST_F(PlannerWorkspaceTest, AnOpeningAskedForOnAWorkerRunsOnTheUIThreadAndRepor
         }
         done = true;
     });
-    while (!done) {
-        Dispatcher().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool ended = WaitFor(
+        [&] {
+            Dispatcher().ProcessMessages();
+            return done.load();
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 2);
+    ASSERT_TRUE(ended) << "the openings on the worker did not end";
     worker.join();
     EXPECT_TRUE(opened) << "the caller waits until the room is open";
     EXPECT_NE(error.find(".missing"), std::string::npos) << error;

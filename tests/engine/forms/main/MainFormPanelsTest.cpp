@@ -8,12 +8,13 @@
 #include "engine/forms/main/ActiveAttributes.h"
 #include "engine/forms/main/BarManager.h"
 #include "engine/views/AppChildForm.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -269,11 +270,14 @@ TEST_F(PanelsTest, APanelMadeHiddenIsPlacedWhenShown) {
     EXPECT_FALSE(hidden->frameGeometry().intersects(shown->frameGeometry()));
 }
 
-// Runs the event loop for a while (the auto-hide delays are 50 ms).
-void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+// Runs the event loop until the state holds (false after the readiness bound).
+bool RunUntil(const std::function<bool()>& state) {
+    return WaitFor(
+        [&] {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            return state();
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 1);
 }
 
 TEST_F(PanelsTest, AnAutoHiddenPanelShowsFromItsTabAndHidesWhenThePointerLeaves) {
@@ -305,14 +309,16 @@ TEST_F(PanelsTest, AnAutoHiddenPanelShowsFromItsTabAndHidesWhenThePointerLeaves)
     QCursor::setPos(tab->mapToGlobal(tab->rect().center()));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(tab, &enter);
-    Wait(150);
-    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(RunUntil([&] { return dock->isVisible(); }));
     QCursor::setPos(Form->ViewsParent()->mapToGlobal(Form->ViewsParent()->rect().center()));
-    Wait(150);
-    EXPECT_FALSE(dock->isVisible());
-    // A pointer that only passes over the tab shows nothing.
+    EXPECT_TRUE(RunUntil([&] { return !dock->isVisible(); }));
+    // A pointer that only passes over the tab shows nothing: once the hover is decided (the
+    // auto-hide timer stops) the panel is still hidden.
     QApplication::sendEvent(tab, &enter);
-    Wait(150);
+    auto* watching = Form->findChild<QTimer*>("tmAutoHide");
+    ASSERT_NE(watching, nullptr);
+    EXPECT_TRUE(watching->isActive()) << "the hover is watched";
+    EXPECT_TRUE(RunUntil([&] { return !watching->isActive(); }));
     EXPECT_FALSE(dock->isVisible());
 
     // A command's panel shown again while auto-hidden shows its tab, not the panel; unpinned it is

@@ -9,10 +9,11 @@
 #include "engine/elements/PLLine.h"
 #include "engine/elements/PLSlab.h"
 #include "tests/engine/forms/managers/ManagersTestSupport.h"
+#include "tests/support/WaitFor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QLabel>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -135,23 +136,29 @@ TEST_F(Filters, ValuesAndTexts) {
     EXPECT_FALSE(filter("Слои").FilterValue(*loose, v, text));
 }
 
+// Runs the event loop until a pass of it finds nothing to do (the idle executor's zero timer
+// stopped, the tree's rebuild taken); false while it is still busy after the readiness bound.
+bool RunUntilIdle() {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    return WaitFor([loop] { return !loop->processEvents(QEventLoop::AllEvents); },
+                   static_cast<int>(ReadinessBound().count() * 1000), 0);
+}
+
 TEST_F(Filters, QueuedTasksWaitForTheWindowAndRunWhenIdle) {
     // Opening the drawing queued one element task per element; nothing performs them yet.
     EXPECT_EQ(App->FilterTaskList().GetCount(), 20);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(App->FilterTaskList().GetCount(), 20);
     TDynamicFilterForm& w = Window();
-    for (int i = 0; i < 200 && (App->FilterTaskList().GetCount() > 0 || w.wc > 0); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(1);
-    }
+    ASSERT_TRUE(RunUntilIdle()) << "the window's idle executor did not end";
     EXPECT_EQ(App->FilterTaskList().GetCount(), 0);
+    EXPECT_EQ(w.wc, 0);
     EXPECT_EQ(list().GlobalNode().Resting.size(), 20u);
 
     // A filter dropped on empty space splits the elements by kind.
     w.DropFilter(filter("Классы").ID, nullptr, false, false);
-    for (int i = 0; i < 200 && App->FilterStructList().GetCount() > 0; ++i) QApplication::processEvents();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ASSERT_TRUE(RunUntilIdle()) << "the window's idle executor did not end";
+    EXPECT_EQ(App->FilterStructList().GetCount(), 0);
     ASSERT_EQ(w.FilterTreeList->topLevelItemCount(), 1);
     QTreeWidgetItem* top = w.FilterTreeList->topLevelItem(0);
     EXPECT_EQ(top->text(0).toStdString(), "Классы (20)");

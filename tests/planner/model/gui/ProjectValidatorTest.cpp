@@ -14,6 +14,7 @@
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
 #include "planner/model/gui/LoadPercentPage.h"
 #include "platform/Dispatcher.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -184,22 +185,25 @@ TEST_F(ProjectValidatorTest, AWorkerRunIsCancelledFromTheProgressDialog) {
     // so the worker's next check sees it however the threads are scheduled.
     bool clicked = false;
     QMetaObject::Connection onStep;
-    while (!done) {
-        Dispatcher().ProcessMessages();
-        QApplication::processEvents();
-        TWaitProcessDialog* dialog = TWaitProcessDialog::Current();
-        if (dialog && !onStep) {
-            onStep = QObject::connect(
-                dialog->Page()->LoadPercentProgress(), &QProgressBar::valueChanged, [&clicked, dialog](int value) {
-                    if (clicked || value <= 0) return;
-                    EXPECT_NE(TWaitProcessDialog::GetHidedPanel(), nullptr);
-                    dialog->Page()->btnLoadPercentCancel()->click();
-                    EXPECT_FALSE(dialog->Page()->btnLoadPercentCancel()->isEnabled()) << "disabled at once";
-                    clicked = true;
-                });
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool ended = WaitFor(
+        [&] {
+            Dispatcher().ProcessMessages();
+            QApplication::processEvents();
+            TWaitProcessDialog* dialog = TWaitProcessDialog::Current();
+            if (dialog && !onStep) {
+                onStep = QObject::connect(
+                    dialog->Page()->LoadPercentProgress(), &QProgressBar::valueChanged, [&clicked, dialog](int value) {
+                        if (clicked || value <= 0) return;
+                        EXPECT_NE(TWaitProcessDialog::GetHidedPanel(), nullptr);
+                        dialog->Page()->btnLoadPercentCancel()->click();
+                        EXPECT_FALSE(dialog->Page()->btnLoadPercentCancel()->isEnabled()) << "disabled at once";
+                        clicked = true;
+                    });
+            }
+            return done.load();
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 2);
+    ASSERT_TRUE(ended) << "the validation on the worker did not end";
     worker.join();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(cancelled);
