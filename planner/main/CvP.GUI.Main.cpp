@@ -16,6 +16,7 @@
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/KitToolBar.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
@@ -108,7 +109,7 @@ void TCvPMainform::FormCreate() {
     auto* treeLayout = new QVBoxLayout(treeHost);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->setSpacing(0);
-    BarTree = new QToolBar(QStringLiteral("Дерево проекта"), treeHost);
+    BarTree = new TKitToolBar(QStringLiteral("Дерево проекта"), treeHost);
     BarTree->setObjectName(QStringLiteral("BarTree"));
     btnTreeAdd = BarTree->addAction(QStringLiteral("Добавить"));
     btnTreeAdd->setToolTip(QStringLiteral("Add flow"));
@@ -119,7 +120,7 @@ void TCvPMainform::FormCreate() {
     btnTreeDelete = BarTree->addAction(QStringLiteral("Удалить"));
     btnTreeDelete->setEnabled(false);
     // The refresh and the filter on a second row: the panel is too narrow for one row of texts.
-    auto* filterRow = new QToolBar(treeHost);
+    auto* filterRow = new TKitToolBar(treeHost);
     filterRow->setObjectName(QStringLiteral("BarTreeFilter"));
     btnTreeRefresh = new QToolButton(filterRow);
     btnTreeRefresh->setText(QStringLiteral("Обновить проект"));
