@@ -112,10 +112,7 @@ void TQSErrorStyledDialogForm::InitCustomControls() {
     for (int32_t i = 0; i < FErrorData.Count(); ++i) {
         const THttpResponseErrorInfo& e = FErrorData.GetError(i);
         auto* row = new QTreeWidgetItem(FErrorList);
-        // The transport's reason follows the code: a refused certificate or a stopped server.
-        std::string text = Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode);
-        if (!e.SocketErrorDescription.empty()) text += ": " + e.SocketErrorDescription;
-        row->setText(0, ToQString(text));
+        row->setText(0, ToQString(ApiAttemptText(e)));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));
         row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);
