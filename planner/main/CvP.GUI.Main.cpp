@@ -230,7 +230,6 @@ void TCvPMainform::FormDestroy() {
     FChecks.CancelAndWait();  // a check shows its outcome through this window
     FProjectHold.reset();
     MessageBus().Unsubscribe(this);
-    CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
     WaitForTreeFills();
     delete FTree;
     FTree = nullptr;
