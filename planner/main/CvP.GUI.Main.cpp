@@ -76,6 +76,8 @@ TCvPMainform::~TCvPMainform() { FormDestroy(); }
 
 void TCvPMainform::FormCreate() {
     resize(1400, 900);
+    // Maximised as the user left it; `changeEvent` keeps every change.
+    if (CvPAppSettings().MainFormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("Cv Talvir"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     // The engine's main menu, key-in line, attributes, view-window buttons and snaps are not the
@@ -302,6 +304,8 @@ void TCvPMainform::changeEvent(QEvent* event) {
     TMainform::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         Log::Debug("TCvPMainform.EnabledChange", isEnabled() ? "enabled" : "disabled");
+    // Minimised from maximised it stays maximised.
+    if (event->type() == QEvent::WindowStateChange && !FDestroyed) CvPAppSettings().SetMainFormMaximized(isMaximized());
 }
 
 void TCvPMainform::resizeEvent(QResizeEvent* event) {
