@@ -9,8 +9,11 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -184,7 +187,10 @@ THttpResponse Transfer(const THttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.CaFile.c_str());
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    // The proxy is decided here alone, from the environment as every program reads it.
+    const std::string proxy = QsProxyFor(request.Url);
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
     if (CURLSH* share = THandlePool::Instance().Share()) curl_easy_setopt(c, CURLOPT_SHARE, share);
     // HTTP/1.1 keeps the connection alive for the next transfer of this handle
     curl_easy_setopt(c, CURLOPT_TCP_NODELAY, 1L);
@@ -220,6 +226,11 @@ THttpResponse Transfer(const THttpRequest& request) {
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.Status = static_cast<int32_t>(status);
+    THttpFailurePlace place{QsUrlAddress(request.Url), proxy.empty() ? std::string() : QsUrlAddress(proxy, "http"), 0};
+    response.Proxy = place.Proxy;
+    long connectStatus = 0;
+    if (!proxy.empty() && curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus) == CURLE_OK)
+        response.ProxyStatus = place.ProxyStatus = static_cast<int32_t>(connectStatus);
     if (rc == CURLE_OK) {
         response.Received = true;
     } else {
@@ -235,7 +246,7 @@ THttpResponse Transfer(const THttpRequest& request) {
             const std::string reason = std::strerror(static_cast<int>(osError));
             if (text.find(reason) == std::string::npos) text += " (" + reason + ")";
         }
-        response.ErrorDescription = HttpFailureText(static_cast<int>(rc), static_cast<int>(osError), text);
+        response.ErrorDescription = HttpFailureText(static_cast<int>(rc), static_cast<int>(osError), text, place);
     }
     return response;
 }
@@ -243,39 +254,62 @@ THttpResponse Transfer(const THttpRequest& request) {
 }  // namespace
 
 std::string HttpFailureText(int code, int osError, const std::string& libraryText) {
+    return HttpFailureText(code, osError, libraryText, THttpFailurePlace{});
+}
+
+std::string HttpFailureText(int code, int osError, const std::string& libraryText, const THttpFailurePlace& place) {
     auto has = [&](const char* part) { return libraryText.find(part) != std::string::npos; };
-    const char* said = nullptr;
-    switch (code) {
-        case CURLE_COULDNT_RESOLVE_HOST: said = "Имя сервера не найдено"; break;
-        case CURLE_COULDNT_RESOLVE_PROXY: said = "Имя прокси-сервера не найдено"; break;
-        case CURLE_COULDNT_CONNECT:
-            said = osError == ECONNREFUSED || has("Connection refused") ? "Сервер отклонил подключение"
-                   : osError == ETIMEDOUT ? "Истекло время подключения к серверу"
-                   : osError == EHOSTUNREACH || osError == ENETUNREACH ? "Сервер недоступен в сети"
-                                                                       : "Не удалось подключиться к серверу";
-            break;
-        case CURLE_OPERATION_TIMEDOUT: said = "Истекло время ожидания ответа сервера"; break;
-        case CURLE_PEER_FAILED_VERIFICATION:
-            if (has("certificate has expired"))
-                said = "Срок действия сертификата сервера истёк";
-            else if (has("certificate is not yet valid"))
-                said = "Срок действия сертификата сервера ещё не начался";
-            else if (has("subject name") || has("does not match target host") || has("no alternative certificate"))
-                said = "Сертификат сервера выдан на другое имя";
-            else if (has("unable to get local issuer certificate") || has("self signed") || has("self-signed") ||
-                     has("unable to verify the first certificate") || has("unable to get issuer certificate"))
-                said = "Сертификат сервера выдан неизвестным центром сертификации";
-            else
-                said = "Сертификат сервера не принят";
-            break;
-        case CURLE_SSL_CONNECT_ERROR: said = "Не удалось установить защищённое соединение с сервером"; break;
-        case CURLE_SSL_CACERT_BADFILE: said = "Файл доверенных сертификатов не читается"; break;
-        case CURLE_GOT_NOTHING: said = "Сервер закрыл соединение, не ответив"; break;
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR: said = "Соединение с сервером прервано"; break;
-        default: break;
+    auto named = [](const std::string& address) { return address.empty() ? std::string() : " " + address; };
+    const std::string server = named(place.Server), proxy = named(place.Proxy);
+    std::string said;
+    if (!place.Proxy.empty() && place.ProxyStatus >= 300) {
+        // The proxy answered the tunnel request: it refused it, or could not reach the server.
+        said = place.ProxyStatus == 407 ? "Прокси-сервер" + proxy + " требует авторизации"
+               : place.ProxyStatus < 500 ? "Прокси-сервер" + proxy + " отказал в соединении с сервером" + server
+                                         : "Прокси-сервер" + proxy + " не смог соединиться с сервером" + server;
+        said += " (HTTP " + std::to_string(place.ProxyStatus) + ")";
+    } else {
+        switch (code) {
+            case CURLE_COULDNT_RESOLVE_HOST: said = "Имя сервера не найдено"; break;
+            case CURLE_COULDNT_RESOLVE_PROXY: said = "Имя прокси-сервера" + proxy + " не найдено"; break;
+            case CURLE_COULDNT_CONNECT:
+                // Through a proxy the connection that failed is the one to the proxy.
+                if (!place.Proxy.empty())
+                    said = osError == ECONNREFUSED || has("Connection refused")
+                               ? "Прокси-сервер" + proxy + " отклонил подключение"
+                           : osError == ETIMEDOUT ? "Истекло время подключения к прокси-серверу" + proxy
+                           : osError == EHOSTUNREACH || osError == ENETUNREACH
+                               ? "Прокси-сервер" + proxy + " недоступен в сети"
+                               : "Не удалось подключиться к прокси-серверу" + proxy;
+                else
+                    said = osError == ECONNREFUSED || has("Connection refused") ? "Сервер отклонил подключение"
+                           : osError == ETIMEDOUT ? "Истекло время подключения к серверу"
+                           : osError == EHOSTUNREACH || osError == ENETUNREACH ? "Сервер недоступен в сети"
+                                                                               : "Не удалось подключиться к серверу";
+                break;
+            case CURLE_OPERATION_TIMEDOUT: said = "Истекло время ожидания ответа сервера"; break;
+            case CURLE_PEER_FAILED_VERIFICATION:
+                if (has("certificate has expired"))
+                    said = "Срок действия сертификата сервера истёк";
+                else if (has("certificate is not yet valid"))
+                    said = "Срок действия сертификата сервера ещё не начался";
+                else if (has("subject name") || has("does not match target host") || has("no alternative certificate"))
+                    said = "Сертификат сервера" + server + " выдан на другое имя";
+                else if (has("unable to get local issuer certificate") || has("self signed") || has("self-signed") ||
+                         has("unable to verify the first certificate") || has("unable to get issuer certificate"))
+                    said = "Сертификат сервера выдан неизвестным центром сертификации";
+                else
+                    said = "Сертификат сервера не принят";
+                break;
+            case CURLE_SSL_CONNECT_ERROR: said = "Не удалось установить защищённое соединение с сервером"; break;
+            case CURLE_SSL_CACERT_BADFILE: said = "Файл доверенных сертификатов не читается"; break;
+            case CURLE_GOT_NOTHING: said = "Сервер закрыл соединение, не ответив"; break;
+            case CURLE_SEND_ERROR:
+            case CURLE_RECV_ERROR: said = "Соединение с сервером прервано"; break;
+            default: break;
+        }
     }
-    return said ? std::string(said) + " (" + libraryText + ")" : libraryText;
+    return !said.empty() ? said + " (" + libraryText + ")" : libraryText;
 }
 
 THttpResponse HttpExecute(const THttpRequest& request) {
@@ -348,6 +382,108 @@ bool QsIsLoopbackUrl(const std::string& url) {
     char tail;
     return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 && b < 256 && c < 256 &&
            d < 256;
+}
+
+namespace {
+
+std::string Environment(const char* lower, const char* upper) {
+    for (const char* name : {lower, upper}) {
+        if (!name) continue;
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return std::string();
+}
+
+using TUrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
+
+// The URL parsed, `defaultScheme` put before one without a scheme; empty when it is no URL.
+TUrlHandle ParseUrl(const std::string& url, const char* defaultScheme) {
+    GlobalInit();
+    const std::string whole = url.find("://") == std::string::npos ? std::string(defaultScheme) + "://" + url : url;
+    TUrlHandle handle(curl_url(), curl_url_cleanup);
+    if (handle && curl_url_set(handle.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        handle.reset();
+    return handle;
+}
+
+std::string UrlPart(const TUrlHandle& handle, CURLUPart part, unsigned flags = 0) {
+    char* raw = nullptr;
+    if (!handle || curl_url_get(handle.get(), part, &raw, flags) != CURLUE_OK || !raw) return std::string();
+    std::string text(raw);
+    curl_free(raw);
+    return text;
+}
+
+// Whether `host` is an address within `range` ("a.b.c.d/n", "x::/n" or a plain address).
+bool InAddressRange(const std::string& host, const std::string& range) {
+    const auto slash = range.find('/');
+    const std::string net = range.substr(0, slash);
+    unsigned char a[16], b[16];
+    int size = 4;
+    if (inet_pton(AF_INET, host.c_str(), a) != 1 || inet_pton(AF_INET, net.c_str(), b) != 1) {
+        size = 16;
+        if (inet_pton(AF_INET6, host.c_str(), a) != 1 || inet_pton(AF_INET6, net.c_str(), b) != 1) return false;
+    }
+    int bits = size * 8;
+    if (slash != std::string::npos) {
+        char* end = nullptr;
+        const long n = std::strtol(range.c_str() + slash + 1, &end, 10);
+        if (end == range.c_str() + slash + 1 || *end || n < 0 || n > bits) return false;
+        bits = static_cast<int>(n);
+    }
+    for (int i = 0; i < bits / 8; ++i)
+        if (a[i] != b[i]) return false;
+    const int rest = bits % 8;
+    return rest == 0 || ((a[bits / 8] ^ b[bits / 8]) & (0xFF << (8 - rest)) & 0xFF) == 0;
+}
+
+}  // namespace
+
+bool QsNoProxyMatches(const std::string& rawHost, const std::string& list) {
+    std::string host = utf8::Lower(rawHost);
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty()) return false;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find_first_of(", \t", at);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = utf8::Lower(list.substr(at, end - at));
+        at = end + 1;
+        if (entry.empty()) continue;
+        if (entry == "*") return true;
+        if (entry.size() > 1 && entry.front() == '[' && entry.back() == ']') entry = entry.substr(1, entry.size() - 2);
+        if (InAddressRange(host, entry)) return true;
+        while (!entry.empty() && entry.front() == '.') entry.erase(0, 1);
+        while (!entry.empty() && entry.back() == '.') entry.pop_back();
+        if (entry.empty()) continue;
+        if (host == entry) return true;
+        if (host.size() > entry.size() && host.compare(host.size() - entry.size(), entry.size(), entry) == 0 &&
+            host[host.size() - entry.size() - 1] == '.')
+            return true;
+    }
+    return false;
+}
+
+std::string QsProxyFor(const std::string& url) {
+    const std::string scheme = QsUrlScheme(url);
+    std::string proxy = scheme == "http"    ? Environment("http_proxy", nullptr)
+                        : scheme == "https" ? Environment("https_proxy", "HTTPS_PROXY")
+                                            : std::string();
+    if (proxy.empty()) proxy = Environment("all_proxy", "ALL_PROXY");
+    if (proxy.empty()) return std::string();
+    const std::string bypassed = Environment("no_proxy", "NO_PROXY") + ",localhost,127.0.0.1,::1";
+    return QsNoProxyMatches(UrlPart(ParseUrl(url, "https"), CURLUPART_HOST), bypassed) ? std::string() : proxy;
+}
+
+std::string QsUrlAddress(const std::string& url, const char* defaultScheme) {
+    const TUrlHandle handle = ParseUrl(url, defaultScheme);
+    const std::string host = UrlPart(handle, CURLUPART_HOST);
+    if (host.empty()) return std::string();
+    // A proxy of a scheme without a known port: curl's own default proxy port.
+    const std::string port = UrlPart(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    return host + ":" + (port.empty() ? std::string("1080") : port);
 }
 
 }  // namespace cvp

@@ -29,6 +29,12 @@ struct THttpResponse {
     std::vector<std::pair<std::string, std::string>> Headers;
     int32_t SocketError = 0;  // libcurl's result code of a failed transfer
     std::string ErrorDescription;
+    std::string Proxy;        // "host:port" of the proxy the request went through, empty when direct
+    int32_t ProxyStatus = 0;  // the proxy's answer to the tunnel request (CONNECT), 0 without one
+
+    // The proxy refused to open the tunnel to the server (a 4xx answer to CONNECT): repeating
+    // the request cannot help.
+    bool ProxyRefused() const { return !Received && ProxyStatus >= 400 && ProxyStatus < 500; }
 
     // The value of a response header (names without regard to case), trimmed; empty when absent.
     std::string Header(std::string_view name) const;
@@ -39,6 +45,28 @@ struct THttpResponse {
 // libcurl's own text in parentheses; otherwise that text alone. `code` is libcurl's result code,
 // `osError` the system's errno (0: none).
 std::string HttpFailureText(int code, int osError, const std::string& libraryText);
+// Where a failed transfer went: the server's and the proxy's "host:port" (empty: not named, or
+// direct) and the proxy's answer to the tunnel request. With them the words name the one that
+// failed: a proxy that is down or refuses the tunnel, the server whose certificate has another name.
+struct THttpFailurePlace {
+    std::string Server;
+    std::string Proxy;
+    int32_t ProxyStatus = 0;
+};
+std::string HttpFailureText(int code, int osError, const std::string& libraryText, const THttpFailurePlace& place);
+
+// The proxy a request to `url` goes through, as the environment gives it to every program:
+// "http_proxy" for http:// (as curl, not the upper-case form), "https_proxy" or "HTTPS_PROXY" for
+// https://, else "all_proxy" or "ALL_PROXY"; none for a host that "no_proxy" (else "NO_PROXY")
+// lists, nor for "localhost", 127.0.0.1 and ::1, which are always added to that list. Empty: direct.
+std::string QsProxyFor(const std::string& url);
+// Whether a no-proxy list (names and addresses separated by commas or blanks) holds `host`: "*"
+// holds every host, a name also its sub-domains (a leading dot allowed), an address range in
+// CIDR form ("10.0.0.0/8", "fd00::/8") its addresses.
+bool QsNoProxyMatches(const std::string& host, const std::string& list);
+// "host:port" of a URL, the scheme's port when it names none, no credentials; `defaultScheme`
+// for a URL without one. Empty when it is no URL.
+std::string QsUrlAddress(const std::string& url, const char* defaultScheme = "https");
 
 // Sends the request with "User-Agent: " + QsUserAgent().
 THttpResponse HttpExecute(const THttpRequest& request);

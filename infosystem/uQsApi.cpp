@@ -75,9 +75,12 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
             return std::nullopt;
         }
         if (response.Received && response.Status != 500) return response;
-        const THttpResponseErrorInfo& failed = errors.Add(response.Received ? 500 : response.Status,
-                                                          response.SocketError, response.ErrorDescription, request.Url);
+        const THttpResponseErrorInfo& failed =
+            errors.Add(response.Received ? 500 : response.Status, response.SocketError, response.ErrorDescription,
+                       request.Url, response.ProxyRefused());
         Log::Warning("QsApi", Format("%s %s: %s", method, request.Url, ApiFailureCause(failed)));
+        // A proxy that refuses the tunnel refuses it again: no lost connection to repeat.
+        if (failed.ProxyRefused) return std::nullopt;
         if (!manager.RaiseException(QsErrorCode::CommunicationFailure, std::nullopt, &errors)) return std::nullopt;
     }
 }
@@ -96,6 +99,13 @@ std::string DecodedBody(THttpResponse& response, const std::string& path) {
 std::string ApiFailureCause(const THttpResponseErrorInfo& error) {
     if (!error.SocketErrorDescription.empty()) return error.SocketErrorDescription;
     return error.HttpResultCode != 0 ? Format("HTTP %d", error.HttpResultCode) : std::string("нет ответа сервера");
+}
+
+std::string ApiAttemptText(const THttpResponseErrorInfo& error) {
+    std::string text = "Ошибка доступа к ЦИМ";
+    if (error.HttpResultCode != 0) text += Format(" (Код ошибки: %d)", error.HttpResultCode);
+    return error.SocketErrorDescription.empty() && error.HttpResultCode != 0 ? text
+                                                                             : text + ": " + ApiFailureCause(error);
 }
 
 namespace {
@@ -193,8 +203,10 @@ std::string ApiAnswerShownText(const std::string& text) {
 namespace {
 
 std::string StatusMessage(const TQsAnswer& answer, const std::string& method, const std::string& path) {
-    return Format("Сервер отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s", answer.Status,
-                  method + " " + path, ApiAnswerShownText(answer.Text));
+    const std::string server = QsUrlAddress(HostValueText(QsHostValue::BaseUrl));
+    return Format("Сервер%s отклонил запрос (HTTP %d).\r\nURL-запроса: %s\r\nСтрока ответа: %s",
+                  server.empty() ? std::string() : " " + server, answer.Status, method + " " + path,
+                  ApiAnswerShownText(answer.Text));
 }
 
 }  // namespace
@@ -248,8 +260,8 @@ std::string Paging(int32_t skip, int32_t take) { return Format("Skip=%d&Take=%d"
 }  // namespace
 
 const THttpResponseErrorInfo& TErrorData::Add(int32_t status, int32_t socketError, const std::string& description,
-                                              const std::string& url) {
-    fErrors.push_back(THttpResponseErrorInfo{NowDateTime(), status, socketError, description, url});
+                                              const std::string& url, bool proxyRefused) {
+    fErrors.push_back(THttpResponseErrorInfo{NowDateTime(), status, socketError, description, url, proxyRefused});
     return fErrors.back();
 }
 
@@ -356,9 +368,13 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
                                     const TBody& body, const TOptHeaders& headers) {
     TErrorData errors;
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
-    if (!response && errors.Count() > 0)
-        throw EQsNoAnswer(Format("Сервер не ответил на запрос: %s.\r\nURL-запроса: %s",
-                                 ApiFailureCause(errors.GetError(errors.Count() - 1)), method + " " + path));
+    if (!response && errors.Count() > 0) {
+        const THttpResponseErrorInfo& last = errors.GetError(errors.Count() - 1);
+        if (last.ProxyRefused)
+            throw EQsNoAnswer(Format("%s.\r\nURL-запроса: %s", ApiFailureCause(last), method + " " + path));
+        throw EQsNoAnswer(
+            Format("Сервер не ответил на запрос: %s.\r\nURL-запроса: %s", ApiFailureCause(last), method + " " + path));
+    }
     if (!response) return std::nullopt;
     TQsAnswer answer;
     answer.Status = response->Status;

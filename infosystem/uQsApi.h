@@ -31,13 +31,14 @@ struct THttpResponseErrorInfo {
     int32_t SocketError = 0;
     std::string SocketErrorDescription;
     std::string Url;
+    bool ProxyRefused = false;  // the proxy refused the tunnel to the server: not repeated
 };
 
 // The failed attempts of one request with all its repetitions.
 class TErrorData : public TQsErrorInfo {
 public:
     const THttpResponseErrorInfo& Add(int32_t status, int32_t socketError, const std::string& description,
-                                      const std::string& url);
+                                      const std::string& url, bool proxyRefused = false);
     int32_t Count() const { return static_cast<int32_t>(fErrors.size()); }
     // Raises `EArgumentOutOfRange` outside 0 .. Count()-1.
     const THttpResponseErrorInfo& GetError(int32_t index) const;
@@ -54,6 +55,9 @@ CVP_DECLARE_EXCEPTION(EQsNoAnswer, Exception);
 // Why an attempt failed: the transport's own text (libcurl's, e.g. "SSL peer certificate or SSH
 // remote key was not OK: ..."), else "HTTP <status>".
 std::string ApiFailureCause(const THttpResponseErrorInfo& error);
+// One attempt as the error list shows it: "Ошибка доступа к ЦИМ: <cause>", with "(Код ошибки: <status>)"
+// after the words when the server answered with a status.
+std::string ApiAttemptText(const THttpResponseErrorInfo& error);
 
 // An answer's text as an error message shows it: an HTML page (a gateway's "502 Bad Gateway") as
 // its text, without tags, in at most five lines; any other text as it stands.

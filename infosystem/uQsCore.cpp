@@ -1,5 +1,7 @@
 #include "infosystem/uQsCore.h"
 
+#include "platform/FormatFloat.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -19,6 +21,11 @@ std::string QsVariantToText(const TQsVariant& value) {
         std::string operator()(const std::string& s) const { return s; }
     };
     return std::visit(TVisitor{}, value);
+}
+
+std::string QsVariantShownText(const TQsVariant& value) {
+    if (const auto* d = std::get_if<double>(&value)) return FloatToGeneral(*d);
+    return QsVariantToText(value);
 }
 
 bool QsVariantNumber(const TQsVariant& value, double& number) {

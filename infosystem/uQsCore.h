@@ -17,6 +17,9 @@ namespace cvp {
 // the shortest exact form, Booleans as "True"/"False", date-times as the REST
 // text, Null as "".
 std::string QsVariantToText(const TQsVariant& value);
+// A value as a user reads it: a number on its 15 significant digits ("423.2", not
+// "423.20000000000005"), anything else as QsVariantToText gives it.
+std::string QsVariantShownText(const TQsVariant& value);
 // Variant equality: numbers and date-times compare by value across their kinds,
 // texts exactly, Null only equals Null.
 bool QsVariantEquals(const TQsVariant& a, const TQsVariant& b);

@@ -28,9 +28,10 @@ struct TNamedColor {
     TColor Value;  // red in the low byte
 };
 constexpr TNamedColor StandardColors[15] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},   {"Navy", 0x800000},
-    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},  {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},
-    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF}, {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"White", 0xFFFFFF},
+    {"Чёрный", 0x000000},      {"Бордовый", 0x000080},  {"Зелёный", 0x008000},      {"Оливковый", 0x008080},
+    {"Тёмно-синий", 0x800000}, {"Пурпурный", 0x800080}, {"Сине-зелёный", 0x808000}, {"Серый", 0x808080},
+    {"Серебристый", 0xC0C0C0}, {"Красный", 0x0000FF},   {"Салатовый", 0x00FF00},    {"Жёлтый", 0x00FFFF},
+    {"Синий", 0xFF0000},       {"Фуксия", 0xFF00FF},    {"Белый", 0xFFFFFF},
 };
 
 QIcon Swatch(TColor c) {

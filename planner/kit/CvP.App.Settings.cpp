@@ -34,6 +34,10 @@ void TCvPAppSettings::SetLastOpenedProject(std::string_view value) {
 }
 std::string TCvPAppSettings::LastProjectNode() const { return ReadString(kDesktop, "LastProjectNode", ""); }
 void TCvPAppSettings::SetLastProjectNode(std::string_view value) { WriteString(kDesktop, "LastProjectNode", value); }
+bool TCvPAppSettings::MainFormMaximized() const { return ReadBool(kDesktop, "MainFormMaximized", false); }
+void TCvPAppSettings::SetMainFormMaximized(bool value) { WriteBool(kDesktop, "MainFormMaximized", value); }
+bool TCvPAppSettings::SourceModelColors() const { return ReadBool(kDesktop, "SourceModelColors", false); }
+void TCvPAppSettings::SetSourceModelColors(bool value) { WriteBool(kDesktop, "SourceModelColors", value); }
 
 TFormBounds TCvPAppSettings::LoadBounds(std::string_view name, const TFormBounds& current) const {
     TFormBounds result = current;

@@ -1,7 +1,8 @@
 #pragma once
 // `TCvPAppSettings`: the planner's settings file "Settings.ini" in the per-user folder, read and written
 // straight through the file (every write is on disk when it returns). Remembered browser, last project,
-// last project-tree node, last export folder, and window positions ("Position" = left,top,width,height).
+// last project-tree node, last export folder, the main window maximised, the model's own colours, and
+// window positions ("Position" = left,top,width,height).
 // Callers may keep sections of their own through the ini operations. `CvPAppSettings()` is the one
 // instance of the process.
 #include "platform/IniFile.h"
@@ -32,6 +33,10 @@ public:
     void SetLastOpenedProject(std::string_view value);
     std::string LastProjectNode() const;  // "Desktop"/"LastProjectNode"
     void SetLastProjectNode(std::string_view value);
+    bool MainFormMaximized() const;  // "Desktop"/"MainFormMaximized", default off
+    void SetMainFormMaximized(bool value);
+    bool SourceModelColors() const;  // "Desktop"/"SourceModelColors": the model in its own colours
+    void SetSourceModelColors(bool value);
 
     // Bounds from "Position" of section `name`: each of the first four parts that is an integer
     // replaces the matching value of `current`.

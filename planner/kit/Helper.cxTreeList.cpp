@@ -4,6 +4,8 @@
 #include "planner/kit/Helper.cxButton.h"
 
 #include <QFrame>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTreeWidget>
@@ -159,6 +161,100 @@ bool TNaturalTreeItem::operator<(const QTreeWidgetItem& other) const {
     const QTreeWidget* tree = treeWidget();
     const int column = tree ? tree->sortColumn() : 0;
     return TreeListCompareNodes(*this, other, column) < 0;
+}
+
+namespace {
+
+class TWrappedColumnsDelegate : public QStyledItemDelegate {
+public:
+    TWrappedColumnsDelegate(QTreeView* tree, std::vector<int> columns)
+        : QStyledItemDelegate(tree), FTree(tree), FColumns(std::move(columns)) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!Wrapped(index.column())) return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem sized = option;
+        // The style wraps only in a valid rectangle.
+        sized.rect = QRect(0, 0, FTree->header()->sectionSize(index.column()), std::max(1, option.rect.height()));
+        sized.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shown = option;
+        if (Wrapped(index.column()))
+            shown.features |= QStyleOptionViewItem::WrapText;
+        else
+            shown.features &= ~QStyleOptionViewItem::WrapText;
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
+
+private:
+    bool Wrapped(int column) const { return std::find(FColumns.begin(), FColumns.end(), column) != FColumns.end(); }
+    QTreeView* FTree;
+    std::vector<int> FColumns;
+};
+
+}  // namespace
+
+void WrapTreeColumns(QTreeView& tree, std::vector<int> columns) {
+    tree.setWordWrap(true);
+    tree.setUniformRowHeights(false);
+    tree.setItemDelegate(new TWrappedColumnsDelegate(&tree, std::move(columns)));
+    QObject::connect(tree.header(), &QHeaderView::sectionResized, &tree, [view = &tree] { view->doItemsLayout(); });
+}
+
+TWrappedHeaderView::TWrappedHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // A narrower or wider section wraps its caption anew: the header's height follows.
+    connect(this, &QHeaderView::sectionResized, this, [this](int logical) {
+        if (FRelayout) return;
+        FRelayout = true;
+        headerDataChanged(Qt::Horizontal, logical, logical);
+        FRelayout = false;
+    });
+}
+
+bool TWrappedHeaderView::Caption(int logical, QString& text, int& width, QFont& font) const {
+    if (!model()) return false;
+    text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logical;
+    opt.text = text;
+    opt.rect = QRect(0, 0, sectionSize(logical), std::max(1, height()));
+    if (isSortIndicatorShown()) opt.sortIndicator = QStyleOptionHeader::SortDown;
+    const QVariant icon = model()->headerData(logical, Qt::Horizontal, Qt::DecorationRole);
+    if (icon.isValid()) opt.icon = icon.value<QIcon>();
+    width = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+    if (!opt.icon.isNull()) width -= style()->pixelMetric(QStyle::PM_SmallIconSize, &opt, this);
+    font = this->font();
+    const QVariant role = model()->headerData(logical, Qt::Horizontal, Qt::FontRole);
+    if (role.isValid() && role.canConvert<QFont>()) font = role.value<QFont>();
+    return width > 0;
+}
+
+int TWrappedHeaderView::CaptionLines(int logical) const {
+    QString text;
+    int width = 0;
+    QFont font;
+    if (!Caption(logical, text, width, font)) return 1;
+    const QFontMetrics metrics(font);
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return std::max(1, (wrapped.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing());
+}
+
+QSize TWrappedHeaderView::sectionSizeFromContents(int logical) const {
+    QSize size = QHeaderView::sectionSizeFromContents(logical);
+    QString text;
+    int width = 0;
+    QFont font;
+    if (!Caption(logical, text, width, font)) return size;
+    const QFontMetrics metrics(font);
+    // Qt's size holds the caption's own lines; the wrapped text takes the rest.
+    const int own = metrics.size(0, text).height();
+    const int wrapped =
+        metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignCenter | Qt::TextWordWrap, text).height();
+    if (wrapped > own) size.setHeight(size.height() + wrapped - own);
+    return size;
 }
 
 }  // namespace cvp

@@ -1,7 +1,9 @@
 #pragma once
 // Measuring and painting helpers for custom-drawn tree cells (search tree, project tree, journals),
-// recolouring of list images, and the number-aware natural order of tree items for column sorting.
+// recolouring of list images, the number-aware natural order of tree items for column sorting,
+// wrapped cell texts and a header whose captions wrap.
 #include <QColor>
+#include <QHeaderView>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -73,6 +75,29 @@ class TNaturalTreeItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+// Wraps the texts of `columns` in their width, each row as high as its wrapped texts (Qt's tree
+// asks a row's height without a width); the other columns stay on one line. Turns uniform row
+// heights off and lays the rows out anew when a column is resized.
+void WrapTreeColumns(QTreeView& tree, std::vector<int> columns);
+
+// A horizontal header whose captions wrap at their blanks in their section's width, as high as the
+// caption of the most lines (Qt's own counts only a caption's line breaks). Grows and shrinks as
+// the sections are resized.
+class TWrappedHeaderView : public QHeaderView {
+public:
+    explicit TWrappedHeaderView(QWidget* parent = nullptr);
+    // The lines the caption of a section takes as the header draws it (at least 1).
+    int CaptionLines(int logical) const;
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override;
+
+private:
+    // The caption's text, the width of its label and the font it is drawn in.
+    bool Caption(int logical, QString& text, int& width, QFont& font) const;
+    bool FRelayout = false;
 };
 
 }  // namespace cvp

@@ -1,6 +1,7 @@
 #include "planner/kit/QSErrorStyledDialog.h"
 
 #include "infosystem/uQsApi.h"
+#include "planner/kit/Helper.cxTreeList.h"
 #include "planner/kit/KitStyle.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
@@ -40,32 +41,6 @@ QString TimeOfDayText(double dateTime) {
     return QLocale::system().toString(QTime(p.Hour, p.Minute, p.Second), QLocale::LongFormat);
 }
 
-// The first column's texts wrapped in its width, the rows as high as they need (the tree view asks
-// for a row's height without a width); the other columns on one line.
-class TWrappedRowDelegate : public QStyledItemDelegate {
-public:
-    explicit TWrappedRowDelegate(QTreeView* tree) : QStyledItemDelegate(tree), FTree(tree) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.column() != 0) return QStyledItemDelegate::sizeHint(option, index);
-        QStyleOptionViewItem sized = option;
-        // The style wraps only in a valid rectangle.
-        sized.rect = QRect(0, 0, FTree->header()->sectionSize(index.column()), std::max(1, option.rect.height()));
-        sized.features |= QStyleOptionViewItem::WrapText;
-        return QStyledItemDelegate::sizeHint(sized, index);
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem shown = option;
-        if (index.column() == 0)
-            shown.features |= QStyleOptionViewItem::WrapText;
-        else
-            shown.features &= ~QStyleOptionViewItem::WrapText;
-        QStyledItemDelegate::paint(painter, shown, index);
-    }
-
-private:
-    QTreeView* FTree;
-};
-
 }  // namespace
 
 TQSErrorStyledDialogForm::TTickSource TQSErrorStyledDialogForm::SetTickSource(TTickSource source) {
@@ -90,13 +65,9 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
     FErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FErrorList->setSortingEnabled(false);
     // A row shows its whole text: long reasons wrap and the row grows.
-    FErrorList->setWordWrap(true);
-    FErrorList->setUniformRowHeights(false);
     FErrorList->setTextElideMode(Qt::ElideNone);
     FErrorList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    FErrorList->setItemDelegate(new TWrappedRowDelegate(FErrorList));
-    connect(FErrorList->header(), &QHeaderView::sectionResized, FErrorList,
-            [list = FErrorList] { list->doItemsLayout(); });
+    WrapTreeColumns(*FErrorList, {0});
     FErrorList->header()->setStretchLastSection(false);
     FErrorList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     FErrorList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -112,10 +83,7 @@ void TQSErrorStyledDialogForm::InitCustomControls() {
     for (int32_t i = 0; i < FErrorData.Count(); ++i) {
         const THttpResponseErrorInfo& e = FErrorData.GetError(i);
         auto* row = new QTreeWidgetItem(FErrorList);
-        // The transport's reason follows the code: a refused certificate or a stopped server.
-        std::string text = Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode);
-        if (!e.SocketErrorDescription.empty()) text += ": " + e.SocketErrorDescription;
-        row->setText(0, ToQString(text));
+        row->setText(0, ToQString(ApiAttemptText(e)));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));
         row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);

@@ -1,6 +1,8 @@
 #include "planner/kit/StyledDialogs.h"
 
 #include "planner/kit/AboutStyledDialog.h"
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/CvP.Util.WebBrowsers.h"
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/ComboBoxStyledDialog.h"
 #include "planner/kit/InputStyledDialog.h"
@@ -279,6 +281,16 @@ void StyledAbout(const std::string& title, const std::string& autor, TStyledDial
     about.Title = title;
     about.Autor = autor;
     ExecuteAboutStyledDialog(aboutSettings, about, m.Settings, m.Options);
+}
+
+bool OpenUrlOrTell(const std::string& url) {
+    if (OpenUrlInBrowser(url)) return true;
+    const std::string why = IsWebUrl(url) ? "не удалось запустить браузер: ни выбранный в меню «Настройки браузера», "
+                                            "ни программу открытия ссылок xdg-open. Установите браузер или выберите "
+                                            "его в «Настройки браузера»."
+                                          : "это не адрес http или https.";
+    StyledMessageOk("Переход по ссылке", "Не удалось открыть ссылку \"" + url + "\": " + why, sditWarning, sdatTalvir);
+    return false;
 }
 
 }  // namespace cvp

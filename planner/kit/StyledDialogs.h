@@ -190,4 +190,8 @@ bool ShowStyledLink(const std::string& urlCaption, const std::string& urlLink, c
                     TStyledDialogApplicationType applicationType);
 void StyledAbout(const std::string& title, const std::string& autor, TStyledDialogApplicationType applicationType);
 
+// Opens a web address in the user's browser (`OpenUrlInBrowser`); when nothing could be started,
+// says so in a styled message that names the address. False when it failed.
+bool OpenUrlOrTell(const std::string& url);
+
 }  // namespace cvp

@@ -16,6 +16,7 @@
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/KitToolBar.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
@@ -75,6 +76,8 @@ TCvPMainform::~TCvPMainform() { FormDestroy(); }
 
 void TCvPMainform::FormCreate() {
     resize(1400, 900);
+    // Maximised as the user left it; `changeEvent` keeps every change.
+    if (CvPAppSettings().MainFormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("Cv Talvir"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     // The engine's main menu, key-in line, attributes, view-window buttons and snaps are not the
@@ -108,7 +111,7 @@ void TCvPMainform::FormCreate() {
     auto* treeLayout = new QVBoxLayout(treeHost);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->setSpacing(0);
-    BarTree = new QToolBar(QStringLiteral("Дерево проекта"), treeHost);
+    BarTree = new TKitToolBar(QStringLiteral("Дерево проекта"), treeHost);
     BarTree->setObjectName(QStringLiteral("BarTree"));
     btnTreeAdd = BarTree->addAction(QStringLiteral("Добавить"));
     btnTreeAdd->setToolTip(QStringLiteral("Add flow"));
@@ -119,7 +122,7 @@ void TCvPMainform::FormCreate() {
     btnTreeDelete = BarTree->addAction(QStringLiteral("Удалить"));
     btnTreeDelete->setEnabled(false);
     // The refresh and the filter on a second row: the panel is too narrow for one row of texts.
-    auto* filterRow = new QToolBar(treeHost);
+    auto* filterRow = new TKitToolBar(treeHost);
     filterRow->setObjectName(QStringLiteral("BarTreeFilter"));
     btnTreeRefresh = new QToolButton(filterRow);
     btnTreeRefresh->setText(QStringLiteral("Обновить проект"));
@@ -229,7 +232,6 @@ void TCvPMainform::FormDestroy() {
     FChecks.CancelAndWait();  // a check shows its outcome through this window
     FProjectHold.reset();
     MessageBus().Unsubscribe(this);
-    CvPAppSettings().SetLastProjectNode(FTree->CurrentPath());
     WaitForTreeFills();
     delete FTree;
     FTree = nullptr;
@@ -302,6 +304,8 @@ void TCvPMainform::changeEvent(QEvent* event) {
     TMainform::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         Log::Debug("TCvPMainform.EnabledChange", isEnabled() ? "enabled" : "disabled");
+    // Minimised from maximised it stays maximised.
+    if (event->type() == QEvent::WindowStateChange && !FDestroyed) CvPAppSettings().SetMainFormMaximized(isMaximized());
 }
 
 void TCvPMainform::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/KitStyle.h"
@@ -887,6 +888,7 @@ void TProjectTreeFrame::ViewFocusedNodeChanged(QTreeWidgetItem* node) {
     if (FInFocusChange || node == FLastFocused) return;
     FLastFocused = node;
     FCurrentPath = GetTreePathByNode(node, '\\');
+    KeepCurrentPath();
     FSelectedObj = NodeObject(node);
     FHighlighter->Update(NodeData(node));
     MessageBus().Send(TEventTreeChangeBreadCrumb{node});
@@ -894,6 +896,10 @@ void TProjectTreeFrame::ViewFocusedNodeChanged(QTreeWidgetItem* node) {
         TEventTreeChangeFlowColor::Create(FHighlighter->IsRootNode(NodeData(node)), FHighlighter->Color()));
     Tree->viewport()->update();
     MessageBus().Send(TEventTreeChangeFocusedNode{node});
+}
+
+void TProjectTreeFrame::KeepCurrentPath() {
+    if (!FLocate && !FCurrentPath.empty()) CvPAppSettings().SetLastProjectNode(FCurrentPath);
 }
 
 void TProjectTreeFrame::Locate(const std::string& path, bool reopenVariant) {
@@ -948,6 +954,7 @@ void TProjectTreeFrame::ResponseTreeFinish() {
         if (!node) return;
         node->setText(0, Q(flow->Name()));
         FCurrentPath = GetTreePathByNode(node, '\\');
+        KeepCurrentPath();
         MessageBus().Send(TEventTreeChangeBreadCrumb{node});
         Tree->viewport()->update();
         MessageBus().Send(

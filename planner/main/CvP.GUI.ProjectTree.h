@@ -230,6 +230,9 @@ private:
     void QsDisconnect(TMessageBus2& bus, const TQsAuthDisconnectNotify& msg);
     void ResponseProjectTreeRefresh(TMessageBus2& bus, const TProjectTreeRefresh& msg);
     void ResponseTreeFinish();
+    // Keeps the user's place ("LastProjectNode") at once, for the next start and login; a path
+    // being located and an empty tree are no choice of the user.
+    void KeepCurrentPath();
     void ChangeActiveNodeFromOutside(QTreeWidgetItem* node);
     void AddBuildingNode(QTreeWidgetItem* parent, TCvPBuilding* building);
     void PostMain(uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);

@@ -497,6 +497,14 @@ TCvPTransportTechnologicalScheme* TCvPBuilding::TTSList() {
     return nullptr;
 }
 
+std::string FloorMarkCaption(const std::string& floorName) {
+    static const std::u32string kWord = U"отметка";
+    const std::u32string name = utf8::ToU32(utf8::Lower(floorName));
+    const bool said =
+        name.compare(0, kWord.size(), kWord) == 0 && (name.size() == kWord.size() || name[kWord.size()] == U' ');
+    return said ? floorName : "Отметка " + floorName;
+}
+
 TCvPFloor::TCvPFloor(TCvPBuilding* aBuilding, TQsObject* aObj) : TCvPObject(aObj), FBuilding(aBuilding) {}
 TCvPFloor::~TCvPFloor() = default;
 

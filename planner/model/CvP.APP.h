@@ -281,6 +281,10 @@ private:
     std::unique_ptr<TCvPObjectList<TCvPFloor>> FFloors;
 };
 
+// A floor as its mark reads: "Отметка " and the floor's name, the name alone when it already
+// begins with the word ("Отметка +5.400").
+std::string FloorMarkCaption(const std::string& floorName);
+
 class TCvPFloor : public TCvPObject {
 public:
     TCvPFloor(TCvPBuilding* aBuilding, TQsObject* aObj);

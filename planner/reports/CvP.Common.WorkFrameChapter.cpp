@@ -4,6 +4,7 @@
 #include "infosystem/uQsObject.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
+#include "planner/kit/KitToolBar.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/gui/CvP.Dialogs.h"
@@ -45,7 +46,7 @@ std::string Replaced(std::string text, const std::string& value) {
 }  // namespace
 
 TCvPCommonWorkFrameChapter::TCvPCommonWorkFrameChapter(QWidget* parent) : TCvPCommonWorkFrame(parent) {
-    Tools = new QToolBar(this);
+    Tools = new TKitToolBar(this);
     Tools->setObjectName(QStringLiteral("Tools"));
     Tools->setIconSize(QSize(24, 24));
     Tools->setMovable(false);

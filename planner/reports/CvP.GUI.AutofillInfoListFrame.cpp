@@ -1,6 +1,7 @@
 #include "planner/reports/CvP.GUI.AutofillInfoListFrame.h"
 
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxTreeList.h"
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.InfoList.h"
@@ -74,7 +75,7 @@ void TCvPGUIAutofillInfoListFrame::FitHeight() {
 
 bool TCvPGUIAutofillInfoListFrame::rhlLinkPropertiesStartClick(QTreeWidgetItem* row) {
     if (!row || Grid->columnCount() < 3) return false;
-    return OpenUrlInBrowser(row->text(2).toStdString());
+    return OpenUrlOrTell(row->text(2).toStdString());
 }
 
 void TCvPGUIAutofillInfoListFrame::resizeEvent(QResizeEvent* event) {

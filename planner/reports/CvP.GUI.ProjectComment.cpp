@@ -559,13 +559,13 @@ bool TProjectCommentFrm::OpenAttachment(int row) {
     TItem* item = ItemOfRow(row);
     if (!item || !item->FileLink) return false;
     std::string url = ObjectWebUrl(item->FileLink->guidText());
-    return !url.empty() && OpenUrlInBrowser(url);
+    return !url.empty() && OpenUrlOrTell(url);
 }
 
 bool TProjectCommentFrm::OpenEditDocument() {
     if (!FEditDocument) return false;
     std::string url = ObjectWebUrl(FEditDocument->guidText());
-    return !url.empty() && OpenUrlInBrowser(url);
+    return !url.empty() && OpenUrlOrTell(url);
 }
 
 // ---- front end ----

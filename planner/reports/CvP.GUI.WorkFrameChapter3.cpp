@@ -334,6 +334,11 @@ TCvPTKFlow* TCvPGUIWorkFrameChapter3::TKFlow() const {
 void TCvPGUIWorkFrameChapter3::OnActivate() {
     TCvPCommonWorkFrameChapter::OnActivate();
     TCvPTKFlow* flow = TKFlow();
+    // The workspace keeps the user's choice of the model's own colours: the button shows it.
+    if (TCvPWorkspace* ws = PlannerWorkspace(); ws && btnViewSourceModelColor->isEnabled()) {
+        btnViewSourceModelColor->setChecked(ws->PaintElements().Contains(wpeColors));
+        SetViewMenuImage(btnViewSourceModelColor, btnViewSourceModelColor->isChecked() ? 1 : 0);
+    }
     ApplySourceColour();
     // A model step of an earlier activation still waiting is given up: its messages are dropped.
     FModelTimer->stop();

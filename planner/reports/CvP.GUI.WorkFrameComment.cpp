@@ -1,5 +1,6 @@
 #include "planner/reports/CvP.GUI.WorkFrameComment.h"
 
+#include "planner/kit/KitToolBar.h"
 #include "planner/reports/CvP.GUI.ProjectComment.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace cvp {
 
 TCvPGUIWorkFrameComment::TCvPGUIWorkFrameComment(QWidget* parent) : TCvPGUIWorkFrameLink(parent) {
     setObjectName(QStringLiteral("TCvPGUIWorkFrameComment"));
-    BarComments = new QToolBar(this);
+    BarComments = new TKitToolBar(this);
     BarComments->setObjectName(QStringLiteral("BarComments"));
     BarComments->setIconSize(QSize(24, 24));
     BarComments->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

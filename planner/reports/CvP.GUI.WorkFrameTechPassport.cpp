@@ -1,5 +1,6 @@
 #include "planner/reports/CvP.GUI.WorkFrameTechPassport.h"
 
+#include "planner/kit/KitToolBar.h"
 #include "planner/reports/CvP.Common.WorkFrameChapter.h"
 
 #include <QToolBar>
@@ -10,7 +11,7 @@ namespace cvp {
 
 TCvPGUIWorkFrameTechPassport::TCvPGUIWorkFrameTechPassport(QWidget* parent) : TCvPCommonWorkFrame(parent) {
     setObjectName(QStringLiteral("TCvPGUIWorkFrameTechPassport"));
-    Tools = new QToolBar(this);
+    Tools = new TKitToolBar(this);
     Tools->setObjectName(QStringLiteral("Tools"));
     Tools->setIconSize(QSize(24, 24));
     Tools->setMovable(false);

@@ -1,7 +1,7 @@
 #include "planner/reports/CvP.Util.WordReport.h"
 
+#include "infosystem/uQsCore.h"
 #include "planner/model/CvP.Util.ReportInterface.h"
-#include "platform/FormatFloat.h"
 #include "platform/Utf8.h"
 
 #include <cerrno>
@@ -22,18 +22,6 @@ constexpr const char* kBadTable = "Неправильный формат таб�
 constexpr const char* kErrorLabel = "##ERROR_TEXT##";
 constexpr const char* kTableBegin = "##TABLE_BEGIN##";
 constexpr const char* kTableEnd = "##TABLE_END##";
-
-std::string VariantText(const TQsVariant& v) {
-    struct {
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(bool b) const { return b ? "True" : "False"; }
-        std::string operator()(int64_t i) const { return std::to_string(i); }
-        std::string operator()(double d) const { return FloatToGeneral(d); }
-        std::string operator()(const TQsDateTime& t) const { return QsDateTimeToText(t.Value); }
-        std::string operator()(const std::string& s) const { return s; }
-    } visit;
-    return std::visit(visit, v);
-}
 
 // Replaces every occurrence of `from` (any letter case) by `to`.
 std::string ReplaceText(const std::string& s, const std::string& from, const std::string& to) {
@@ -532,7 +520,7 @@ void TWordReport::FillTableData(TDocxTable& wordTable, IReportTable& table) {
             if (!wordTable.HasCell(dataRow + j, c)) throw EReportEception(kBadTable, name);
             text = absent[static_cast<std::size_t>(c)]
                        ? std::string()
-                       : VariantText(table.Col(columns[static_cast<std::size_t>(c)], j));
+                       : QsVariantShownText(table.Col(columns[static_cast<std::size_t>(c)], j));
             wordTable.SetCellText(dataRow + j, c, text.empty() ? std::string("-") : text);
         }
 }

@@ -9,6 +9,7 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
+#include "planner/kit/CvP.App.Settings.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
@@ -158,6 +159,14 @@ TCvPWorkspace::TCvPWorkspace() {
     FPriority = cpHigh;
     Events().OnChangeSelection = [this](std::int32_t count) { SelectionChanged(count); };
     MessageBus().Subscribe<TCvPProjectRelease>(this, &TCvPWorkspace::ProjectRelease);
+    ReadSourceColors();
+}
+
+void TCvPWorkspace::ReadSourceColors() {
+    if (CvPAppSettings().SourceModelColors())
+        FPaintElements.Include(wpeColors);
+    else
+        FPaintElements.Exclude(wpeColors);
 }
 
 TCvPWorkspace::~TCvPWorkspace() {
@@ -230,6 +239,8 @@ void TCvPWorkspace::PaintSuits(std::unique_ptr<TPLSuits> ASuits) {
 }
 
 void TCvPWorkspace::SetPaintElements(TCvPWorkspacePaintElements value) {
+    if (value.Contains(wpeColors) != FPaintElements.Contains(wpeColors))
+        CvPAppSettings().SetSourceModelColors(value.Contains(wpeColors));
     FPaintElements = value;
     RepaintModel();
 }
@@ -270,6 +281,7 @@ void TCvPWorkspace::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
     FTKFlow = nullptr;
     FSuits.reset();
     FPaintElements.Exclude(wpeWasteflows);
+    ReadSourceColors();
     ClearSelection();
     ClearModel();
 }

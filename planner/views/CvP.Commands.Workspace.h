@@ -122,6 +122,8 @@ public:
     // Takes the sets over (null: none) and repaints; `wpeWasteflows` follows whether there are sets.
     void PaintSuits(std::unique_ptr<TPLSuits> ASuits);
     const TPLSuits* Suits() const { return FSuits.get(); }
+    // `wpeColors` is the user's setting "SourceModelColors": kept when it changes, read at the
+    // start and when the project is released (a new login).
     TCvPWorkspacePaintElements PaintElements() const { return FPaintElements; }
     void SetPaintElements(TCvPWorkspacePaintElements value);
     void RepaintModel();
@@ -156,6 +158,7 @@ private:
     friend class TCvPWorkspaceLayerHandler;
     void SetupViews();
     void ProjectRelease(TMessageBus2&, const TCvPProjectRelease&);
+    void ReadSourceColors();
     // Places the room's measurement points and phantoms in the model (errors are logged).
     void LoadRoomObjects();
 

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 #include <xlsxwriter.h>
 
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -119,17 +121,33 @@ std::string MakeWorkbookTemp(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string ExcelSheetName(const std::string& caption) {
+    // At most 31 characters, none of []:*?/\, not beginning or ending with an apostrophe.
+    std::u32string name;
+    for (char32_t c : utf8::ToU32(caption))
+        name += std::u32string_view(U"[]:*?/\\").find(c) == std::u32string_view::npos ? c : U' ';
+    auto trim = [&name] {
+        while (!name.empty() && (name.front() == U' ' || name.front() == U'\'')) name.erase(0, 1);
+        while (!name.empty() && (name.back() == U' ' || name.back() == U'\'')) name.pop_back();
+    };
+    trim();
+    if (name.size() > 31) name.resize(31);
+    trim();
+    return utf8::FromU32(name);
+}
+
 TCommonTableFrame::TCommonTableFrame(QWidget* parent) : TCommonCvPFrame(parent), FGrid(new QTreeWidget(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FGrid);
+    // Captions are multi-line: a caption wider than its column wraps at its blanks, and the header
+    // is as high as the caption of the most lines.
+    FGrid->setHeader(new TWrappedHeaderView(FGrid));
     FGrid->setSortingEnabled(true);
     FGrid->setUniformRowHeights(true);
     FGrid->setTextElideMode(Qt::ElideRight);
     FGrid->setAlternatingRowColors(false);
     FGrid->header()->setStretchLastSection(false);
-    // Captions are multi-line: a caption wider than its column wraps at its blanks.
-    FGrid->header()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     FGrid->setItemDelegate(new TGroupRowDelegate(FGrid));
     FGrid->setColumnCount(0);
     // Hiding a section makes its size 0; the fit counts the width it had.
@@ -195,7 +213,10 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
         ::unlink(temp.c_str());
         throw Exception("Не удалось записать файл \"" + file.string() + "\"");
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    // The sheet is named after the table ("Лист1" style names tell nothing).
+    const std::string sheetName = ExcelSheetName(GetTableName());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.empty() ? nullptr : sheetName.c_str());
+    if (sheet == nullptr) sheet = workbook_add_worksheet(book, nullptr);
     QHeaderView* header = FGrid->header();
     std::vector<int> cols;
     for (int v = 0; v < FGrid->columnCount(); ++v) {
@@ -210,11 +231,22 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     for (std::size_t i = 0; i < cols.size(); ++i)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
                              static_cast<double>(header->sectionSize(cols[i])) / digit, nullptr);
+    // The captions wrapped as the grid wraps them, the row as high as the caption of the most lines.
     QTreeWidgetItem* head = FGrid->headerItem();
+    lxw_format* captionFormat = workbook_add_format(book);
+    format_set_text_wrap(captionFormat);
+    format_set_align(captionFormat, LXW_ALIGN_CENTER);
+    format_set_align(captionFormat, LXW_ALIGN_VERTICAL_CENTER);
+    const auto* wrapping = dynamic_cast<const TWrappedHeaderView*>(header);
+    int captionLines = 1;
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const std::string caption = ShownCaption(head, cols[i]);
-        if (!caption.empty()) worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), caption.c_str(), nullptr);
+        if (caption.empty()) continue;
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), caption.c_str(), captionFormat);
+        const int breaks = static_cast<int>(std::count(caption.begin(), caption.end(), '\n'));
+        captionLines = std::max({captionLines, breaks + 1, wrapping ? wrapping->CaptionLines(cols[i]) : 1});
     }
+    if (captionLines > 1) worksheet_set_row(sheet, 0, captionLines * LXW_DEF_ROW_HEIGHT, nullptr);
     std::vector<bool> textOnly;
     for (int c : cols) textOnly.push_back(IsTextColumn(c));
     lxw_row_t row = 1;

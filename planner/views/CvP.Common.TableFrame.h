@@ -22,6 +22,10 @@ namespace cvp {
 // Background of an expanded group row: red 72, green 130, blue 170.
 inline const QColor GroupRowColor{72, 130, 170};
 
+// A table's caption as an Excel sheet may be named: at most 31 characters, the characters a
+// sheet's name may not hold ([]:*?/\) as blanks, no blank or apostrophe at its ends.
+std::string ExcelSheetName(const std::string& caption);
+
 class TCommonTableFrame : public TCommonCvPFrame {
     Q_OBJECT
 public:
@@ -41,8 +45,9 @@ public:
     // Asks for a file ("Сохранить в Excel") and exports the grid to it.
     void SaveToExcel();
     // Every row (children under their groups, as outline levels) of the visible columns, with the
-    // column captions as the first row (none where the header shows a picture); values only, no
-    // colours or borders. A cell that reads as a number in the grid's format ("12,400", "1,350.0")
+    // column captions as the first row (none where the header shows a picture), wrapped and whole
+    // in a row as high as the grid's header shows them; values only, no colours or borders. The
+    // sheet is named after the table (`ExcelSheetName` of `GetTableName`). A cell that reads as a number in the grid's format ("12,400", "1,350.0")
     // is written as that number, other cells and those of text columns as their text ("001").
     // The columns are as wide as the grid shows them (as many digits of the font wide).
     // A new file is made as the user's files are (umask), a replaced one keeps its permissions.

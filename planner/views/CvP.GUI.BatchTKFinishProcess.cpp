@@ -102,8 +102,8 @@ void TBatchTKFinishProcessFrame::StartProcess() {
         SetPercent(static_cast<int>(i) + 1, ProgressBar->maximum());
         TCvPFloor* floor = room->Floor();
         lbCreateDesc->setText(
-            QString::fromStdString((floor && floor->Building() ? floor->Building()->Name() : std::string()) +
-                                   " - Отметка " + (floor ? floor->Name() : std::string())));
+            QString::fromStdString((floor && floor->Building() ? floor->Building()->Name() : std::string()) + " - " +
+                                   FloorMarkCaption(floor ? floor->Name() : std::string())));
         lbCreateDescSite->setText(QString::fromStdString("Создание: Помещение " + room->Name()));
         if (FWizard->GetCanceled()) {
             if (StyledConfirmOkCancel(

@@ -5,7 +5,9 @@
 #include "infosystem/uQsCore.h"
 #include "infosystem/uQsObject.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxButton.h"
+#include "planner/kit/Helper.cxTreeList.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,7 +53,7 @@ TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent)
     lbNotification = new QLabel("Уведомление", this);
     lbDescription = new QLabel(
         "Незаполненные атрибуты не отображаются в Модуле. Для просмотра всех Характеристик объекта в Остранд - "
-        "нажмите на кнопку «Перейти в по ссылке»",
+        "нажмите на кнопку «Перейти по ссылке»",
         this);
     lbDescription->setWordWrap(true);
     lbDescription->setMinimumHeight(45);
@@ -74,6 +76,8 @@ TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent)
     View->header()->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
     View->header()->setSectionResizeMode(ColumnValue, QHeaderView::Stretch);
     View->header()->setSectionHidden(ColumnID, true);
+    // A name is read whole: it wraps; a long value is cut and shown whole in its hint.
+    WrapTreeColumns(*View, {ColumnName});
     auto* pnlBottom = new QWidget(this);
     auto* bottomRow = new QHBoxLayout(pnlBottom);
     btnClose = new QPushButton("Закрыть", pnlBottom);
@@ -87,7 +91,7 @@ TFlowObjViewForm::TFlowObjViewForm(QWidget* parent) : TCommonCvPBaseForm(parent)
     layout->addWidget(pnlBottom);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(btnLink, &QPushButton::clicked, this, [this] {
-        if (FObj) OpenUrlInBrowser(ObjectWebUrl(FObj->guidText()));
+        if (FObj) OpenUrlOrTell(ObjectWebUrl(FObj->guidText()));
     });
 }
 
@@ -119,7 +123,7 @@ void TFlowObjViewForm::Fill(TQsObject* obj) {
                 TQsObject* linked = obj->GetQsObjectLink(alias);
                 value = linked ? linked->name() : std::string();
             } else {
-                value = QsVariantToText(obj->GetValue(alias));
+                value = QsVariantShownText(obj->GetValue(alias));
             }
             if (value.empty()) continue;
             std::string name = att->name();
@@ -128,6 +132,8 @@ void TFlowObjViewForm::Fill(TQsObject* obj) {
             auto* item = new QTreeWidgetItem(View);
             item->setText(ColumnName, QString::fromStdString(name));
             item->setText(ColumnValue, QString::fromStdString(value));
+            item->setToolTip(ColumnName, item->text(ColumnName));
+            item->setToolTip(ColumnValue, item->text(ColumnValue));
             item->setText(ColumnID, QString::fromStdString(att->guidText()));
         }
     }

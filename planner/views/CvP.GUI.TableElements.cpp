@@ -315,7 +315,7 @@ private:
             } else if (Number(value, number)) {
                 TTableColumn* c = FOwner->FColumns.TableCol(col);
                 const TVisibleCol* def = c ? c->VisibleCol() : nullptr;
-                text = def && !def->Format.empty() ? FormatFloat(def->Format, number) : QsVariantToText(value);
+                text = def && !def->Format.empty() ? FormatFloat(def->Format, number) : QsVariantShownText(value);
             } else {
                 text = QsVariantToText(value);
             }

@@ -2,6 +2,7 @@
 
 #include "infosystem/uQsObject.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxButton.h"
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.APP.h"
@@ -80,7 +81,7 @@ bool TCvPGUIWorkFrameLink::btnLinkClick() {
     if (!FLinkObj || !FLinkObj->Obj()) return false;
     // The address holds only a GUID (anything else gives no address), opened without a shell.
     std::string url = ObjectWebUrl(FLinkObj->Obj()->guidText());
-    return !url.empty() && OpenUrlInBrowser(url);
+    return !url.empty() && OpenUrlOrTell(url);
 }
 
 void TCvPGUIWorkFrameLink::btnBackClick() {

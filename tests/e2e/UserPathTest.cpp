@@ -859,14 +859,17 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     // 6a. An element of the table (a row folded under its group row, unfolded with the right arrow,
     //     focused, then double-clicked) opens its "Характеристики"; "Перейти по ссылке" opens its page
     //     in the information system, so the window shows that element; "Закрыть" closes it.
+    // The rows below the header, as high as its captions wrapped over two lines ("Длина суммарная, м").
+    constexpr int kGroupRowY = 219, kElementRowY = 243;
     const auto unfold = [this] {
-        Click(631, 205)();  // the first group row's name
+        Click(631, kGroupRowY)();  // the first group row's name
         Key("Right");
     };
     ASSERT_TRUE(Act(unfold, ScreenChanges())) << "the group row did not unfold";
-    ASSERT_TRUE(Act(Click(631, 229), ScreenChanges())) << "the element's row was not focused";  // its first element
+    ASSERT_TRUE(Act(Click(631, kElementRowY), ScreenChanges()))
+        << "the element's row was not focused";  // its first element
     std::string characteristics;
-    ASSERT_TRUE(Act(Click(631, 229, true), Shows("^Характеристики$", &characteristics)))
+    ASSERT_TRUE(Act(Click(631, kElementRowY, true), Shows("^Характеристики$", &characteristics)))
         << "no \"Характеристики\" for a double-clicked element";
     Shot("06d-characteristics.png");
     ClickIn(characteristics, 0.176, 0.369);  // "Перейти по ссылке"
@@ -887,7 +890,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         << "the demo's comment";
     // A click on the selected row may open the editor itself, so F2 may change nothing. The typing
     // waits for the editor (it would lose the first letters).
-    ASSERT_TRUE(Act(Click(1296, 229), ScreenChanges())) << "the element's row was not selected";
+    ASSERT_TRUE(Act(Click(1296, kElementRowY), ScreenChanges())) << "the element's row was not selected";
     ASSERT_TRUE(WaitIdle());
     Grab();
     Key("F2");
@@ -907,7 +910,7 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     const std::string ownFlow = "TTableElementsFrame.WasteFlowEditor Металл НАО";
     for (const char* leave : {"Escape", "Return"}) {
         // a click on the cell of the selected row opens the choice, or else F2 does
-        if (!Act(Click(1152, 229), Logged(ownFlow), 5)) {
+        if (!Act(Click(1152, kElementRowY), Logged(ownFlow), 5)) {
             ASSERT_TRUE(Act([this] { Key("F2"); }, Logged(ownFlow))) << "the choice did not open on the row's flow";
         }
         Shot(std::string("06g-flow-choice-") + leave + ".png");

@@ -1,7 +1,8 @@
 // Login and connection failures say why: a certificate the client refuses (wrong name, expired,
-// unknown authority) against a real TLS server, a gateway's error page on the token request and
-// a stopped server. The transport's own reason reaches the attempt's record (which the error
+// unknown authority) against a real TLS server, a gateway's error page on the token request,
+// a stopped server, and a proxy that is down or refuses the tunnel; the user's proxy settings. The transport's own reason reaches the attempt's record (which the error
 // dialog lists), the message and the log.
+#include "ProxyTestServer.h"
 #include "QsClientFixture.h"
 #include "TlsTestServer.h"
 
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace cvp::test {
@@ -71,7 +73,7 @@ TEST_F(ConnectionErrorsTest, ARefusedCertificateSaysWhy) {
         {"sound", MakeCertificate("127.0.0.1", -60, 86400, &ca, false, "IP:127.0.0.1"), "", ""},
         {"wrong name", MakeCertificate("ostrand.example.org", -60, 86400, &ca, false, "DNS:ostrand.example.org"),
          "no alternative certificate subject name matches target host name '127.0.0.1'",
-         "Сертификат сервера выдан на другое имя (SSL peer certificate"},
+         "Сертификат сервера 127.0.0.1:{port} выдан на другое имя (SSL peer certificate"},
         {"expired", MakeCertificate("127.0.0.1", -2 * 86400, -86400, &ca, false, "IP:127.0.0.1"),
          "certificate has expired", "Срок действия сертификата сервера истёк (SSL peer certificate"},
         {"unknown authority", MakeCertificate("127.0.0.1", -60, 86400, &stranger, false, "IP:127.0.0.1"),
@@ -82,6 +84,9 @@ TEST_F(ConnectionErrorsTest, ARefusedCertificateSaysWhy) {
         SCOPED_TRACE(c.Name);
         TTlsTestServer server(c.Shown);
         const TLogin login = Login(server.BaseUrl());
+        std::string said = c.Said;
+        if (const auto at = said.find("{port}"); at != std::string::npos)
+            said.replace(at, 6, std::to_string(server.Port()));
         if (!*c.Reason) {
             EXPECT_EQ(login.Message, "");
             EXPECT_TRUE(Auth().Connected());
@@ -97,9 +102,9 @@ TEST_F(ConnectionErrorsTest, ARefusedCertificateSaysWhy) {
         EXPECT_EQ(login.Attempts[0].HttpResultCode, 0);
         EXPECT_NE(login.Attempts[0].SocketErrorDescription.find(c.Reason), std::string::npos)
             << login.Attempts[0].SocketErrorDescription;
-        EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(c.Said, 0), 0u)
+        EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(said, 0), 0u)
             << login.Attempts[0].SocketErrorDescription;
-        EXPECT_NE(login.Message.find(c.Said), std::string::npos) << login.Message;
+        EXPECT_NE(login.Message.find(said), std::string::npos) << login.Message;
         EXPECT_NE(login.Message.find(c.Reason), std::string::npos) << login.Message;
         EXPECT_NE(login.Message.find("connect/token"), std::string::npos) << login.Message;
         EXPECT_NE(login.Log.find(c.Reason), std::string::npos) << login.Log;
@@ -143,7 +148,11 @@ TEST_F(ConnectionErrorsTest, AGatewaysErrorPageFailsByItsStatus) {
         });
         const TLogin login = Login(fServer->BaseUrl());
         EXPECT_TRUE(login.Attempts.empty()) << "an answer came: nothing to repeat";
-        EXPECT_EQ(login.Message.rfind("Сервер отклонил запрос (HTTP " + std::to_string(status) + ").", 0), 0u)
+        // The server is named: behind a proxy the user sees which one failed.
+        EXPECT_EQ(login.Message.rfind("Сервер 127.0.0.1:" + std::to_string(fServer->Port()) +
+                                          " отклонил запрос (HTTP " + std::to_string(status) + ").",
+                                      0),
+                  0u)
             << login.Message;
         EXPECT_EQ(login.Message.find("JSON"), std::string::npos) << login.Message;
         // The page as its text, a line each: no tag, style or script.
@@ -162,6 +171,159 @@ TEST_F(ConnectionErrorsTest, AGatewaysErrorPageFailsByItsStatus) {
     });
     const TLogin login = Login(fServer->BaseUrl());
     EXPECT_NE(login.Message.find("неверное имя пользователя"), std::string::npos) << login.Message;
+}
+
+// The proxy settings of the environment, cleared for a test and given back after it.
+class TProxyEnvironment {
+public:
+    TProxyEnvironment() {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            fSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    ~TProxyEnvironment() {
+        for (const auto& [name, value] : fSaved)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+    }
+    void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+    void Unset(const char* name) { unsetenv(name); }
+
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> fSaved;
+};
+
+// An in-house server that must bypass the company proxy: listed in the user's no_proxy (or
+// NO_PROXY) it is reached directly, as curl does; not listed, the request goes to the proxy.
+TEST_F(ConnectionErrorsTest, AServerInTheUsersNoProxyListIsReachedDirectly) {
+    TProxyEnvironment environment;
+    TProxyTestServer proxy(403, "Forbidden");
+    TQsTestServer inHouse("127.0.0.2");  // loopback, but not a name the client always sends direct
+    environment.Set("http_proxy", proxy.Url());
+
+    const TLogin viaProxy = Login(inHouse.BaseUrl());
+    EXPECT_NE(viaProxy.Message, "");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0], "POST " + inHouse.BaseUrl() + "/connect/token HTTP/1.1");
+    EXPECT_TRUE(inHouse.Requests().empty());
+
+    for (const auto& [name, list] : {std::pair<const char*, const char*>{"no_proxy", "intranet.example, 127.0.0.2"},
+                                     {"NO_PROXY", ".example.org,127.0.0.0/8"}}) {
+        SCOPED_TRACE(name);
+        environment.Set(name, list);
+        const TLogin direct = Login(inHouse.BaseUrl());
+        EXPECT_EQ(direct.Message, "");
+        EXPECT_TRUE(Auth().Connected());
+        Auth().Disconnect();
+        EXPECT_EQ(proxy.Requests().size(), 1u) << "the proxy was asked again";
+        environment.Unset(name);
+    }
+    EXPECT_EQ(inHouse.Requests().size(), 4u);  // two logins of two requests each
+}
+
+// A proxy that refuses the tunnel (403) refuses it again: named as the proxy's refusal, not
+// repeated as a lost connection. One that cannot reach the server (502) says so and may be repeated.
+TEST_F(ConnectionErrorsTest, AProxyRefusingTheTunnelIsNamedAsTheProxysAndNotRepeated) {
+    TProxyEnvironment environment;
+    struct Case {
+        int Status;
+        const char* Reason;
+        const char* Said;
+        bool Repeated;
+    };
+    const Case cases[] = {{403, "Forbidden", " отказал в соединении с сервером ", false},
+                          {407, "Proxy Authentication Required", " требует авторизации", false},
+                          {502, "Bad Gateway", " не смог соединиться с сервером ", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Status);
+        TProxyTestServer proxy(c.Status, c.Reason);
+        environment.Set("HTTPS_PROXY", proxy.Url());
+        const std::string server = "127.0.0.2:" + std::to_string(fServer->Port());
+        const TLogin login = Login("https://" + server);
+        ASSERT_EQ(proxy.Requests().size(), 1u);
+        EXPECT_EQ(proxy.Requests()[0], "CONNECT " + server + " HTTP/1.1");
+        std::string said = "Прокси-сервер 127.0.0.1:" + std::to_string(proxy.Port()) + c.Said;
+        if (c.Status != 407) said += server;
+        said += " (HTTP " + std::to_string(c.Status) + ")";
+        EXPECT_NE(login.Message.find(said), std::string::npos) << login.Message;
+        EXPECT_EQ(login.Message.find("Соединение с сервером прервано"), std::string::npos) << login.Message;
+        if (!c.Repeated) {
+            EXPECT_EQ(login.Message.find("Сервер не ответил"), std::string::npos) << login.Message;
+        }
+        EXPECT_NE(login.Log.find(said), std::string::npos) << login.Log;
+        EXPECT_EQ(login.Attempts.size(), c.Repeated ? 1u : 0u) << "asked whether to repeat";
+        if (c.Repeated) {
+            EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(said, 0), 0u);
+        }
+        EXPECT_FALSE(Auth().Connected());
+    }
+}
+
+// A proxy that is down: the refused connection is the proxy's, and its address is named.
+TEST_F(ConnectionErrorsTest, AProxyThatIsDownIsNamed) {
+    TProxyEnvironment environment;
+    int port = 0;
+    {
+        TProxyTestServer stopped;
+        port = stopped.Port();
+    }
+    environment.Set("http_proxy", "127.0.0.1:" + std::to_string(port));  // no scheme: http, as curl reads it
+    const TLogin login = Login("http://127.0.0.2:" + std::to_string(fServer->Port()));
+    ASSERT_EQ(login.Attempts.size(), 1u);
+    const std::string said = "Прокси-сервер 127.0.0.1:" + std::to_string(port) + " отклонил подключение (";
+    EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(said, 0), 0u) << login.Attempts[0].SocketErrorDescription;
+    EXPECT_NE(login.Message.find(said), std::string::npos) << login.Message;
+    EXPECT_EQ(ApiAttemptText(login.Attempts[0]), "Ошибка доступа к ЦИМ: " + login.Attempts[0].SocketErrorDescription);
+}
+
+// The proxy of a URL, from the environment as every program reads it.
+TEST(ProxyChoice, TheEnvironmentGivesTheProxyAndTheUsersNoProxyListWithLoopbackAdded) {
+    TProxyEnvironment environment;
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> Set;
+        const char* Url;
+        const char* Proxy;  // "" direct
+    };
+    const Case cases[] = {
+        {{}, "https://ostrand.corp:8443", ""},
+        {{{"https_proxy", "http://proxy.corp:3128"}}, "https://ostrand.corp:8443", "http://proxy.corp:3128"},
+        {{{"HTTPS_PROXY", "http://proxy.corp:3128"}}, "https://ostrand.corp", "http://proxy.corp:3128"},
+        {{{"https_proxy", "http://proxy.corp:3128"}}, "http://ostrand.corp", ""},
+        {{{"HTTP_PROXY", "http://proxy.corp:3128"}}, "http://ostrand.corp", ""},  // as curl: never upper case
+        {{{"http_proxy", "http://proxy.corp:3128"}}, "http://ostrand.corp", "http://proxy.corp:3128"},
+        {{{"ALL_PROXY", "socks5://proxy.corp"}}, "https://ostrand.corp", "socks5://proxy.corp"},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "corp"}}, "https://ostrand.corp", ""},
+        {{{"https_proxy", "p:1"}, {"no_proxy", ".corp"}}, "https://OSTRAND.CORP", ""},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "corp"}}, "https://ostrandcorp", "p:1"},
+        {{{"https_proxy", "p:1"}, {"NO_PROXY", "*"}}, "https://ostrand.corp", ""},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://10.20.30.40/api", ""},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://11.0.0.1", "p:1"},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "fd00::/8"}}, "https://[fd12::1]:8443", ""},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "other"}, {"NO_PROXY", "ostrand.corp"}}, "https://ostrand.corp", "p:1"},
+        {{{"https_proxy", "p:1"}, {"no_proxy", "intranet"}}, "https://localhost:8443", ""},
+        {{{"https_proxy", "p:1"}}, "https://127.0.0.1:8443", ""},
+        {{{"https_proxy", "p:1"}}, "https://[::1]:8443", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : TProxyEnvironment::kNames) environment.Unset(name);
+        std::string shown;
+        for (const auto& [name, value] : c.Set) {
+            environment.Set(name, value);
+            shown += std::string(name) + "=" + value + " ";
+        }
+        EXPECT_EQ(QsProxyFor(c.Url), c.Proxy) << shown << c.Url;
+    }
+    EXPECT_EQ(QsUrlAddress("http://user:secret@proxy.corp", "http"), "proxy.corp:80");
+    EXPECT_EQ(QsUrlAddress("proxy.corp:3128", "http"), "proxy.corp:3128");
+    EXPECT_EQ(QsUrlAddress("https://ostrand.corp/api"), "ostrand.corp:443");
+    EXPECT_EQ(QsUrlAddress("socks5://proxy.corp", "http"), "proxy.corp:1080");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 (a free port) for the transport tests: it records
+// A small HTTP server on 127.0.0.1 (or another loopback address; a free port) for the transport tests: it records
 // every request it receives and answers with the test's handler. The default handler
 // speaks the two requests of a login: "connect/token" and "api/settings/branding".
 #include <httplib.h>
@@ -35,7 +35,7 @@ public:
 
     static constexpr const char* kToken = "token-0123456789";
 
-    TQsTestServer() {
+    explicit TQsTestServer(std::string host = "127.0.0.1") : fHost(std::move(host)) {
         auto route = [this](const httplib::Request& req, httplib::Response& res) {
             THandler handler;
             {
@@ -52,7 +52,7 @@ public:
         fServer.Delete(".*", route);
         // stop() waits for the connections a client keeps open until they time out
         fServer.set_keep_alive_timeout(1);
-        fPort = fServer.bind_to_any_port("127.0.0.1");
+        fPort = fServer.bind_to_any_port(fHost);
         fThread = std::thread([this] { fServer.listen_after_bind(); });
         // stop() only ends a running loop: wait (bounded) until it runs.
         for (int i = 0; i < 2000 && !fServer.is_running(); ++i)
@@ -63,7 +63,7 @@ public:
         fThread.join();
     }
 
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(fPort); }
+    std::string BaseUrl() const { return "http://" + fHost + ":" + std::to_string(fPort); }
     int Port() const { return fPort; }
 
     // Answers the requests it takes; nullptr restores the default answers.
@@ -97,6 +97,7 @@ public:
     }
 
 private:
+    std::string fHost;
     httplib::Server fServer;
     std::thread fThread;
     int fPort = 0;

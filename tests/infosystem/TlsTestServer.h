@@ -114,6 +114,7 @@ public:
     TTlsTestServer& operator=(const TTlsTestServer&) = delete;
 
     std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(fPort); }
+    int Port() const { return fPort; }
     // Connections the server took (the client may still end one after the handshake: a name check)
     // and requests it answered.
     int Connections() const { return fConnections; }

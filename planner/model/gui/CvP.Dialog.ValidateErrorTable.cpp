@@ -1,6 +1,7 @@
 #include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
 
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxButton.h"
 #include "planner/kit/KitStyle.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
@@ -135,7 +136,7 @@ void TValidateProjectErrTableFrm::ColLinkPropertiesStartClick() {
     QTreeWidgetItem* focused = ErrTreeList->currentItem();
     if (!focused || ErrTreeList->currentColumn() != ColLink) return;
     std::string url = ObjectWebUrl(focused->text(ColGUID).toStdString());
-    if (!url.empty()) OpenUrlInBrowser(url);
+    if (!url.empty()) OpenUrlOrTell(url);
 }
 
 void TValidateProjectErrTableFrm::PlaceButtons() {

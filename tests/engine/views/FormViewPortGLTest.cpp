@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+
+#include <vector>
 #include <QImage>
 #include <QMenu>
 #include <QRadioButton>
@@ -358,6 +360,16 @@ TEST_F(FormViewPortTest, SettingsDialogFieldsAndBackgroundModes) {
     dlg.VS.ShowAxes = false;
     dlg.VS.NaviCubeLocation = 2;
     dlg.FormShow();
+    // The standard colours are named in the user's language, a colour outside them by its code.
+    const std::vector<std::string> names = {"Чёрный",    "Бордовый",     "Зелёный", "Оливковый",   "Тёмно-синий",
+                                            "Пурпурный", "Сине-зелёный", "Серый",   "Серебристый", "Красный",
+                                            "Салатовый", "Жёлтый",       "Синий",   "Фуксия",      "Белый"};
+    for (TColorBox* box : {dlg.BGColorBox1, dlg.BGColorBox2, dlg.TextColorBox}) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < 15; ++i) shown.push_back(box->Combo()->itemText(i).toStdString());
+        EXPECT_EQ(shown, names);
+    }
+    EXPECT_EQ(dlg.BGColorBox1->Combo()->currentText().toStdString(), "Салатовый");
     EXPECT_EQ(dlg.cxSpinEdit_Angle->value(), 45);
     EXPECT_FALSE(dlg.cbxNaviCubeLocation->isEnabled());
     EXPECT_FALSE(dlg.BGColorBox2->isEnabled());

@@ -112,10 +112,10 @@ TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
         QTreeWidget* list = d->ErrorList();
         ASSERT_EQ(list->topLevelItemCount(), attempts);
         EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Срок действия сертификата сервера истёк (SSL peer "
+                  "Ошибка доступа к ЦИМ: Срок действия сертификата сервера истёк (SSL peer "
                   "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)");
         EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Сервер отклонил подключение (Couldn't connect to server: "
+                  "Ошибка доступа к ЦИМ: Сервер отклонил подключение (Couldn't connect to server: "
                   "Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server (Connection "
                   "refused))");
         // Each row is as high as its text wrapped in the first column: nothing is cut.

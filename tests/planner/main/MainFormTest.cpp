@@ -8,6 +8,9 @@
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
+#include "tests/infosystem/OstrandFixture.h"
+
+#include "planner/kit/CvP.App.Settings.h"
 #include "planner/main/CvP.GUI.Main.h"
 #include "engine/forms/main/BarManager.h"
 #include "planner/main/CvPApplication.h"
@@ -53,6 +56,8 @@ namespace {
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The window reads and writes the user's settings: those of a folder of the test's own.
+        RedirectUserFolders();
         EnsureApp();
         // A frame shown for a node without its planner object reports it; nobody answers here.
         SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
@@ -162,6 +167,31 @@ TEST_F(MainFormTest, TheTreeGetsItsWidthBackAfterTheWindowWasSmall) {
         fForm->resizeDocks({fForm->DockPanelTree}, {wide}, Qt::Horizontal);
         QApplication::processEvents();
     }
+}
+
+// The window maximised by the user is maximised at the next start, and a restored one is not.
+TEST_F(MainFormTest, TheMaximisedStateIsKeptForTheNextStart) {
+    CvPAppSettings().SetMainFormMaximized(false);
+    fForm->show();
+    QApplication::processEvents();
+    fForm->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_TRUE(CvPAppSettings().MainFormMaximized());
+    fForm->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(CvPAppSettings().MainFormMaximized()) << "minimised from maximised";
+
+    fForm = std::make_unique<TCvPMainform>();
+    fForm->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(fForm->isMaximized());
+    fForm->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_FALSE(CvPAppSettings().MainFormMaximized());
+
+    fForm = std::make_unique<TCvPMainform>();
+    EXPECT_FALSE(fForm->isMaximized());
+    EXPECT_EQ(fForm->size(), QSize(1400, 900));
 }
 
 TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {

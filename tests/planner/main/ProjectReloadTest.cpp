@@ -189,11 +189,8 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
         case TReload::LoadAgain:
             fForm->SetCaption("");
             Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
-            ASSERT_TRUE(Pump([&] { return Loaded(); }));
-            EXPECT_EQ(fForm->CurrentProjectNode(), nullptr);
-            EXPECT_EQ(fForm->WorkFrame(), ntUnknown);
-            fForm->Tree()->Locate(fVariantPath);
-            ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
+            // The load locates the user's place, the variant's section.
+            ASSERT_TRUE(Pump([&] { return Loaded() && SectionShown(); })) << fForm->Tree()->CurrentPath();
             EXPECT_EQ(pages.TKFlow(), nullptr) << "the pages still hold a variant of the freed model";
             EXPECT_EQ(pages.Pages()->count(), 0);
             EXPECT_EQ(pages.SelectedCount(), 0) << "a tick of the old model's tables";
@@ -203,6 +200,27 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
             break;
     }
     TickARow();
+}
+
+// The user's place is kept when the user chooses it: a new login of the same window and a new
+// start find it again, and neither the locating's steps nor the window's end replace it.
+TEST_F(ProjectReloadTest, TheUsersPlaceIsKeptWhenChosenAndFoundAgainAtTheNextLogin) {
+    LoadProject();
+    EXPECT_EQ(CvPAppSettings().LastProjectNode(), "") << "the load chose nothing";
+    OpenVariant();
+    EXPECT_EQ(CvPAppSettings().LastProjectNode(), fVariantPath);
+
+    fForm->SetCaption("");
+    Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
+    ASSERT_TRUE(Pump([&] { return Loaded() && SectionShown(); })) << fForm->Tree()->CurrentPath();
+    EXPECT_EQ(CvPAppSettings().LastProjectNode(), fVariantPath) << "the locating kept one of its steps";
+
+    // A new start: a window of its own finds the place of the last one.
+    fForm.reset();
+    EXPECT_EQ(CvPAppSettings().LastProjectNode(), fVariantPath);
+    fForm = std::make_unique<TCvPMainform>();
+    LoadProject();
+    ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
 }
 
 // The user disconnects, leaves the login page with Escape and asks for the fast update: the

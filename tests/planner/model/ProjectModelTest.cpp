@@ -55,6 +55,20 @@ private:
     TQsObject* FRoom;
 };
 
+// The wizard's line of a room's floor: the mark's word once, whether the floor's name has it or not.
+TEST(FloorMarkCaption, TheWordStandsOnceBeforeTheMark) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Отметка +5.400", "Отметка +5.400"},
+        {"+5.400", "Отметка +5.400"},
+        {"отметка 0.000", "отметка 0.000"},
+        {"ОТМЕТКА -4.200", "ОТМЕТКА -4.200"},
+        {"Отметка", "Отметка"},
+        {"Отметках 1-3", "Отметка Отметках 1-3"},
+        {"", "Отметка "},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(FloorMarkCaption(name), shown) << name;
+}
+
 TEST(MessageBusObj, RoomRequestIsAnsweredOnTheSendersInstance) {
     TMBRoom unanswered;
     MessageBus().Send(unanswered);

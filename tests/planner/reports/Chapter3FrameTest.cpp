@@ -10,6 +10,7 @@
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.Dialog.Wait.h"
+#include "planner/kit/KitToolBar.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -300,6 +302,28 @@ TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFo
     // The room has one floor plan and one 3D model: both pictures are in, no note instead of them.
     EXPECT_EQ(text.find("более одно"), std::string::npos) << text;
     EXPECT_EQ(text.find("Не удалось загрузить"), std::string::npos) << text;
+}
+
+TEST_F(Chapter3FrameTest, InTheProgramsOwnWindowTheReportStaysReachableBehindTheBarsExtension) {
+    Activate();
+    // The work area of the 1400-pixel main window beside the tree.
+    fFrame->resize(1000, 900);
+    QApplication::processEvents();
+    auto* bar = qobject_cast<TKitToolBar*>(fFrame->Tools);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(fFrame->btnReport->isHidden()) << "the bar fits: the frame needs to be narrower";
+    int asked = 0;
+    fFrame->OnChooseReportFile = [&](const std::string&, const std::string&) {
+        ++asked;
+        return std::string();
+    };
+    Q_EMIT bar->OverflowMenu()->aboutToShow();
+    QAction* report = nullptr;
+    for (QAction* a : bar->OverflowMenu()->actions())
+        if (a->text() == QStringLiteral("Выгрузка тех. паспорта")) report = a;
+    ASSERT_NE(report, nullptr);
+    report->trigger();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(Chapter3FrameTest, TheRoomsPicturesComeFromItsOnePlanAndItsOneModel) {

@@ -14,6 +14,7 @@
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/reports/CvP.GUI.FlowModelSettings.h"
+#include "planner/kit/CvP.App.Settings.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
 #include "planner/views/CvP.APP.Room.h"
 #include "planner/views/CvP.Commands.Workspace.h"
@@ -237,6 +238,46 @@ TEST_F(Chapter3ModelTest, TheDisplayMenuActsOnTheOpenModel) {
     MessageBus().Send(TCvPVisualizeSystemTypes{});
     EXPECT_TRUE(f.btnViewElements->isChecked());
     EXPECT_EQ(TCvPGUIWorkFrameChapter3::ViewMenuImage(f.btnViewElements), 1);
+}
+
+// "Исходный цвет модели ОИАЭ" is the user's setting, kept by the workspace: it stays on when the
+// project is loaded again at a new login, in a frame made anew and in a workspace of a new start.
+TEST_F(Chapter3ModelTest, TheModelsOwnColoursStayOnAfterANewLoginAndANewStart) {
+    Activate();
+    ASSERT_TRUE(WaitUntil([&] { return frame->LoadModelFinished(); }));
+    ASSERT_FALSE(frame->btnViewSourceModelColor->isChecked());
+    frame->btnViewSourceModelColor->trigger();
+    ASSERT_TRUE(ws->PaintElements().Contains(wpeColors));
+    EXPECT_TRUE(CvPAppSettings().SourceModelColors());
+
+    // A new login releases the project model; the variant is shown again.
+    MessageBus().Send(TCvPProjectRelease{});
+    EXPECT_TRUE(ws->PaintElements().Contains(wpeColors));
+    frame->hide();
+    Activate();
+    ASSERT_TRUE(WaitUntil([&] { return frame->LoadModelFinished(); }));
+    EXPECT_TRUE(frame->btnViewSourceModelColor->isChecked());
+    EXPECT_TRUE(ws->PaintElements().Contains(wpeColors));
+
+    // The frame made anew shows the workspace's choice and does not undo it.
+    frame = std::make_unique<TCvPGUIWorkFrameChapter3>();
+    frame->resize(1200, 900);
+    frame->SetViewportForm(view);
+    Activate();
+    ASSERT_TRUE(WaitUntil([&] { return frame->LoadModelFinished(); }));
+    EXPECT_TRUE(frame->btnViewSourceModelColor->isChecked());
+    EXPECT_EQ(TCvPGUIWorkFrameChapter3::ViewMenuImage(frame->btnViewSourceModelColor), 1);
+    EXPECT_TRUE(ws->PaintElements().Contains(wpeColors));
+    {
+        TCvPWorkspace started;  // as at the next start of the program
+        EXPECT_TRUE(started.PaintElements().Contains(wpeColors));
+    }
+
+    frame->btnViewSourceModelColor->trigger();
+    EXPECT_FALSE(ws->PaintElements().Contains(wpeColors));
+    EXPECT_FALSE(CvPAppSettings().SourceModelColors());
+    TCvPWorkspace started;
+    EXPECT_FALSE(started.PaintElements().Contains(wpeColors));
 }
 
 TEST_F(Chapter3ModelTest, OnlyTheAwaitedDrawingIsTakenAndTheStoresCodeIsShown) {

@@ -86,6 +86,39 @@ protected:
     }
 };
 
+// The rows of a header section's picture that hold its caption's ink (first, last; -1 when none)
+// and the picture's height, in device pixels; the picture is kept as an artefact.
+struct TInk {
+    int First = -1, Last = -1, Bottom = 0;
+};
+TInk CaptionInk(QHeaderView& h, int section, const char* artefact) {
+    const QImage shot = h.grab().toImage();
+    shot.save(QString::fromStdString(test::ArtefactPath(artefact).string()));
+    const qreal ratio = shot.devicePixelRatio();
+    const int left = static_cast<int>((h.sectionViewportPosition(section) + 2) * ratio);
+    const int right = static_cast<int>((h.sectionViewportPosition(section) + h.sectionSize(section) - 2) * ratio);
+    TInk ink;
+    ink.Bottom = static_cast<int>(h.height() * ratio);
+    // The section's background is its most frequent colour; ink is what stands out from it.
+    std::map<QRgb, int> counts;
+    for (int y = 1; y < ink.Bottom - 1; ++y)
+        for (int x = left; x < right; ++x) ++counts[shot.pixel(x, y)];
+    if (counts.empty()) return ink;
+    const QColor back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    for (int y = 1; y < ink.Bottom - 1; ++y)
+        for (int x = left; x < right; ++x) {
+            const QColor p(shot.pixel(x, y));
+            if (std::abs(p.red() - back.red()) + std::abs(p.green() - back.green()) + std::abs(p.blue() - back.blue()) >
+                150) {
+                if (ink.First < 0) ink.First = y;
+                ink.Last = y;
+            }
+        }
+    return ink;
+}
+
 TEST_F(TableFrameTest, ReportTableReadsTopLevelRowsByCaption) {
     std::shared_ptr<IReportTable> empty = Frame.GetReportTable();
     EXPECT_EQ(empty->RowCount(), 0);
@@ -123,33 +156,93 @@ TEST_F(TableFrameTest, ACaptionWiderThanItsColumnWrapsAndIsShownWhole) {
     ASSERT_EQ(h->sectionSize(1), 100);
     ASSERT_GT(h->fontMetrics().horizontalAdvance(caption), 100) << "the caption does not fit on one line";
 
-    const QImage shot = h->grab().toImage();
-    shot.save(QString::fromStdString(test::ArtefactPath("views/table-frame-header.png").string()));
-    const qreal ratio = shot.devicePixelRatio();
-    const int left = static_cast<int>((h->sectionViewportPosition(1) + 2) * ratio);
-    const int right = static_cast<int>((h->sectionViewportPosition(1) + h->sectionSize(1) - 2) * ratio);
-    const int bottom = static_cast<int>(h->height() * ratio);
-    // The section's background is its most frequent colour; ink is what stands out from it.
-    std::map<QRgb, int> counts;
-    for (int y = 1; y < bottom - 1; ++y)
-        for (int x = left; x < right; ++x) ++counts[shot.pixel(x, y)];
-    const QColor back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                          return a.second < b.second;
-                      })->first);
-    int first = -1, last = -1;
-    for (int y = 1; y < bottom - 1; ++y)
-        for (int x = left; x < right; ++x) {
-            const QColor p(shot.pixel(x, y));
-            if (std::abs(p.red() - back.red()) + std::abs(p.green() - back.green()) + std::abs(p.blue() - back.blue()) >
-                150) {
-                if (first < 0) first = y;
-                last = y;
-            }
-        }
+    const auto [first, last, bottom] = CaptionInk(*h, 1, "views/table-frame-header.png");
+    const qreal ratio = h->grab().toImage().devicePixelRatio();
     ASSERT_GE(first, 0) << "no caption drawn";
     // Two lines of text, the second one above the header's bottom edge.
     EXPECT_GT(last - first + 1, static_cast<int>(1.3 * h->fontMetrics().height() * ratio)) << "one line only";
     EXPECT_LT(last, bottom - 2) << "the second line is cut";
+}
+
+// Captions the grid wraps over three lines, none with a line break of its own: the header grows
+// to show them whole, in the grid and in the exported workbook (wrapped, the row as high).
+TEST_F(TableFrameTest, ACaptionWrappedOverThreeLinesIsShownWholeInTheGridAndTheWorkbook) {
+    QTreeWidget* g = Frame.Grid();
+    const QStringList captions = {QString::fromUtf8("Количество кабелей в пучке, шт"),
+                                  QString::fromUtf8("Объём до фрагментации, м³"),
+                                  QString::fromUtf8("Масса суммарная, кг")};
+    g->setColumnCount(3);
+    g->setHeaderLabels(captions);
+    QHeaderView* h = g->header();
+    // Each column a little wider than the caption's longest word: no word is cut.
+    const QFontMetrics metrics = h->fontMetrics();
+    std::vector<int> widths;
+    for (const QString& caption : captions) {
+        int widest = 0;
+        for (const QString& word : caption.split(' ')) widest = std::max(widest, metrics.horizontalAdvance(word));
+        widths.push_back(widest + 16);
+        h->resizeSection(static_cast<int>(widths.size()) - 1, widths.back());
+    }
+    Frame.resize(200, 200);
+    Frame.show();
+    QApplication::processEvents();
+    ASSERT_GT(metrics.horizontalAdvance(captions[0]), 2 * widths[0]) << "the caption fits on two lines";
+    const int line = metrics.height();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(captions[c].toStdString());
+        ASSERT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), h->width()) << "the section is out of sight";
+        const auto [first, last, bottom] = CaptionInk(*h, c, "views/table-frame-header-3.png");
+        const qreal ratio = h->grab().toImage().devicePixelRatio();
+        ASSERT_GE(first, 0) << "no caption drawn";
+        if (c == 0) {
+            EXPECT_GT(last - first + 1, static_cast<int>(2.3 * line * ratio)) << "fewer than three lines";
+        }
+        EXPECT_LT(last, bottom - 2) << "the last line is cut";
+    }
+    // Narrowed, a caption takes more lines and the header grows with it.
+    const int high = h->height();
+    h->resizeSection(0, widths[0] / 2 + 8);
+    QApplication::processEvents();
+    EXPECT_GT(h->height(), high);
+
+    test::TempDir dir;
+    Frame.ExportToExcel(dir / "captions.xlsx");
+    static const char* const kScript = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.title)
+print(ws.row_dimensions[1].height or 0)
+for c in ws[1]:
+    print('%s|%s' % (c.alignment.wrap_text, c.value))
+for row in ws.iter_rows(min_row=2):
+    print('data|' + '|'.join(str(c.style_id) for c in row))
+)";
+    std::string output;
+    ASSERT_EQ(test::RunProgram({test::SystemPython(), "-c", kScript, (dir / "captions.xlsx").string()}, output), 0)
+        << output;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < output.size(); at = end + 1) {
+        end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        lines.push_back(output.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 5u) << output;
+    EXPECT_EQ(lines[0], "Трубопроводы") << "the sheet is named after the table";
+    EXPECT_GE(std::stod(lines[1]), 3 * 15.0) << "the caption row shows three lines";
+    EXPECT_EQ(lines[2], "True|Количество кабелей в пучке, шт");
+    EXPECT_EQ(lines[3], "True|Объём до фрагментации, м³");
+    EXPECT_EQ(lines[4], "True|Масса суммарная, кг");
+}
+
+TEST(TableFrameExport, ASheetIsNamedAfterItsTableAsExcelAllowsIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Трубопроводы", "Трубопроводы"},
+        {"Кабели [м/шт]: *итог?*", "Кабели  м шт    итог"},
+        {"'Недемонтируемые элементы'", "Недемонтируемые элементы"},
+        {"Очень длинное название таблицы элементов ОИАЭ", "Очень длинное название таблицы"},
+        {"", ""},
+    };
+    for (const auto& [caption, name] : cases) EXPECT_EQ(ExcelSheetName(caption), name) << caption;
 }
 
 TEST_F(TableFrameTest, ColumnFitSharesTheRestAmongTheThirdAndLaterColumns) {
@@ -216,11 +309,18 @@ TEST_F(TableFrameTest, ExportWritesEveryRowAsValuesAndReadsBack) {
     test::WriteFileText(dir / "t.xlsx", "old");
     Frame.ExportToExcel(dir / "t.xlsx");
 
-    // No cell carries a style: values only.
+    // No value cell carries a style: values only (the captions are wrapped, nothing else).
     pugi::xml_document sheet;
     ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "t.xlsx", "xl/worksheets/sheet1.xml").c_str()));
-    for (pugi::xpath_node c : sheet.select_nodes("//sheetData/row/c"))
+    for (pugi::xpath_node c : sheet.select_nodes("//sheetData/row[@r!='1']/c"))
         EXPECT_EQ(c.node().attribute("s").as_int(0), 0) << "cell " << c.node().attribute("r").as_string();
+    pugi::xml_document styles;
+    ASSERT_TRUE(styles.load_string(ZipEntry(dir / "t.xlsx", "xl/styles.xml").c_str()));
+    for (pugi::xpath_node x : styles.select_nodes("//cellXfs/xf")) {
+        EXPECT_EQ(x.node().attribute("fillId").as_int(0), 0);
+        EXPECT_EQ(x.node().attribute("borderId").as_int(0), 0);
+        EXPECT_EQ(x.node().attribute("fontId").as_int(0), 0);
+    }
     // As a spreadsheet reader sees it: outline level, then the cells. "12,5" is no number of the
     // grid (its "," groups thousands), so it stays text.
     const std::vector<std::string> expected = {"0|s:№\\nп/п|s:Наименование|s:Масса",

@@ -7,6 +7,10 @@
 #include "infosystem/uQsObjectList.h"
 #include "infrastructure/MessageBus2.h"
 #include "planner/kit/CvP.App.Settings.h"
+#include "planner/kit/CvP.Util.WebBrowsers.h"
+#include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/FlowTable.h"
 #include "planner/views/CvP.APP.Room.h"
@@ -34,6 +38,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -600,6 +605,63 @@ TEST_F(TablePagesTest, TheAttributeViewShowsTheFilledCharacteristics) {
     view->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFlowObjViewForm::Instance(), nullptr);
+}
+
+// The attribute view as the user reads it: a number as written ("423.2"), a name too long for its
+// column wrapped and whole, the button the note speaks of named as it is, and a link that no
+// browser can open said so.
+TEST_F(TablePagesTest, TheAttributeViewShowsNumbersAndNamesWholeAndTellsWhenNoBrowserOpens) {
+    TQsObject* room = ModelObject("room101_001");
+    std::string area;
+    for (const std::string& alias : room->cls()->Viewers().GetCharacteristicAttributes())
+        if (TQsAtt* att = room->GetAtt(alias); att && att->name() == "Площадь помещения") area = alias;
+    ASSERT_FALSE(area.empty());
+    const TQsVariant before = room->GetValue(area);
+    room->SetValue(area, TQsVariant(423.20000000000005));
+    TFlowObjViewForm::Show(room);
+    TFlowObjViewForm* view = TFlowObjViewForm::Instance();
+    ASSERT_NE(view, nullptr);
+    view->resize(260, 452);
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString(ArtefactPath("views/table-element-view-narrow.png").string()));
+    QTreeWidgetItem* row = view->View->topLevelItemCount() > 1 ? view->View->topLevelItem(1) : nullptr;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(TFlowObjViewForm::ColumnName).toStdString(), "Площадь помещения, м²");
+    EXPECT_EQ(row->text(TFlowObjViewForm::ColumnValue).toStdString(), "423.2");
+    EXPECT_EQ(row->toolTip(TFlowObjViewForm::ColumnValue), row->text(TFlowObjViewForm::ColumnValue));
+    // The name is wider than its column: its row holds it on more lines.
+    const QFontMetrics metrics(view->View->font());
+    ASSERT_GT(metrics.horizontalAdvance(row->text(TFlowObjViewForm::ColumnName)),
+              view->View->header()->sectionSize(TFlowObjViewForm::ColumnName))
+        << "the name fits: the view needs to be narrower";
+    EXPECT_GE(view->View->visualItemRect(row).height(), 2 * metrics.lineSpacing()) << "the name is cut";
+
+    EXPECT_NE(view->lbDescription->text().indexOf(QString::fromUtf8("«Перейти по ссылке»")), -1);
+    EXPECT_EQ(view->lbDescription->text().indexOf(QString::fromUtf8("в по ссылке")), -1);
+
+    std::vector<std::string> messages;
+    SetStyledDialogRunner([&](TBaseStyledDialogForm& d) {
+        for (const auto& line : d.StyledOptions().Messages) messages.push_back(line);
+        return -1;
+    });
+    int launched = 0;
+    SetUrlLauncher([&](const std::vector<std::string>&) {
+        ++launched;
+        return false;  // no browser, no xdg-open
+    });
+    view->btnLink->click();
+    SetUrlLauncher({});
+    SetStyledDialogRunner(nullptr);
+    EXPECT_EQ(launched, 1);
+    ASSERT_EQ(messages.size(), 1u) << "the failure was not told";
+    EXPECT_NE(messages[0].find("Не удалось открыть ссылку \"" + ObjectWebUrl(room->guidText()) + "\""),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[0].find("xdg-open"), std::string::npos) << messages[0];
+
+    room->SetValue(area, before);
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
