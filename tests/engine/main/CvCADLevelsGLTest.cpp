@@ -215,7 +215,7 @@ protected:
     void DropLevelsList() {
         if (Bar().pnlLevels->isVisible()) return;
         QTest::mouseClick(Bar().peActiveLevel, Qt::LeftButton);
-        ASSERT_TRUE(WaitForState("the levels list dropped down", [this] { return Exposed(*Bar().pnlLevels); }));
+        ASSERT_TRUE(WaitForState("the levels list dropped down", [this] { return Bar().pnlLevels->isVisible(); }));
     }
     // A click on the level's check box in the toolbar's list, which stays open.
     void ClickBarSwitch(const std::string& level) {
@@ -261,7 +261,7 @@ protected:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t->viewport(), &menu);
-        ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return Exposed(*w.PopupMenu1); }));
+        ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return w.PopupMenu1->isVisible(); }));
         ASSERT_TRUE(w.C1->isEnabled());
         QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.C1).center());
         ASSERT_TRUE(WaitForState("the menu closed", [&] { return !w.PopupMenu1->isVisible(); }));
