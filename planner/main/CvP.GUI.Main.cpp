@@ -16,6 +16,7 @@
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
@@ -29,6 +30,7 @@
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/kit/CvP.Common.Popup.h"
 #include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/gui/CvP.Dialog.Process.h"
 #include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
@@ -269,8 +271,25 @@ void TCvPMainform::FormShow() {
 }
 
 bool TCvPMainform::FormCloseQuery() {
-    // Closing is never refused.
-    return true;
+    // Closing is never refused, but it waits for the long work that runs: once the user agrees,
+    // the work is told to stop and the window closes when the last one has ended.
+    const std::string work = TLongWork::Running();
+    if (work.empty()) return true;
+    if (FCloseWhenIdle) return false;
+    Log::Info("TCvPMainform.FormCloseQuery", work);
+    if (!StyledConfirmYesNo("Вопрос", Format(kCloseWhileWorking, work), sditConfirmation, true, sdatTalvir))
+        return false;
+    FCloseWhenIdle = true;
+    TLongWork::CancelAll();
+    TLongWork::WhenNoneRuns([self = QPointer<TCvPMainform>(this)] {
+        if (self) self->close();
+    });
+    return false;
+}
+
+void TCvPMainform::closeEvent(QCloseEvent* event) {
+    TMainform::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
 }
 
 void TCvPMainform::FormClose() {
@@ -550,6 +569,10 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
         return;
     }
     FChecks.Run([this, project, mode](TTaskToken& token) {
+        const TLongWork work("обновление проекта", [this] {
+            TWaitProcessDialog::Cancel();
+            FChecks.Cancel();
+        });
         try {
             TValidateProjectErrorTable table;
             for (;;) {
