@@ -666,7 +666,9 @@ void TCvPMainform::BackButtonClick() {
 }
 
 void TCvPMainform::CheckProjectTreeButtons() {
-    btnTreeEdit->setEnabled(dynamic_cast<TCvPTKFlow*>(FTree->SelectedObj()) != nullptr);
+    // A TK variant is edited in its own frame: the tree bar's "Изменить", which has no work of its
+    // own, stays disabled for every node, as "Удалить" does.
+    btnTreeEdit->setEnabled(false);
 }
 
 void TCvPMainform::btnTreeFilterClick(QAction* sender) {

@@ -205,6 +205,15 @@ TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) 
     TickARow();
 }
 
+// The demo's TK variant focused in the tree: the tree bar offers no command that does nothing.
+TEST_F(ProjectReloadTest, AFocusedTKVariantLeavesTheTreeBarsEditAndDeleteDisabled) {
+    LoadProject();
+    OpenVariant();
+    ASSERT_NE(dynamic_cast<TCvPTKFlow*>(fForm->Tree()->SelectedObj()), nullptr);
+    EXPECT_FALSE(fForm->btnTreeEdit->isEnabled()) << "\"Изменить\" has nothing to do";
+    EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
+}
+
 // The user disconnects, leaves the login page with Escape and asks for the fast update: the
 // project's object went with the client's stores, so nothing holds it and no check runs.
 TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
