@@ -109,12 +109,15 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
 void TQSErrorStyledDialogForm::InitCustomControls() {
     FStartTick = Ticks()();
     if (ButtonCount() > 0) FRetryButtonCaption = FromQString(Button(0)->text());
-    for (int32_t i = 0; i < FErrorData.Count(); ++i) {
-        const THttpResponseErrorInfo& e = FErrorData.GetError(i);
+    // One row, of the last attempt with the count of attempts: the dialog shown again for each
+    // repetition keeps its size and its buttons their place.
+    if (FErrorData.Count() > 0) {
+        const THttpResponseErrorInfo& e = FErrorData.GetError(FErrorData.Count() - 1);
         auto* row = new QTreeWidgetItem(FErrorList);
         // The transport's reason follows the code: a refused certificate or a stopped server.
         std::string text = Format("Ошибка доступа к ЦИМ (Код ошибки: %d)", e.HttpResultCode);
         if (!e.SocketErrorDescription.empty()) text += ": " + e.SocketErrorDescription;
+        text += Format(". Попыток: %d", FErrorData.Count());
         row->setText(0, ToQString(text));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));

@@ -51,14 +51,13 @@ protected:
     TErrorData errors;
 };
 
-TEST_F(QSErrorDialog, OneRowPerAttemptInOrder) {
+TEST_F(QSErrorDialog, OneRowOfTheLastAttemptWithTheCountOfAttempts) {
     auto d = Make();
-    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
-    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 500)"));
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0),
-              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed"))
+    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 1);
+    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0),
+              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed. Попыток: 2"))
         << "the transport's reason follows the code";
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->toolTip(0), d->ErrorList()->topLevelItem(1)->text(0));
+    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->toolTip(0), d->ErrorList()->topLevelItem(0)->text(0));
     EXPECT_FALSE(d->ErrorList()->topLevelItem(0)->text(1).isEmpty()) << "time of day";
     EXPECT_TRUE(d->RepeatTimer()->isActive());
     EXPECT_EQ(d->RepeatTimer()->interval(), 1000);
@@ -91,17 +90,18 @@ TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
     EXPECT_FALSE(d->isVisible());
 }
 
-// The dialog as the user sees it after a refused certificate and a stopped server: each row says
-// why in Russian, with the transport's own text after it, wrapped and whole in the row; the list
-// grows for them, and with many attempts it stops growing and scrolls.
-TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
+// The dialog as the user sees it after a refused certificate and a stopped server, shown again for
+// each repetition: its row says why the last attempt failed in Russian, with the transport's own
+// text after it, wrapped and whole, and how many attempts failed; the dialog keeps its size.
+TEST_F(QSErrorDialog, TheRowShowsTheLastWholeReasonAndTheDialogKeepsItsSize) {
     const std::string expired = HttpFailureText(
         60, 0, "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired");
     const std::string refused = HttpFailureText(
         7, ECONNREFUSED,
         "Couldn't connect to server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect "
         "to server (Connection refused)");
-    for (int attempts : {2, 12}) {
+    int height = 0;
+    for (int attempts : {2, 3, 12}) {
         SCOPED_TRACE(attempts);
         errors = TErrorData();
         for (int i = 0; i < attempts; ++i)
@@ -110,33 +110,29 @@ TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
         d->show();
         QApplication::processEvents();
         QTreeWidget* list = d->ErrorList();
-        ASSERT_EQ(list->topLevelItemCount(), attempts);
-        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Срок действия сертификата сервера истёк (SSL peer "
-                  "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)");
-        EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ (Код ошибки: 0): Сервер отклонил подключение (Couldn't connect to server: "
-                  "Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server (Connection "
-                  "refused))");
-        // Each row is as high as its text wrapped in the first column: nothing is cut.
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        const std::string last =
+            attempts % 2 ? "Ошибка доступа к ЦИМ (Код ошибки: 0): Срок действия сертификата сервера истёк (SSL peer "
+                           "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)"
+                         : "Ошибка доступа к ЦИМ (Код ошибки: 0): Сервер отклонил подключение (Couldn't connect to "
+                           "server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server "
+                           "(Connection refused))";
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), last + ". Попыток: " + std::to_string(attempts));
+        // The row is as high as its text wrapped in the first column: nothing is cut.
         const QFontMetrics fm(list->font());
         const int textWidth =
             list->header()->sectionSize(0) - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        for (int i = 0; i < attempts; ++i) {
-            QTreeWidgetItem* item = list->topLevelItem(i);
-            const QRect wrapped = fm.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item->text(0));
-            EXPECT_GT(wrapped.height(), fm.height()) << "the reason takes more than one line";
-            EXPECT_GE(list->visualItemRect(item).height(), wrapped.height()) << i;
-        }
-        const int content = list->visualItemRect(list->topLevelItem(attempts - 1)).bottom();
+        QTreeWidgetItem* item = list->topLevelItem(0);
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item->text(0));
+        EXPECT_GT(wrapped.height(), fm.height()) << "the reason takes more than one line";
+        EXPECT_GE(list->visualItemRect(item).height(), wrapped.height());
+        EXPECT_LE(list->visualItemRect(item).bottom(), list->viewport()->height()) << "the row is seen whole";
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
         if (attempts == 2) {
-            EXPECT_LE(content, list->viewport()->height()) << "both rows are seen whole";
-            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+            height = d->height();
             d->grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-error-dialog.png").string()));
         } else {
-            EXPECT_EQ(list->height(), 400) << "the list stops growing";
-            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
-            EXPECT_EQ(d->height(), d->GetFixedBlocksHeight() + 400 + 50);
+            EXPECT_EQ(d->height(), height) << "the dialog grew with the attempts";
         }
     }
 }
