@@ -552,10 +552,23 @@ void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mod
     }
 }
 
+bool TCvPMainform::ProjectOpen() {
+    if (FProject && FTree->ProjectObj() && TQsAuth::GetInstance().Connected()) return true;
+    // The login was left without a project (or after a disconnection): the user is told what is
+    // missing and may open the login again.
+    const bool connected = TQsAuth::GetInstance().Connected();
+    Log::Info("TCvPMainform.ProjectOpen", connected ? "no project" : "not connected");
+    if (StyledQuestion("Уведомление", connected ? kNoProject : kNotConnected,
+                       connected ? "Выбрать проект" : "Подключиться", "Отмена", true, false, sditWarning, true,
+                       sdatTalvir))
+        ExecuteLoginDialog(connected ? tmProject : tmLogin, "");
+    return false;
+}
+
 void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
     // Without a connected project there is nothing to check (its objects went with the disconnection).
+    if (!ProjectOpen()) return;
     TQsObject* project = FTree->ProjectObj();
-    if (!project || !TQsAuth::GetInstance().Connected()) return;
     try {
         for (;;) {
             const int32_t code = CheckProjectAttributes(project);
@@ -681,7 +694,7 @@ void TCvPMainform::btnTreeFilterClick(QAction* sender) {
 }
 
 void TCvPMainform::btnTreeAddClick() {
-    if (!FProject) return;
+    if (!ProjectOpen()) return;
     // One menu at a time; the previous one goes.
     if (FNewElementMenu) FNewElementMenu->deleteLater();
     FNewElementMenu = new TNewElementMenuFrame(this);

@@ -53,6 +53,10 @@ class TCvPMainform : public TMainform {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Corvane. Тальвир";
+    // What the tree bar's commands say without an open project.
+    static constexpr const char* kNotConnected =
+        "Нет подключения к ЦИМ: проект не открыт.\r\nПодключитесь к ЦИМ и выберите проект.";
+    static constexpr const char* kNoProject = "Проект не выбран.\r\nВыберите проект, чтобы работать с ним.";
     // The question of a close while a long work runs (its name).
     static constexpr const char* kCloseWhileWorking =
         "Выполняется %s.\r\nПрервать её и закрыть программу? Программа закроется, когда работа остановится.";
@@ -83,6 +87,8 @@ public:
     // the token of the check's task (on the UI thread at once without one).
     TCheckOutcome CheckChosenProject(TQsObject* project, TTaskToken* token = nullptr);
     void StartCheckProject(TValidateProjectMode mode);
+    // True with a connected project open; otherwise says what is missing and offers the login.
+    bool ProjectOpen();
     void Disconnect();
     void ChangeProject();
     void SetCaption(const std::string& caption);

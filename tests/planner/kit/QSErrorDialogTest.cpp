@@ -1,4 +1,5 @@
-// The information-system error dialog: rows of the failed attempts, countdown, repeat.
+// The information-system error dialog: the last failed attempt with their count, countdown, repeat,
+// and the way back to the login.
 #include "infosystem/QsHttp.h"
 #include "infosystem/uQsApi.h"
 #include "planner/kit/KitTestApp.h"
@@ -170,6 +171,48 @@ TEST_F(QSErrorDialog, ConnectionErrorRetryAsksWithTwoOrMoreAttempts) {
     EXPECT_TRUE(denyClose);
     press = 0;
     EXPECT_TRUE(ShowConnectionErrorRetry(errors, sdatTalvir));
+}
+
+// At the login the user may go back to it to mend the address: "Изменить адрес", Escape and the
+// close box; "Повторить" repeats and "Закрыть программу" ends.
+TEST_F(QSErrorDialog, AtTheLoginTheDialogLeadsBackToIt) {
+    enum TWay { Press0, Press1, Press2, Escape, CloseBox };
+    const std::pair<TWay, TConnectionErrorChoice> table[] = {{Press0, TConnectionErrorChoice::ceRepeat},
+                                                             {Press1, TConnectionErrorChoice::ceBack},
+                                                             {Press2, TConnectionErrorChoice::ceClose},
+                                                             {Escape, TConnectionErrorChoice::ceBack},
+                                                             {CloseBox, TConnectionErrorChoice::ceBack}};
+    for (const auto& [way, expected] : table) {
+        SCOPED_TRACE(way);
+        std::vector<std::string> buttons;
+        bool closeBox = false;
+        SetStyledDialogRunner([&, way = way](TBaseStyledDialogForm& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "Ошибка связи");
+            for (int i = 0; i < d.ButtonCount(); ++i) buttons.push_back(d.Button(i)->text().toStdString());
+            closeBox = d.windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            d.show();
+            if (way == Press0) {
+                now += 1000;  // the countdown's widest caption
+                static_cast<TQSErrorStyledDialogForm&>(d).RepeatTimerTimer();
+                for (int i = 0; i < d.ButtonCount(); ++i)
+                    EXPECT_TRUE(d.rect().contains(d.Button(i)->geometry())) << "a button out of the dialog " << i;
+                d.grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-login-error-dialog.png").string()));
+            }
+            if (way <= Press2) {
+                d.Button(static_cast<int>(way))->click();
+            } else if (way == Escape) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&d, &esc);
+            } else {
+                d.close();
+            }
+            EXPECT_FALSE(d.isVisible()) << "the dialog stayed";
+            return d.ResultButton();
+        });
+        EXPECT_EQ(ShowLoginConnectionError(errors, sdatTalvir), expected);
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Повторить", "Изменить адрес", "Закрыть программу"}));
+        EXPECT_TRUE(closeBox);
+    }
 }
 
 TEST_F(QSErrorDialog, OneAttemptPausesAndRepeatsWithoutDialog) {
