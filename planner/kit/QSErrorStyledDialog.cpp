@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace cvp {
 
@@ -80,10 +81,12 @@ TQSErrorStyledDialogForm::TQSErrorStyledDialogForm(const TStyledDialogQSErrorFor
 void TQSErrorStyledDialogForm::InitCustomControls() {
     FStartTick = Ticks()();
     if (ButtonCount() > 0) FRetryButtonCaption = FromQString(Button(0)->text());
-    for (int32_t i = 0; i < FErrorData.Count(); ++i) {
-        const THttpResponseErrorInfo& e = FErrorData.GetError(i);
+    // One row, of the last attempt with the count of attempts: the dialog shown again for each
+    // repetition keeps its size and its buttons their place.
+    if (FErrorData.Count() > 0) {
+        const THttpResponseErrorInfo& e = FErrorData.GetError(FErrorData.Count() - 1);
         auto* row = new QTreeWidgetItem(FErrorList);
-        row->setText(0, ToQString(ApiAttemptText(e)));
+        row->setText(0, ToQString(ApiAttemptText(e) + Format(". Попыток: %d", FErrorData.Count())));
         row->setText(1, TimeOfDayText(e.ErrorTime));
         row->setToolTip(0, row->text(0));
         row->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);
@@ -144,32 +147,57 @@ int ExecuteQSErrorStyledDialog(const TStyledDialogQSErrorFormSettings& qsErrorFo
     return RunStyledDialog(*dialog);
 }
 
-bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCaption, const std::string& closeCaption,
-                       bool retryHighlighted, const TErrorData& errorData,
-                       TStyledDialogApplicationType applicationType) {
-    if (errorData.Count() == 1) {
-        // The first failure is repeated after a pause without asking.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        return true;
-    }
+namespace {
+
+// The dialog with those buttons, the first highlighted when asked; the button pressed, -1 for a
+// close without one (allowed only when closable).
+int RunQSErrorDialog(const std::string& caption, const std::vector<std::string>& buttons, bool firstHighlighted,
+                     bool closable, const TErrorData& errorData, TStyledDialogApplicationType applicationType) {
     TStyledDialogFormSettings settings;
     settings.SetDefaultValues();
-    settings.FormWidth = 550;
-    settings.FormDenyClose = true;
+    settings.FormWidth = buttons.size() > 2 ? 650 : 550;  // the three buttons in a row, the countdown's too
+    settings.FormDenyClose = !closable;
     TStyledDialogOptions options;
     options.SetDefaultValues();
     options.Caption = caption;
     options.IconType = sditWarning;
-    options.AddButton(retryCaption, retryHighlighted);
-    options.AddButton(closeCaption, false);
+    for (std::size_t i = 0; i < buttons.size(); ++i) options.AddButton(buttons[i], i == 0 && firstHighlighted);
     options.ApplicationType = applicationType;
     TStyledDialogQSErrorFormSettings listSettings;
     listSettings.SetDefaultValues();
-    return ExecuteQSErrorStyledDialog(listSettings, settings, options, errorData) == 0;
+    return ExecuteQSErrorStyledDialog(listSettings, settings, options, errorData);
+}
+
+// The first failure is repeated after a pause without asking.
+bool RepeatedUnasked(const TErrorData& errorData) {
+    if (errorData.Count() != 1) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return true;
+}
+
+}  // namespace
+
+bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCaption, const std::string& closeCaption,
+                       bool retryHighlighted, const TErrorData& errorData,
+                       TStyledDialogApplicationType applicationType) {
+    if (RepeatedUnasked(errorData)) return true;
+    return RunQSErrorDialog(caption, {retryCaption, closeCaption}, retryHighlighted, false, errorData,
+                            applicationType) == 0;
 }
 
 bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicationType applicationType) {
     return ShowQSErrorDialog("Ошибка связи", "Повторить", "Закрыть программу", true, errorData, applicationType);
+}
+
+TConnectionErrorChoice ShowLoginConnectionError(const TErrorData& errorData,
+                                                TStyledDialogApplicationType applicationType) {
+    if (RepeatedUnasked(errorData)) return TConnectionErrorChoice::ceRepeat;
+    switch (RunQSErrorDialog("Ошибка связи", {"Повторить", "Изменить адрес", "Закрыть программу"}, true, true,
+                             errorData, applicationType)) {
+        case 0: return TConnectionErrorChoice::ceRepeat;
+        case 2: return TConnectionErrorChoice::ceClose;
+        default: return TConnectionErrorChoice::ceBack;
+    }
 }
 
 }  // namespace cvp

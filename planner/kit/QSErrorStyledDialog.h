@@ -1,7 +1,8 @@
 #pragma once
-// `TQSErrorStyledDialogForm`: the styled dialog that lists the failed attempts of a request
-// to the information system and counts down to repeating it by itself after 15 seconds;
-// `ShowConnectionErrorRetry` asks whether to repeat a failing request (true: repeat).
+// `TQSErrorStyledDialogForm`: the styled dialog that shows the last failed attempt of a request
+// to the information system with the count of attempts and counts down to repeating it by itself
+// after 15 seconds; `ShowConnectionErrorRetry` asks whether to repeat a failing request (true:
+// repeat), `ShowLoginConnectionError` also offers to go back to the login.
 #include "planner/kit/BaseStyledDialog.h"
 
 #include <cstdint>
@@ -67,5 +68,11 @@ bool ShowQSErrorDialog(const std::string& caption, const std::string& retryCapti
                        TStyledDialogApplicationType applicationType);
 // "Ошибка связи" with "Повторить" and "Закрыть программу"; true: repeat the request.
 bool ShowConnectionErrorRetry(const TErrorData& errorData, TStyledDialogApplicationType applicationType);
+
+// At the login, before a connection: "Ошибка связи" with "Повторить", "Изменить адрес" (back to the
+// login, as Escape and the close box are) and "Закрыть программу".
+enum class TConnectionErrorChoice { ceRepeat, ceBack, ceClose };
+TConnectionErrorChoice ShowLoginConnectionError(const TErrorData& errorData,
+                                                TStyledDialogApplicationType applicationType);
 
 }  // namespace cvp

@@ -17,6 +17,7 @@
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/KitToolBar.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
@@ -30,6 +31,7 @@
 #include "planner/views/CvP.GUI.NewElementMenu.h"
 #include "planner/kit/CvP.Common.Popup.h"
 #include "planner/model/gui/CvP.Dialog.ValidateErrorTable.h"
+#include "planner/model/gui/CvP.Dialog.Process.h"
 #include "planner/model/gui/CvP.Dialogs.h"
 #include "planner/model/gui/CvP.GUI.LoginForm.h"
 #include "planner/model/CvP.Util.ValidateProjectErrorTable.h"
@@ -271,8 +273,25 @@ void TCvPMainform::FormShow() {
 }
 
 bool TCvPMainform::FormCloseQuery() {
-    // Closing is never refused.
-    return true;
+    // Closing is never refused, but it waits for the long work that runs: once the user agrees,
+    // the work is told to stop and the window closes when the last one has ended.
+    const std::string work = TLongWork::Running();
+    if (work.empty()) return true;
+    if (FCloseWhenIdle) return false;
+    Log::Info("TCvPMainform.FormCloseQuery", work);
+    if (!StyledConfirmYesNo("Вопрос", Format(kCloseWhileWorking, work), sditConfirmation, true, sdatTalvir))
+        return false;
+    FCloseWhenIdle = true;
+    TLongWork::CancelAll();
+    TLongWork::WhenNoneRuns([self = QPointer<TCvPMainform>(this)] {
+        if (self) self->close();
+    });
+    return false;
+}
+
+void TCvPMainform::closeEvent(QCloseEvent* event) {
+    TMainform::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
 }
 
 void TCvPMainform::FormClose() {
@@ -537,10 +556,23 @@ void TCvPMainform::AfterCheckFromDialog(TQsObject* project, int outcome, int mod
     }
 }
 
+bool TCvPMainform::ProjectOpen() {
+    if (FProject && FTree->ProjectObj() && TQsAuth::GetInstance().Connected()) return true;
+    // The login was left without a project (or after a disconnection): the user is told what is
+    // missing and may open the login again.
+    const bool connected = TQsAuth::GetInstance().Connected();
+    Log::Info("TCvPMainform.ProjectOpen", connected ? "no project" : "not connected");
+    if (StyledQuestion("Уведомление", connected ? kNoProject : kNotConnected,
+                       connected ? "Выбрать проект" : "Подключиться", "Отмена", true, false, sditWarning, true,
+                       sdatTalvir))
+        ExecuteLoginDialog(connected ? tmProject : tmLogin, "");
+    return false;
+}
+
 void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
     // Without a connected project there is nothing to check (its objects went with the disconnection).
+    if (!ProjectOpen()) return;
     TQsObject* project = FTree->ProjectObj();
-    if (!project || !TQsAuth::GetInstance().Connected()) return;
     try {
         for (;;) {
             const int32_t code = CheckProjectAttributes(project);
@@ -554,6 +586,10 @@ void TCvPMainform::StartCheckProject(TValidateProjectMode mode) {
         return;
     }
     FChecks.Run([this, project, mode](TTaskToken& token) {
+        const TLongWork work("обновление проекта", [this] {
+            TWaitProcessDialog::Cancel();
+            FChecks.Cancel();
+        });
         try {
             TValidateProjectErrorTable table;
             for (;;) {
@@ -647,7 +683,9 @@ void TCvPMainform::BackButtonClick() {
 }
 
 void TCvPMainform::CheckProjectTreeButtons() {
-    btnTreeEdit->setEnabled(dynamic_cast<TCvPTKFlow*>(FTree->SelectedObj()) != nullptr);
+    // A TK variant is edited in its own frame: the tree bar's "Изменить", which has no work of its
+    // own, stays disabled for every node, as "Удалить" does.
+    btnTreeEdit->setEnabled(false);
 }
 
 void TCvPMainform::btnTreeFilterClick(QAction* sender) {
@@ -660,7 +698,7 @@ void TCvPMainform::btnTreeFilterClick(QAction* sender) {
 }
 
 void TCvPMainform::btnTreeAddClick() {
-    if (!FProject) return;
+    if (!ProjectOpen()) return;
     // One menu at a time; the previous one goes.
     if (FNewElementMenu) FNewElementMenu->deleteLater();
     FNewElementMenu = new TNewElementMenuFrame(this);

@@ -53,6 +53,13 @@ class TCvPMainform : public TMainform {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Corvane. Тальвир";
+    // What the tree bar's commands say without an open project.
+    static constexpr const char* kNotConnected =
+        "Нет подключения к ЦИМ: проект не открыт.\r\nПодключитесь к ЦИМ и выберите проект.";
+    static constexpr const char* kNoProject = "Проект не выбран.\r\nВыберите проект, чтобы работать с ним.";
+    // The question of a close while a long work runs (its name).
+    static constexpr const char* kCloseWhileWorking =
+        "Выполняется %s.\r\nПрервать её и закрыть программу? Программа закроется, когда работа остановится.";
     static constexpr int kWorkFrameCount = ntTKOption + 1;
 
     explicit TCvPMainform(QWidget* parent = nullptr);
@@ -80,6 +87,8 @@ public:
     // the token of the check's task (on the UI thread at once without one).
     TCheckOutcome CheckChosenProject(TQsObject* project, TTaskToken* token = nullptr);
     void StartCheckProject(TValidateProjectMode mode);
+    // True with a connected project open; otherwise says what is missing and offers the login.
+    bool ProjectOpen();
     void Disconnect();
     void ChangeProject();
     void SetCaption(const std::string& caption);
@@ -123,11 +132,16 @@ public:
     QAction* miAboutDialog = nullptr;
     QToolButton* btnToggleCompas = nullptr;
 
+signals:
+    // The window has closed: the program ends.
+    void Closed();
+
 protected:
     void FormShow() override;
     bool FormCloseQuery() override;
     // The engine's close, its settings written in one save.
     void FormClose() override;
+    void closeEvent(QCloseEvent* event) override;
     // Presses and keys that reach the window while it is disabled are lost: each is logged
     // ("TCvPMainform.InputRefused"), as each change of its enabled state is
     // ("TCvPMainform.EnabledChange enabled|disabled").
@@ -202,6 +216,7 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
+    bool FCloseWhenIdle = false;           // the user agreed to close once the long works have ended
     unsigned long long FRefusedStamp = 0;  // the time of the last press logged as refused
     // The project tree's width the user chose (its panel's drags), given back when the window grows.
     int FTreeWidth = 340;

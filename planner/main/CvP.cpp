@@ -159,7 +159,8 @@ int RunCvP(int argc, char** argv, const TCvPStartOptions& options) {
         Log::CaughtException("CvP", e);  // the store keeps them for its next write
     }
 
-    // 12. The loop.
+    // 12. The loop, until the main window has closed (whatever other window is still shown).
+    QObject::connect(mainForm.get(), &TCvPMainform::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     mainForm->show();
     if (options.OnStarted) options.OnStarted();
     const int result = QApplication::exec();

@@ -11,6 +11,7 @@
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Dialog.Wait.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.FlowFill.Journals.h"
@@ -592,6 +593,7 @@ void TCvPGUIWorkFrameChapter3::wmStartAutofill(TCvPTKFlowFillProperties* options
         FPages->Clear();
         QApplication::processEvents();
         TAutofillProgressCvPForm* p = progress.get();
+        const TLongWork work("распределение по потокам", [p] { p->btnCancelClick(); });
         flow->Autofill(
             *properties, [p](void* sender, TCvPProgress& state) { p->DoProgress(sender, state); }, summary.get());
         ShowAutofillJournal(*summary);

@@ -5,6 +5,7 @@
 #include "infosystem/uQsObject.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/CvP.App.Constant.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/model/gui/CvP.Dialog.Process.h"
@@ -114,6 +115,8 @@ void GenerateReport(const std::string& fileName, std::shared_ptr<IReportTables> 
     }
     std::filesystem::path templ = std::filesystem::path(GetTemplatesFolder()) / "Template1.docx";
     ThreadPool().Post([fileName, tables, room, source, list, templ] {
+        // Until its last message has been answered.
+        const TLongWork work("создание отчёта", &TWaitProcessDialog::Cancel);
         try {
             TDialogProgress progress;
             // The viewer draws off-screen at the 3D snapshot's size; no widget on this thread.

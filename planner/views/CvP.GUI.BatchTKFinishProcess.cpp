@@ -3,6 +3,7 @@
 #include "infosystem/uQsObject.h"
 #include "infrastructure/CvLogs.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/WizardIntf.h"
 #include "planner/model/CvP.APP.h"
@@ -95,6 +96,8 @@ void TBatchTKFinishProcessFrame::SetPercent(int position, int maximum) {
 }
 
 void TBatchTKFinishProcessFrame::StartProcess() {
+    // Stopped as the wizard's "Отмена" stops it: the user is asked whether to undo the run.
+    const TLongWork work("создание вариантов тех. паспорта", [this] { FWizard->SetCanceled(true); });
     const std::vector<TCvPRoom*>& rooms = FProperties->Rooms;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         TCvPRoom* room = rooms[i];

@@ -1054,6 +1054,58 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{stored});
 }
 
+// The main window's close box while a flow fill runs: the program asks, the fill stops and
+// shows what it wrote, and the program ends; it keeps no window of its own, seen or unseen.
+TEST_F(UserPathTest, ClosingTheMainWindowDuringAFlowFillEndsTheProgram) {
+    const pid_t cvp = StartCvP();
+    ASSERT_GT(cvp, 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("close-01"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
+    ASSERT_TRUE(WaitIdle()) << "the variant's tables did not load";
+
+    // "Автонаполнение", confirmed, its options and the systems left in place as they come.
+    std::string confirm;
+    ASSERT_TRUE(Act(Click(495, 81), Shows("Автонаполнение \\(варианта раздела\\)", &confirm)))
+        << "no question before the flow fill";
+    ClickIn(confirm, 0.367, 0.887);  // "OK"
+    const std::string options = WaitWindow("Выберите варианты");
+    ASSERT_FALSE(options.empty()) << "no options of the flow fill";
+    Grab();
+    ClickIn(options, 0.39, 0.915);  // "Продолжить"
+    const std::string unmount = WaitWindow("Определите недемонтируемые элементы", 120);
+    ASSERT_FALSE(unmount.empty()) << "no choice of the systems left in place";
+    ASSERT_TRUE(Changed({}, 120)) << "the systems left in place were not listed";
+    // From here the server answers slowly, as a distant one does: the fill lasts.
+    fServer->RestartWithLatency(400);
+    const TLogMark filled = Mark();
+    ClickIn(unmount, 0.593, 0.946);  // "Продолжить"
+    ASSERT_FALSE(WaitWindow("Распределение по потокам").empty()) << "no progress of the flow fill";
+
+    // The main window's close box: the program asks whether to stop the fill.
+    const std::string main = WaitWindow("Corvane. Тальвир");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    int code = -1;
+    RunTool(kBin + "/cvp_close_window", {main}, &code);
+    ASSERT_EQ(code, 0) << "the close request was not sent";
+    const std::string question = WaitWindow("^Вопрос$");
+    ASSERT_FALSE(question.empty()) << "no question about the running fill; windows shown:" << VisibleWindowNames();
+    EXPECT_TRUE(WaitLogged(filled, "TCvPMainform.FormCloseQuery распределение по потокам"));
+    EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "the main window went under the running fill";
+    Shot("close-02-question.png");
+    ClickIn(question, 0.367, 0.86);  // "Да"
+
+    // The fill stops and its journal says what it wrote; after its "OK" the program ends.
+    const std::string journal = WaitWindow("Завершение расчета", 180);
+    ASSERT_FALSE(journal.empty()) << "the stopped fill showed no journal; windows shown:" << VisibleWindowNames();
+    Shot("close-03-journal.png");
+    ClickIn(journal, 0.5, 0.95);  // "OK"
+    EXPECT_EQ(WaitChild(cvp, 60000 * kBuildSlowness), 0)
+        << "the program did not end; windows shown:" << VisibleWindowNames();
+    EXPECT_TRUE(WaitLogText(filled, "----- Finished", 10)) << "the log has no end";
+}
+
 TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPassport) {
     ASSERT_GT(StartCvP(), 0);
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("batch-01"));

@@ -140,6 +140,7 @@ void OstrandStandin::Start() {
     }
     if (!FOptions.BasePath.empty()) args.insert(args.end(), {"--base-path", FOptions.BasePath});
     if (FOptions.BodyBudgetMiB > 0) args.insert(args.end(), {"--body-budget", std::to_string(FOptions.BodyBudgetMiB)});
+    if (FOptions.LatencyMs > 0) args.insert(args.end(), {"--latency-ms", std::to_string(FOptions.LatencyMs)});
     for (const auto& f : FOptions.Faults)
         args.insert(args.end(),
                     {"--fault", f.Kind, "--fault-path", f.PathPart, "--fault-times", std::to_string(f.Times)});
@@ -233,6 +234,11 @@ void OstrandStandin::Kill() {
 void OstrandStandin::Restart() {
     Stop();
     Start();
+}
+
+void OstrandStandin::RestartWithLatency(int ms) {
+    FOptions.LatencyMs = ms;
+    Restart();
 }
 
 }  // namespace cvp::test

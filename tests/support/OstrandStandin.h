@@ -26,6 +26,7 @@ struct OstrandStandinOptions {
     std::string BasePath = {};  // a path prefix of every resource, such as "/ostrand"; empty: none
     std::vector<OstrandFault> Faults = {};
     int BodyBudgetMiB = 0;  // memory for the bodies of requests in flight; 0: the server's default
+    int LatencyMs = 0;      // added to every request's answer
 };
 
 class OstrandStandin {
@@ -48,6 +49,8 @@ public:
 
     // Stops the server and starts it again on the same port and database.
     void Restart();
+    // Restarts the server answering each request that much later.
+    void RestartWithLatency(int ms);
     void Stop();
     // Ends the server at once (SIGKILL), whatever it is doing.
     void Kill();

@@ -68,6 +68,10 @@ bool TWaitProcessDialog::IsCanceled() {
     return dialog && dialog->FPage->Cancelled();
 }
 
+void TWaitProcessDialog::Cancel() {
+    if (TWaitProcessDialog* dialog = gDialog.load()) dialog->FPage->btnLoadPercentCancelClick();
+}
+
 QWidget* TWaitProcessDialog::GetHidedPanel() {
     TWaitProcessDialog* dialog = gDialog.load();
     return dialog ? dialog->FHidedPanel : nullptr;

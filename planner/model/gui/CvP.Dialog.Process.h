@@ -19,6 +19,8 @@ public:
     static void Stop();
     // True when a window is shown and its cancel button was pressed (any thread, not synchronised).
     static bool IsCanceled();
+    // Presses the shown window's cancel button (main thread); nothing when none is shown.
+    static void Cancel();
     // A hidden 50 x 50 host panel of the shown window, or null.
     static QWidget* GetHidedPanel();
     static void IncProgressPos();

@@ -1,6 +1,7 @@
 #include "planner/model/gui/CvP.Dialogs.h"
 
 #include "infosystem/uQsApi.h"
+#include "infosystem/uQsAuth.h"
 #include "infosystem/uQsExceptionManager.h"
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/QSErrorStyledDialog.h"
@@ -83,6 +84,14 @@ void RegisterConnectionRetryHandler(std::function<void()> closeProgram) {
         const auto* data = dynamic_cast<const TErrorData*>(info);
         bool repeat = false;
         Dispatcher().Synchronize([&] {
+            // A failure before the connection is the login's (a mistyped address): the user may go
+            // back to it; its request then fails and the login says so.
+            if (!TQsAuth::GetInstance().Connected()) {
+                const TConnectionErrorChoice choice = ShowLoginConnectionError(data ? *data : kNoData, sdatTalvir);
+                repeat = choice == TConnectionErrorChoice::ceRepeat;
+                if (choice == TConnectionErrorChoice::ceClose) closeProgram();
+                return;
+            }
             repeat = ShowConnectionErrorRetry(data ? *data : kNoData, sdatTalvir);
             if (!repeat) closeProgram();
         });

@@ -1,4 +1,5 @@
-// The information-system error dialog: rows of the failed attempts, countdown, repeat.
+// The information-system error dialog: the last failed attempt with their count, countdown, repeat,
+// and the way back to the login.
 #include "infosystem/QsHttp.h"
 #include "infosystem/uQsApi.h"
 #include "planner/kit/KitTestApp.h"
@@ -51,14 +52,13 @@ protected:
     TErrorData errors;
 };
 
-TEST_F(QSErrorDialog, OneRowPerAttemptInOrder) {
+TEST_F(QSErrorDialog, OneRowOfTheLastAttemptWithTheCountOfAttempts) {
     auto d = Make();
-    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 2);
-    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0), QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 500)"));
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->text(0),
-              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed"))
+    ASSERT_EQ(d->ErrorList()->topLevelItemCount(), 1);
+    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->text(0),
+              QStringLiteral("Ошибка доступа к ЦИМ (Код ошибки: 7): connect failed. Попыток: 2"))
         << "the transport's reason follows the code";
-    EXPECT_EQ(d->ErrorList()->topLevelItem(1)->toolTip(0), d->ErrorList()->topLevelItem(1)->text(0));
+    EXPECT_EQ(d->ErrorList()->topLevelItem(0)->toolTip(0), d->ErrorList()->topLevelItem(0)->text(0));
     EXPECT_FALSE(d->ErrorList()->topLevelItem(0)->text(1).isEmpty()) << "time of day";
     EXPECT_TRUE(d->RepeatTimer()->isActive());
     EXPECT_EQ(d->RepeatTimer()->interval(), 1000);
@@ -91,17 +91,18 @@ TEST_F(QSErrorDialog, CountdownThenRepeatsByItself) {
     EXPECT_FALSE(d->isVisible());
 }
 
-// The dialog as the user sees it after a refused certificate and a stopped server: each row says
-// why in Russian, with the transport's own text after it, wrapped and whole in the row; the list
-// grows for them, and with many attempts it stops growing and scrolls.
-TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
+// The dialog as the user sees it after a refused certificate and a stopped server, shown again for
+// each repetition: its row says why the last attempt failed in Russian, with the transport's own
+// text after it, wrapped and whole, and how many attempts failed; the dialog keeps its size.
+TEST_F(QSErrorDialog, TheRowShowsTheLastWholeReasonAndTheDialogKeepsItsSize) {
     const std::string expired = HttpFailureText(
         60, 0, "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired");
     const std::string refused = HttpFailureText(
         7, ECONNREFUSED,
         "Couldn't connect to server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect "
         "to server (Connection refused)");
-    for (int attempts : {2, 12}) {
+    int height = 0;
+    for (int attempts : {2, 3, 12}) {
         SCOPED_TRACE(attempts);
         errors = TErrorData();
         for (int i = 0; i < attempts; ++i)
@@ -110,33 +111,29 @@ TEST_F(QSErrorDialog, TheRowsShowTheTransportsWholeReason) {
         d->show();
         QApplication::processEvents();
         QTreeWidget* list = d->ErrorList();
-        ASSERT_EQ(list->topLevelItemCount(), attempts);
-        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ: Срок действия сертификата сервера истёк (SSL peer "
-                  "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)");
-        EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(),
-                  "Ошибка доступа к ЦИМ: Сервер отклонил подключение (Couldn't connect to server: "
-                  "Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server (Connection "
-                  "refused))");
-        // Each row is as high as its text wrapped in the first column: nothing is cut.
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        const std::string last =
+            attempts % 2 ? "Ошибка доступа к ЦИМ: Срок действия сертификата сервера истёк (SSL peer "
+                           "certificate or SSH remote key was not OK: SSL certificate problem: certificate has expired)"
+                         : "Ошибка доступа к ЦИМ: Сервер отклонил подключение (Couldn't connect to "
+                           "server: Failed to connect to 127.0.0.1 port 8443 after 0 ms: Couldn't connect to server "
+                           "(Connection refused))";
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), last + ". Попыток: " + std::to_string(attempts));
+        // The row is as high as its text wrapped in the first column: nothing is cut.
         const QFontMetrics fm(list->font());
         const int textWidth =
             list->header()->sectionSize(0) - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        for (int i = 0; i < attempts; ++i) {
-            QTreeWidgetItem* item = list->topLevelItem(i);
-            const QRect wrapped = fm.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item->text(0));
-            EXPECT_GT(wrapped.height(), fm.height()) << "the reason takes more than one line";
-            EXPECT_GE(list->visualItemRect(item).height(), wrapped.height()) << i;
-        }
-        const int content = list->visualItemRect(list->topLevelItem(attempts - 1)).bottom();
+        QTreeWidgetItem* item = list->topLevelItem(0);
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item->text(0));
+        EXPECT_GT(wrapped.height(), fm.height()) << "the reason takes more than one line";
+        EXPECT_GE(list->visualItemRect(item).height(), wrapped.height());
+        EXPECT_LE(list->visualItemRect(item).bottom(), list->viewport()->height()) << "the row is seen whole";
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
         if (attempts == 2) {
-            EXPECT_LE(content, list->viewport()->height()) << "both rows are seen whole";
-            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+            height = d->height();
             d->grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-error-dialog.png").string()));
         } else {
-            EXPECT_EQ(list->height(), 400) << "the list stops growing";
-            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
-            EXPECT_EQ(d->height(), d->GetFixedBlocksHeight() + 400 + 50);
+            EXPECT_EQ(d->height(), height) << "the dialog grew with the attempts";
         }
     }
 }
@@ -174,6 +171,48 @@ TEST_F(QSErrorDialog, ConnectionErrorRetryAsksWithTwoOrMoreAttempts) {
     EXPECT_TRUE(denyClose);
     press = 0;
     EXPECT_TRUE(ShowConnectionErrorRetry(errors, sdatTalvir));
+}
+
+// At the login the user may go back to it to mend the address: "Изменить адрес", Escape and the
+// close box; "Повторить" repeats and "Закрыть программу" ends.
+TEST_F(QSErrorDialog, AtTheLoginTheDialogLeadsBackToIt) {
+    enum TWay { Press0, Press1, Press2, Escape, CloseBox };
+    const std::pair<TWay, TConnectionErrorChoice> table[] = {{Press0, TConnectionErrorChoice::ceRepeat},
+                                                             {Press1, TConnectionErrorChoice::ceBack},
+                                                             {Press2, TConnectionErrorChoice::ceClose},
+                                                             {Escape, TConnectionErrorChoice::ceBack},
+                                                             {CloseBox, TConnectionErrorChoice::ceBack}};
+    for (const auto& [way, expected] : table) {
+        SCOPED_TRACE(way);
+        std::vector<std::string> buttons;
+        bool closeBox = false;
+        SetStyledDialogRunner([&, way = way](TBaseStyledDialogForm& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "Ошибка связи");
+            for (int i = 0; i < d.ButtonCount(); ++i) buttons.push_back(d.Button(i)->text().toStdString());
+            closeBox = d.windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            d.show();
+            if (way == Press0) {
+                now += 1000;  // the countdown's widest caption
+                static_cast<TQSErrorStyledDialogForm&>(d).RepeatTimerTimer();
+                for (int i = 0; i < d.ButtonCount(); ++i)
+                    EXPECT_TRUE(d.rect().contains(d.Button(i)->geometry())) << "a button out of the dialog " << i;
+                d.grab().save(QString::fromStdString(test::ArtefactPath("kit/qs-login-error-dialog.png").string()));
+            }
+            if (way <= Press2) {
+                d.Button(static_cast<int>(way))->click();
+            } else if (way == Escape) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&d, &esc);
+            } else {
+                d.close();
+            }
+            EXPECT_FALSE(d.isVisible()) << "the dialog stayed";
+            return d.ResultButton();
+        });
+        EXPECT_EQ(ShowLoginConnectionError(errors, sdatTalvir), expected);
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Повторить", "Изменить адрес", "Закрыть программу"}));
+        EXPECT_TRUE(closeBox);
+    }
 }
 
 TEST_F(QSErrorDialog, OneAttemptPausesAndRepeatsWithoutDialog) {

@@ -6,6 +6,7 @@
 #include "engine/app/seams/Clock.h"
 #include "engine/app/seams/SettingsStore.h"
 #include "planner/kit/BaseStyledDialog.h"
+#include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "tests/infosystem/OstrandFixture.h"
@@ -62,7 +63,7 @@ protected:
         // A frame shown for a node without its planner object reports it; nobody answers here.
         SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
             Messages.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
-            return -1;
+            return Answer;
         });
         fForm = std::make_unique<TCvPMainform>();
     }
@@ -91,6 +92,7 @@ protected:
     TAppServices fServices;
     std::unique_ptr<TCvPMainform> fForm;
     std::vector<std::string> Messages;
+    int Answer = -1;  // the button pressed in each styled dialog (none by default)
 };
 
 TEST_F(MainFormTest, EachNodeKindShowsItsWorkFrameAndANodeWithoutDataLeavesIt) {
@@ -319,6 +321,44 @@ TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
     EXPECT_FALSE(inCheck) << "the check outlived its window";
     QCoreApplication::processEvents();
     EXPECT_EQ(shownAfter, 0);
+}
+
+// The window's close box while a long work runs: "Нет" keeps both; "Да" tells the work to stop and
+// the window closes (which ends the program) only once the work has ended.
+// The window's close box while a long work runs: "Нет" keeps both; "Да" tells the work to stop and
+// the window closes (which ends the program) only once the work has ended. (The window is not
+// shown: its first show opens the login.)
+TEST_F(MainFormTest, ACloseWhileALongWorkRunsAsksStopsItAndClosesOnceItHasEnded) {
+    bool closed = false;
+    QObject::connect(fForm.get(), &TCvPMainform::Closed, [&closed] { closed = true; });
+    int cancels = 0;
+    auto work = std::make_unique<TLongWork>("распределение по потокам", [&cancels] { ++cancels; });
+    Answer = 1;  // "Нет"
+    EXPECT_FALSE(fForm->close());
+    Dispatcher().ProcessMessages();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(cancels, 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find("Выполняется распределение по потокам."), std::string::npos) << Messages[0];
+    Answer = 0;  // "Да"
+    EXPECT_FALSE(fForm->close()) << "the window closed under the running work";
+    Dispatcher().ProcessMessages();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(fForm->close());  // a second close asks no more
+    EXPECT_EQ(Messages.size(), 2u);
+    work.reset();
+    Dispatcher().ProcessMessages();
+    EXPECT_TRUE(closed) << "the window stayed once the work had ended";
+    EXPECT_TRUE(TLongWork::Running().empty());
+}
+
+TEST_F(MainFormTest, WithNoLongWorkTheWindowClosesAtOnceAskingNothing) {
+    bool closed = false;
+    QObject::connect(fForm.get(), &TCvPMainform::Closed, [&closed] { closed = true; });
+    EXPECT_TRUE(fForm->close());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsMode) {

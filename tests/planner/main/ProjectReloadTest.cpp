@@ -223,8 +223,18 @@ TEST_F(ProjectReloadTest, TheUsersPlaceIsKeptWhenChosenAndFoundAgainAtTheNextLog
     ASSERT_TRUE(Pump([&] { return SectionShown(); })) << fForm->Tree()->CurrentPath();
 }
 
-// The user disconnects, leaves the login page with Escape and asks for the fast update: the
-// project's object went with the client's stores, so nothing holds it and no check runs.
+// The demo's TK variant focused in the tree: the tree bar offers no command that does nothing.
+TEST_F(ProjectReloadTest, AFocusedTKVariantLeavesTheTreeBarsEditAndDeleteDisabled) {
+    LoadProject();
+    OpenVariant();
+    ASSERT_NE(dynamic_cast<TCvPTKFlow*>(fForm->Tree()->SelectedObj()), nullptr);
+    EXPECT_FALSE(fForm->btnTreeEdit->isEnabled()) << "\"Изменить\" has nothing to do";
+    EXPECT_FALSE(fForm->btnTreeDelete->isEnabled());
+}
+
+// The user disconnects, leaves the login page with Escape and asks for the fast update, then for
+// "Добавить": the project's object went with the client's stores, so nothing holds it and no
+// check runs; each says that there is no connection and offers it ("Отмена" pressed here).
 TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
     LoadProject();
     ASSERT_EQ(fForm->Tree()->ProjectObj(), ModelObject("oVEProject"));
@@ -252,8 +262,18 @@ TEST_F(ProjectReloadTest, AfterADisconnectionTheFastUpdateChecksNothing) {
     Dialogs.clear();
     fForm->vpmFast->trigger();
     Pump([] { return true; });
+    fForm->btnTreeAdd->trigger();
+    Pump([] { return true; });
     EXPECT_EQ(checks, 0);
-    EXPECT_TRUE(Dialogs.empty()) << Dialogs.front();
+    EXPECT_EQ(Dialogs, (std::vector<std::string>(2, TCvPMainform::kNotConnected)));
+    EXPECT_FALSE(PasswordDialog()) << "the login opened though the user did not ask for it";
+    // "Подключиться" opens the login page (left with Escape again).
+    SetStyledDialogRunner([](TBaseStyledDialogForm&) { return 0; });
+    loginPages = 0;
+    escape.start(20);
+    fForm->btnTreeAdd->trigger();
+    escape.stop();
+    EXPECT_EQ(loginPages, 1);
 }
 
 // The user chooses the project on the login dialog's project page: the dialog, the check with its

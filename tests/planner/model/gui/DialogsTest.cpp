@@ -1,6 +1,7 @@
 // The planner's small dialogs, the popup menu and the communication-failure handler, with the
 // styled dialogs answered by a runner instead of a user.
 #include "infosystem/uQsApi.h"
+#include "infosystem/uQsAuth.h"
 #include "infosystem/uQsExceptionManager.h"
 #include "planner/kit/KitTestApp.h"
 #include "planner/model/CvP.APP.h"
@@ -107,21 +108,28 @@ TEST_F(PlannerDialogs, ElementNoticeShowsItsMessageOnce) {
     EXPECT_EQ(notice->ButtonCount(), 1);
 }
 
-TEST_F(PlannerDialogs, CommunicationFailureOffersToRepeatOrEnds) {
+// Before a connection (the login's requests): repeat, back to the login (the second button, Escape
+// or the close box) or end.
+TEST_F(PlannerDialogs, CommunicationFailureAtTheLoginOffersToRepeatToGoBackOrToEnd) {
+    ASSERT_FALSE(TQsAuth::GetInstance().Connected());
     int closed = 0;
     RegisterConnectionRetryHandler([&] { ++closed; });
     TErrorData errors;
-    errors.Add(500, 0, "", "https://ostrand.test/api/objects");
-    errors.Add(500, 0, "", "https://ostrand.test/api/objects");  // a first failure alone repeats unasked
-    {
-        TAnswers repeat({0});
-        EXPECT_TRUE(TQsExceptionManager::GetInstance().RaiseException(74, std::nullopt, &errors));
-        EXPECT_EQ(closed, 0);
-        EXPECT_EQ(repeat.Shown, 1u);
+    errors.Add(0, 7, "connect failed", "https://ostrand.test:8080/connect/token");
+    errors.Add(0, 7, "connect failed", "https://ostrand.test:8080/connect/token");  // a first failure alone repeats
+    struct TCase {
+        int Answer;
+        bool Repeat;
+        int Closed;
+    };
+    for (const TCase c : {TCase{0, true, 0}, TCase{1, false, 0}, TCase{-1, false, 0}, TCase{2, false, 1}}) {
+        SCOPED_TRACE(c.Answer);
+        closed = 0;
+        TAnswers answers({c.Answer});
+        EXPECT_EQ(TQsExceptionManager::GetInstance().RaiseException(74, std::nullopt, &errors), c.Repeat);
+        EXPECT_EQ(closed, c.Closed);
+        EXPECT_EQ(answers.Captions, std::vector<std::string>{"Ошибка связи"});
     }
-    TAnswers decline({1});
-    EXPECT_FALSE(TQsExceptionManager::GetInstance().RaiseException(74, std::nullopt, &errors));
-    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
