@@ -10,6 +10,7 @@
 #include "engine/forms/main/FormMain.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/commands/annotate/TextCommands.h"
 #include "support/Artefacts.h"
 
 #include <QAction>
@@ -141,6 +142,52 @@ TEST_F(CvCADPanels, ACommandsPanelKeepsItsControlsThroughWhatHappensBesideTheCom
     }
     // What the clicks placed is saved as the drawings close, without a question.
     while (TPLFile* f = App().ActiveFile()) App().CloseFile(f->FileId(), false, true, true);
+}
+
+TEST_F(CvCADPanels, AResetAtTheFirstStepEndsTheCommandWithItsPromptAndItsPanel) {
+    QDockWidget* dock = nullptr;
+    for (const char* line : {"Place Slab", "Place Polyline", "Place Callout", "Place Cell", "Place Text"}) {
+        SCOPED_TRACE(line);
+        KeyIn(line);
+        dock = Form().DockPanel(UserPanelDock);
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(WaitForState("the command's panel shown", [&] { return dock->isVisible(); }));
+        // The user's right click in the drawing.
+        IView* view = App().GetViewByIndex(0);
+        App().Listener().MouseDownEvent(view, mbRight, {}, 300, 200, 0, 0, 0);
+        App().Listener().MouseUpEvent(view, mbRight, {}, 300, 200, 0, 0, 0);
+        ASSERT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), line); }));
+        EXPECT_EQ(Form().StatusPanel(spCommandInfo)->text().toStdString(), "") << "its prompt stays";
+        EXPECT_EQ(App().Listener().ACPromptMessage, "");
+        EXPECT_FALSE(dock->isVisible()) << "its panel stays";
+    }
+}
+
+TEST_F(CvCADPanels, TheCommandPanelShowsOnlyWhileTheCommandsFormShowsAControl) {
+    KeyIn("Place Slab");
+    QDockWidget* dock = Form().DockPanel(UserPanelDock);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(WaitForState("the slab's panel shown", [&] { return dock->isVisible(); }));
+    // Without a form of its own: the panel the slab's command left goes, the prompt stays.
+    KeyIn("Edit Table");
+    EXPECT_FALSE(dock->isVisible());
+    // Its form shows nothing until a text is picked.
+    KeyIn("Edit Text");
+    EXPECT_TRUE(CommandPrompts(Form(), "Edit Text"));
+    EXPECT_FALSE(dock->isVisible());
+    auto* panel = dynamic_cast<TEditTextPanel*>(App().Listener().ActiveCommand()->UserForm());
+    ASSERT_NE(panel, nullptr);
+    // A text of its own picked: the angle and the width.
+    panel->General = true;
+    panel->Changed();
+    ASSERT_TRUE(WaitForState("the panel shown with the text's rows", [&] {
+        auto* width = dock->widget() ? dock->widget()->findChild<QWidget*>("TextWidthCE") : nullptr;
+        return dock->isVisible() && width && width->isVisible();
+    }));
+    EXPECT_TRUE(dock->grab().save(QString::fromStdString(ArtefactPath("cvcad/panel-edit-text-picked.png").string())));
+    panel->General = false;
+    panel->Changed();
+    ASSERT_TRUE(WaitForState("the panel hidden again", [&] { return !dock->isVisible(); }));
 }
 
 }  // namespace
