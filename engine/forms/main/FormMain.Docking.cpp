@@ -410,22 +410,23 @@ void TMainform::FollowUserPanelContent() {
     if (shown != wanted) ShowDock(*dock, UserPanelName, wanted);
 }
 
-void TMainform::ShowDock(QDockWidget& panel, const std::string& name, bool show) {
-    QDockWidget* dock = &panel;
+void TMainform::ShowDock(QDockWidget& dock, const std::string& name, bool show) {
     if (show) {
-        if (dock->property(UnplacedPanel).toBool()) {
-            dock->setProperty(UnplacedPanel, QVariant());
-            if (dock->isFloating()) PlaceFloatingPanel(*dock);
+        if (dock.property(UnplacedPanel).toBool()) {
+            dock.setProperty(UnplacedPanel, QVariant());
+            if (dock.isFloating()) PlaceFloatingPanel(dock);
         }
         // An automatically hidden panel shows its tab.
         if (DockAutoHidden(name))
             SetAutoHideTabVisible(name, true);
         else
-            dock->show();
-    } else {
-        dock->hide();
-        SetAutoHideTabVisible(name, false);
+            dock.show();
+        return;
     }
+    // A panel that goes with the focus in it gives the focus back to the drawing.
+    if (QWidget* f = QApplication::focusWidget(); f && (f == &dock || dock.isAncestorOf(f))) FocusToSink();
+    dock.hide();
+    SetAutoHideTabVisible(name, false);
 }
 
 void TMainform::PlaceFloatingPanel(QDockWidget& dock) {
@@ -578,8 +579,7 @@ void TMainform::AutoHideTick() {
 void TMainform::RemoveUserPanel(const std::string& name) {
     if (name == UserPanelName) FUserPanelContent = nullptr;
     if (QDockWidget* d = DockPanel(name)) {
-        d->hide();
-        SetAutoHideTabVisible(name, false);
+        ShowDock(*d, name, false);
         DropUserFormView(*d);
     }
 }
