@@ -354,6 +354,13 @@ void TPLListener::BeforeChangeActiveFileEvent(std::int32_t FileId, bool& Accept)
 }
 
 void TPLListener::ChangeActiveFileEvent() { VisitBreak(&TPLEvents::OnChangeActiveFile, "ChangeActiveFileEvent"); }
+
+void TPLListener::ActiveDrawingChanged() {
+    TPLCommand* c = FActiveCommand;
+    if (!c || c->Events().OnChangeActiveFile) return;
+    const TCommandDef* def = FHost.CommandManager().GetCommandDefByName(c->Name());
+    if (def && def->FileRequired) RemoveCommand(c->CommandId());
+}
 void TPLListener::ChangeFileList() { VisitAll(&TPLEvents::OnChangeFileList, "ChangeFileList"); }
 
 void TPLListener::BeforeSaveFileEvent(std::int32_t FileId) {

@@ -69,6 +69,10 @@ public:
     // --- documents ---
     void BeforeChangeActiveFileEvent(std::int32_t FileId, bool& Accept);
     void ChangeActiveFileEvent();
+    // The active drawing is another one or none (told after ChangeActiveFileEvent): the active
+    // command, when it needs a drawing and does not follow the change itself (it has no
+    // OnChangeActiveFile handler), ends with the drawing it worked on.
+    void ActiveDrawingChanged();
     void ChangeFileList();
     void BeforeSaveFileEvent(std::int32_t FileId);
     void BeforeCloseFileEvent(std::int32_t FileId, bool& Accept);

@@ -214,6 +214,26 @@ TEST_F(ListenerTest, ACommandEndingItselfWhileItDeactivatesEndsOnce) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"p deactivate", "p freed"}));
 }
 
+TEST_F(ListenerTest, AnotherActiveDrawingEndsTheCommandThatNeedsOneAndDoesNotFollowIt) {
+    host.DefaultLine = "No Such Command";
+    const struct {
+        const char* tag;
+        bool needsDrawing;
+        bool follows;  // has a handler of the change of its own
+        bool ends;
+    } cases[] = {{"place", true, false, true}, {"watch", true, true, false}, {"view", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        host.CommandManager().RegisterCommand(TCommandDef::CreateActionDef(c.tag, "Тест", c.tag, c.needsDrawing), true);
+        TProbe* p = Add(c.tag);
+        if (c.follows) p->Events().OnChangeActiveFile = [](bool&) {};
+        L().ChangeActiveFileEvent();
+        L().ActiveDrawingChanged();
+        EXPECT_EQ(L().ActiveCommand() == nullptr, c.ends);
+        if (L().ActiveCommand()) L().RemoveCommand(p->CommandId());
+    }
+}
+
 TEST_F(ListenerTest, HandlersMayAddAndRemoveCommandsDuringAVisit) {
     TProbe* first = Add("first", cpHigh);
     TProbe* second = Add("second", cpLow);

@@ -4,6 +4,7 @@
 #include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/main/BarManager.h"
@@ -62,6 +63,24 @@ protected:
         Form().FocusSink()->setFocus();
         QTest::keyClick(Form().FocusSink(), Qt::Key_Q, Qt::ControlModifier);
         ASSERT_TRUE(WaitForState("the drawing closed", [&] { return !App().FileByID(id); }));
+    }
+    // The red pixels (the demo drawing's room outlines) in each shown view's own framebuffer,
+    // the navigation cube's corner left out.
+    std::vector<std::int64_t> RedPixels() {
+        std::vector<std::int64_t> out;
+        for (IView* v : App().ViewsInUse())
+            if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) {
+                const QImage img = f->GLArea().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                const QRect cube(0, img.height() - 130, 130, 130);
+                std::int64_t n = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        if (const QColor c = img.pixelColor(x, y);
+                            !cube.contains(x, y) && c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                            ++n;
+                out.push_back(n);
+            }
+        return out;
     }
 };
 
@@ -161,6 +180,33 @@ TEST_F(CvCADPanels, AResetAtTheFirstStepEndsTheCommandWithItsPromptAndItsPanel) 
         EXPECT_EQ(App().Listener().ACPromptMessage, "");
         EXPECT_FALSE(dock->isVisible()) << "its panel stays";
     }
+}
+
+TEST_F(CvCADPanels, ADrawingClosedUnderAPolylineLeavesEveryViewAndEndsThePolyline) {
+    const std::string drawing = App().ActiveFile()->FileName();
+    KeyIn("Place Polyline");
+    Click(200, 150);  // the first vertex
+    ASSERT_TRUE(WaitForViews(App()));
+    const std::vector<std::int64_t> shown = RedPixels();
+    ASSERT_FALSE(shown.empty());
+    for (std::int64_t n : shown) ASSERT_GT(n, 500) << "the drawing is in every view";
+    const TFrameCounts frames = ViewFrames(App());
+    ASSERT_NO_FATAL_FAILURE(CloseWithCtrlQ());
+    // Each view draws at once, without the pointer passing over it, and shows nothing of the drawing.
+    EXPECT_TRUE(WaitForViews(App(), frames)) << ViewStates(Form());
+    for (std::int64_t n : RedPixels()) EXPECT_LT(n, 50);
+    // The polyline it was drawn in ends with it.
+    EXPECT_TRUE(CommandEnded(App(), "Place Polyline"));
+    EXPECT_EQ(Form().StatusPanel(spCommandInfo)->text().toStdString(), "");
+    ASSERT_NO_FATAL_FAILURE(OpenThroughTheMenu(drawing));
+    ASSERT_NE(App().ActiveFile(), nullptr);
+    const std::int32_t elements = App().ActiveFile()->Count();
+    // A click in the drawing opened again draws nothing from the vertex given in the closed one.
+    Click(320, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(App().CommandManager().DynamicListCount(), 0);
+    EXPECT_EQ(App().ActiveFile()->Count(), elements);
+    EXPECT_TRUE(CommandEnded(App(), "Place Polyline"));
 }
 
 TEST_F(CvCADPanels, TheCommandPanelShowsOnlyWhileTheCommandsFormShowsAControl) {
