@@ -637,7 +637,7 @@ void TCADApplication::SetActiveFile(std::int32_t FileID) {
         FListener->ChangeTableCellStylesEvent();
         FListener->ChangeTableStylesEvent();
         FListener->ChangeValueFormatsEvent();
-        if (activeId() != was) FListener->ActiveDrawingChanged();
+        if (activeId() != was && !FFinishing) FListener->ActiveDrawingChanged();
     }
     if (FChangeActiveFile) FChangeActiveFile();
     if (FUpdateBarItemsStatus) FUpdateBarItemsStatus();
@@ -725,7 +725,7 @@ void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, boo
     ChangeFilesList();
     QueueElemTasks(std::move(tasks));
     // The drawing leaves every view at once.
-    if (FCommandManager) FCommandManager->DrawAll();
+    if (FCommandManager && !FFinishing) FCommandManager->DrawAll();
 }
 
 void TCADApplication::CompressFile(std::int32_t FileId) {
