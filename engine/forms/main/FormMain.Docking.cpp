@@ -395,10 +395,14 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
 
 bool TMainform::ShowsControls(const QWidget* content) {
     if (!content) return false;
+    bool controls = false;
     for (const QObject* o : content->children())
-        if (const auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow() && c->isVisibleTo(content))
-            return true;
-    return false;
+        if (const auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow()) {
+            if (c->isVisibleTo(content)) return true;
+            controls = true;
+        }
+    // A form without controls of its own shows itself.
+    return !controls;
 }
 
 void TMainform::FollowUserPanelContent() {

@@ -354,7 +354,8 @@ private:
     void SetAutoHideTabVisible(const std::string& name, bool visible);
     // Shows the dock panel (its tab when hidden automatically) or hides it; placed when first shown.
     void ShowDock(QDockWidget& dock, const std::string& name, bool show);
-    // Whether a control inside the form's widget is shown (or would be with it).
+    // Whether a control inside the form's widget is shown (or would be with it); a widget without
+    // controls shows itself.
     static bool ShowsControls(const QWidget* content);
     // The command panel shown or hidden as its form's controls come and go.
     void FollowUserPanelContent();
