@@ -1,6 +1,8 @@
 #include "engine/views/AppChildForm.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -128,6 +130,24 @@ void TAppChildForm::closeEvent(QCloseEvent* event) {
     // A tool window keeps its state across a close: it is hidden, never destroyed here.
     event->accept();
     hide();
+}
+
+void TAppChildForm::keyPressEvent(QKeyEvent* event) {
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+    if (escape || altF4) {
+        if (isWindow()) {
+            close();
+            return;
+        }
+        // Docked: its panel closes, when it is one that can be closed.
+        if (auto* dock = qobject_cast<QDockWidget*>(parentWidget());
+            dock && dock->features().testFlag(QDockWidget::DockWidgetClosable)) {
+            dock->close();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TAppChildForm::showEvent(QShowEvent* event) {

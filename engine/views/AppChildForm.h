@@ -1,8 +1,8 @@
 #pragma once
 // The base of the engine's tool windows: style windows, managers, settings windows and the panels
 // of commands. A tool window floats above the main window (its owner), has no maximise button,
-// opens centred on the main window within the screen and, when closed, only hides: it keeps its state and is found
-// again by the next lookup.
+// opens centred on the main window within the screen, closes with Escape and, when closed, only hides: it keeps
+// its state and is found again by the next lookup.
 //
 // Deriving a window:
 //   class TTextStylesForm : public TAppChildForm {
@@ -60,6 +60,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape (and Alt+F4, for a display without a window manager) closes the tool window; a
+    // docked one closes its panel when the panel can be closed.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Centred on the main window (on the screen without one), moved and if need be shrunk into
     // the screen's available area: where every tool window opens the first time.

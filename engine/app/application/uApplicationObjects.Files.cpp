@@ -557,6 +557,8 @@ void TCADApplication::BindStyleNotifications(bool bind) {
 }
 
 void TCADApplication::SetActiveFile(std::int32_t FileID) {
+    const auto activeId = [this] { return ActiveFile() ? ActiveFile()->FileId() : -1; };
+    const std::int32_t was = activeId();
     if (FileID < 0) {
         ResetActiveFileOwners();
         BindStyleNotifications(false);
@@ -635,6 +637,7 @@ void TCADApplication::SetActiveFile(std::int32_t FileID) {
         FListener->ChangeTableCellStylesEvent();
         FListener->ChangeTableStylesEvent();
         FListener->ChangeValueFormatsEvent();
+        if (activeId() != was && !FFinishing) FListener->ActiveDrawingChanged();
     }
     if (FChangeActiveFile) FChangeActiveFile();
     if (FUpdateBarItemsStatus) FUpdateBarItemsStatus();
@@ -721,6 +724,8 @@ void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, boo
     }
     ChangeFilesList();
     QueueElemTasks(std::move(tasks));
+    // The drawing leaves every view at once.
+    if (FCommandManager && !FFinishing) FCommandManager->DrawAll();
 }
 
 void TCADApplication::CompressFile(std::int32_t FileId) {

@@ -179,6 +179,7 @@ bool TCADApplication::CanFinishApplication() {
 }
 
 void TCADApplication::FinishApplication() {
+    FFinishing = true;
     if (FAutoSaveTimer) FAutoSaveTimer->SetEnabled(false);
     if (FCommandManager) FCommandManager->Execute("KM3T Project Disconnect");
     DeleteGroup(FRootGroup.get(), true, false);

@@ -503,6 +503,9 @@ private:
     // StartApplication opens the drawing of the command line: its opening leaves the window's
     // updates to the event loop the start returns to.
     bool FStarting = false;
+    // Set while the finish routine closes what is left: the drawings go without redrawing views or
+    // ending commands.
+    bool FFinishing = false;
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;
     std::unique_ptr<TCommandManager> FCommandManager;

@@ -354,6 +354,13 @@ void TPLListener::BeforeChangeActiveFileEvent(std::int32_t FileId, bool& Accept)
 }
 
 void TPLListener::ChangeActiveFileEvent() { VisitBreak(&TPLEvents::OnChangeActiveFile, "ChangeActiveFileEvent"); }
+
+void TPLListener::ActiveDrawingChanged() {
+    TPLCommand* c = FActiveCommand;
+    if (!c || c->Events().OnChangeActiveFile) return;
+    const TCommandDef* def = FHost.CommandManager().GetCommandDefByName(c->Name());
+    if (def && def->FileRequired) RemoveCommand(c->CommandId());
+}
 void TPLListener::ChangeFileList() { VisitAll(&TPLEvents::OnChangeFileList, "ChangeFileList"); }
 
 void TPLListener::BeforeSaveFileEvent(std::int32_t FileId) {
@@ -518,6 +525,12 @@ void TPLListener::Discard(std::size_t index) {
     if (FDispatchDepth > 0) FRemoved.push_back(std::move(c));
 }
 
+std::size_t TPLListener::IndexOf(const TPLCommand* c) const {
+    for (std::size_t i = 0; i < FCommands.size(); ++i)
+        if (FCommands[i].get() == c) return i;
+    return std::string::npos;
+}
+
 std::size_t TPLListener::IndexOfId(std::int32_t id) const {
     for (std::size_t i = FCommands.size(); i-- > 0;)
         if (FCommands[i]->CommandId() == id) return i;
@@ -536,17 +549,7 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
     } else {
         if (prio == cpNormal) {
             if (TPLCommand* old = FActiveCommand) {
-                try {
-                    if (old->Events().OnDeactivateCommand) {
-                        const TRunningCommand running(cm, old);
-                        const TPSimpleCommandEvent h = old->Events().OnDeactivateCommand;
-                        h();
-                    }
-                    cm.ClearDList();
-                } catch (const std::exception& e) {
-                    Log::CaughtException("DeactivateCommandEvent", e);
-                    HandleCommandException(old, "DeactivateCommandEvent", e.what());
-                }
+                Deactivate(*old);
                 // A failing deactivation may have put the default command in its place: the new
                 // command replaces whatever normal command is running now.
                 for (std::size_t i = FCommands.size(); i-- > 0;)
@@ -589,25 +592,53 @@ void TPLListener::AddCommand(std::unique_ptr<TPLCommand> Command, const TCommand
     }
 }
 
+void TPLListener::Deactivate(TPLCommand& c) {
+    TCommandManager& cm = FHost.CommandManager();
+    FDeactivating.push_back(&c);
+    try {
+        if (c.Events().OnDeactivateCommand) {
+            const TRunningCommand running(cm, &c);
+            const TPSimpleCommandEvent h = c.Events().OnDeactivateCommand;
+            h();
+        }
+        cm.ClearDList();
+    } catch (const std::exception& e) {
+        Log::CaughtException("DeactivateCommandEvent", e);
+        HandleCommandException(&c, "DeactivateCommandEvent", e.what());
+    }
+    std::erase(FDeactivating, &c);
+}
+
+void TPLListener::ClearActiveCommandUi() {
+    TCommandManager& cm = FHost.CommandManager();
+    ACDescription.clear();
+    ACPromptMessage.clear();
+    cm.ChangeActiveCommandInfo("");
+    cm.CloseUserPanel(UserPanelDock);
+}
+
 void TPLListener::RemoveAt(std::size_t index) {
     TDispatchScope scope(*this);
     TPLCommand* c = FCommands[index].get();
     if (c->Priority() == cpNormal) {
+        // A command asked to end while it deactivates is ended by whoever deactivates it.
+        if (std::find(FDeactivating.begin(), FDeactivating.end(), c) != FDeactivating.end()) return;
         TCommandManager& cm = FHost.CommandManager();
         const std::string line = FHost.DefaultCommand();
         cm.Execute(line);
         // The default line replaced the command, or re-activated it when it is the default command
         // itself. When no default line could start, the command ends anyway.
-        for (std::size_t i = 0; i < FCommands.size(); ++i) {
-            if (FCommands[i].get() != c) continue;
-            const TCommandDef* def = cm.FindCommand(line);
-            const bool isDefault = def && def->CmdClass && def->CmdClass->IsInstance && def->CmdClass->IsInstance(*c);
-            if (!isDefault) {
-                Discard(i);
-                if (FOnChangeCommandsList) FOnChangeCommandsList(*this);
-            }
-            break;
-        }
+        if (IndexOf(c) == std::string::npos) return;
+        const TCommandDef* def = cm.FindCommand(line);
+        if (def && def->CmdClass && def->CmdClass->IsInstance && def->CmdClass->IsInstance(*c)) return;
+        // Nothing took its place: it ends as a replaced command does, and its prompt and panel
+        // go with it (the panel before the form it shows).
+        Deactivate(*c);
+        const std::size_t at = IndexOf(c);
+        if (at == std::string::npos) return;
+        if (FActiveCommand == c) ClearActiveCommandUi();
+        Discard(at);
+        if (FOnChangeCommandsList) FOnChangeCommandsList(*this);
         return;
     }
     Discard(index);

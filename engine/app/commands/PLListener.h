@@ -69,6 +69,10 @@ public:
     // --- documents ---
     void BeforeChangeActiveFileEvent(std::int32_t FileId, bool& Accept);
     void ChangeActiveFileEvent();
+    // The active drawing is another one or none (told after ChangeActiveFileEvent): the active
+    // command, when it needs a drawing and does not follow the change itself (it has no
+    // OnChangeActiveFile handler), ends with the drawing it worked on.
+    void ActiveDrawingChanged();
     void ChangeFileList();
     void BeforeSaveFileEvent(std::int32_t FileId);
     void BeforeCloseFileEvent(std::int32_t FileId, bool& Accept);
@@ -109,6 +113,8 @@ public:
     // The command takes the definition's data when its CommandId is 0; a new cpNormal command
     // replaces the active one.
     void AddCommand(std::unique_ptr<TPLCommand> Command, const TCommandDef* CD);
+    // A normal command is replaced by the default command line; when nothing takes its place it
+    // is deactivated and ends, its prompt and its panel with it.
     void RemoveCommand(std::int32_t Command_Id);
     void RemoveCommand(const std::string& cmd_name);
     void RemoveCommandsByCategory(const std::string& Category);
@@ -158,7 +164,12 @@ private:
     void Discard(std::size_t index);
     void Insert(std::size_t index, std::unique_ptr<TPLCommand> c);
     void RemoveAt(std::size_t index);
+    std::size_t IndexOf(const TPLCommand* c) const;
     std::size_t IndexOfId(std::int32_t id) const;
+    // The command's deactivation handler, then the dynamic list emptied; a failure is the command's.
+    void Deactivate(TPLCommand& c);
+    // The status line's prompt and the command panel of the active command that ends.
+    void ClearActiveCommandUi();
 
     ICommandHost& FHost;
     std::vector<std::unique_ptr<TPLCommand>> FCommands;
@@ -166,6 +177,7 @@ private:
     int FDispatchDepth = 0;
     std::vector<std::size_t*> FVisits;  // the next index of every running visit
     std::vector<TPLCommand*> FEnding;   // commands being ended for their failures
+    std::vector<TPLCommand*> FDeactivating;
     TPLCommand* FActiveCommand = nullptr;
     std::optional<TAppShortCut> asc;
 };

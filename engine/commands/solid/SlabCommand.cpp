@@ -69,8 +69,13 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
             return true;
         }
         case 3: {
-            const double d = PointPlaneDistance3D(pt, sz, p1);
-            if (std::abs(d) < LengthTolerance) return false;
+            double d = PointPlaneDistance3D(pt, sz, p1);
+            if (std::abs(d) < LengthTolerance) {
+                // A point in the base's plane (every point of a plan view) gives no height: a fixed
+                // one is taken above the base.
+                if (!Fixed(2)) return false;
+                d = Par(2);
+            }
             double h = Fixed(2) ? Par(2) : d;
             TVector3D base = p1;
             if (d < 0) {

@@ -3,7 +3,8 @@
 // (a corner of the base), a point for the X direction and the length, one for the Y direction and
 // the width, and one for the height along Z. Each size can be fixed on the panel; its point then
 // gives only a direction (for the height, the side). A height point below the base puts the box
-// under the plane of the insertion point. A reset completes the slab when the sizes still missing
+// under the plane of the insertion point; with the height fixed, a point in the base's plane (a
+// plan view's) puts it above. A reset completes the slab when the sizes still missing
 // are all fixed, else abandons it; with no point given it ends the command. Each slab is one undo
 // operation "Создание параллелепипеда".
 #include "engine/commands/solid/Place3DCommand.h"

@@ -381,21 +381,56 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
         dock->resize(size.expandedTo(dock->sizeHint()).expandedTo(dock->minimumSizeHint()));
         dock->setProperty(UnplacedPanel, true);
     }
+    if (w) w->show();
+    if (name == UserPanelName) {
+        // The command panel shows while the command's form shows a control (without a form, what
+        // the panel still holds is the form of the command it replaces).
+        FUserPanelContent = show && form ? dock->widget() : nullptr;
+        if (show && !ShowsControls(FUserPanelContent)) show = false;
+    } else if (!dock->widget()) {
+        show = false;
+    }
+    ShowDock(*dock, name, show);
+}
+
+bool TMainform::ShowsControls(const QWidget* content) {
+    if (!content) return false;
+    bool controls = false;
+    for (const QObject* o : content->children())
+        if (const auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow()) {
+            if (c->isVisibleTo(content)) return true;
+            controls = true;
+        }
+    // A form without controls of its own shows itself.
+    return !controls;
+}
+
+void TMainform::FollowUserPanelContent() {
+    QDockWidget* dock = DockPanel(UserPanelName);
+    if (!dock || !FUserPanelContent || dock->widget() != FUserPanelContent) return;
+    const QToolButton* tab = DockAutoHidden(UserPanelName) ? AutoHideTab(UserPanelName) : nullptr;
+    const bool shown = tab ? !tab->isHidden() : dock->isVisible();
+    const bool wanted = ShowsControls(FUserPanelContent);
+    if (shown != wanted) ShowDock(*dock, UserPanelName, wanted);
+}
+
+void TMainform::ShowDock(QDockWidget& dock, const std::string& name, bool show) {
     if (show) {
-        if (w) w->show();
-        if (dock->property(UnplacedPanel).toBool()) {
-            dock->setProperty(UnplacedPanel, QVariant());
-            if (dock->isFloating()) PlaceFloatingPanel(*dock);
+        if (dock.property(UnplacedPanel).toBool()) {
+            dock.setProperty(UnplacedPanel, QVariant());
+            if (dock.isFloating()) PlaceFloatingPanel(dock);
         }
         // An automatically hidden panel shows its tab.
         if (DockAutoHidden(name))
             SetAutoHideTabVisible(name, true);
         else
-            dock->show();
-    } else {
-        dock->hide();
-        SetAutoHideTabVisible(name, false);
+            dock.show();
+        return;
     }
+    // A panel that goes with the focus in it gives the focus back to the drawing.
+    if (QWidget* f = QApplication::focusWidget(); f && (f == &dock || dock.isAncestorOf(f))) FocusToSink();
+    dock.hide();
+    SetAutoHideTabVisible(name, false);
 }
 
 void TMainform::PlaceFloatingPanel(QDockWidget& dock) {
@@ -547,9 +582,9 @@ void TMainform::AutoHideTick() {
 }
 
 void TMainform::RemoveUserPanel(const std::string& name) {
+    if (name == UserPanelName) FUserPanelContent = nullptr;
     if (QDockWidget* d = DockPanel(name)) {
-        d->hide();
-        SetAutoHideTabVisible(name, false);
+        ShowDock(*d, name, false);
         DropUserFormView(*d);
     }
 }

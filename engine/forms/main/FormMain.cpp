@@ -623,6 +623,10 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::Enter && AutoHideTabEntered(watched)) return false;
+    if (event->type() == QEvent::LayoutRequest && FUserPanelContent && watched == FUserPanelContent) {
+        FollowUserPanelContent();
+        return false;
+    }
     if (watched == FStatusPanels[spSel] && event->type() == QEvent::MouseButtonDblClick) {
         if (FApp) FApp->SelectAllContent();
         return true;

@@ -214,7 +214,7 @@ public:
     // The dock panel of the name with the caption and the form in it, shown or hidden. A panel made
     // here floats, first shown where `FloatingPanelPlace` puts it (in the middle of the screen,
     // unless that covers another floating panel); a panel shown again keeps its own place.
-    // "dockuserpanel" has no close button.
+    // "dockuserpanel" has no close button. A panel with nothing in it is not shown.
     void AddUserPanel(const std::string& name, const std::string& caption, TUserForm* form, bool show);
     // Hides the dock panel of the name; nothing when there is none.
     void RemoveUserPanel(const std::string& name);
@@ -352,6 +352,14 @@ private:
     void DropAutoHideTab(const std::string& name);
     void ShowAutoHidden(QDockWidget* dock);
     void SetAutoHideTabVisible(const std::string& name, bool visible);
+    // Shows the dock panel (its tab when hidden automatically) or hides it; placed when first shown.
+    void ShowDock(QDockWidget& dock, const std::string& name, bool show);
+    // Whether a control inside the form's widget is shown (or would be with it); a widget without
+    // controls shows itself.
+    static bool ShowsControls(const QWidget* content);
+    // The command panel shown or hidden as its form's controls come and go.
+    void FollowUserPanelContent();
+    QPointer<QWidget> FUserPanelContent;  // the form the command panel shows, while it is to be shown
     // The pointer entered an auto-hide tab: its panel shows when it rests there.
     bool AutoHideTabEntered(QObject* watched);
     TInterfacesForm* FInterfacesForm = nullptr;

@@ -178,8 +178,15 @@ TForm_settings::TForm_settings(QWidget* parentForm) : TAppChildForm(parentForm) 
     vl->addLayout(strip, 3, 0, 1, 3);
     Pages->addWidget(Vars);
 
+    // "Применить" keeps the edits and closes; "Отмена" (or Escape) closes without them.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     ApplySettingsBtn = new QPushButton(Tr("Применить"), this);
-    lay->addWidget(ApplySettingsBtn, 0, Qt::AlignRight);
+    CancelBtn = new QPushButton(Tr("Отмена"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    buttons->addWidget(ApplySettingsBtn);
+    buttons->addWidget(CancelBtn);
+    lay->addLayout(buttons);
 
     connect(CategoriesTL, &QListWidget::currentRowChanged, this, [this](int r) { CategoriesTLFocusedNodeChanged(r); });
     connect(AutoSaveChB, &QCheckBox::toggled, this, [this] { AutoSaveChBClick(); });
@@ -198,6 +205,7 @@ TForm_settings::TForm_settings(QWidget* parentForm) : TAppChildForm(parentForm) 
     connect(NewVarBtn, &QToolButton::clicked, this, [this] { NewVarBtnClick(); });
     connect(DeleteVarBtn, &QToolButton::clicked, this, [this] { DeleteVarBtnClick(); });
     connect(ApplySettingsBtn, &QPushButton::clicked, this, [this] { ApplySettingsBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { close(); });
     LocStrings().LocalizeForm(this);
     resize(560, 400);
 }

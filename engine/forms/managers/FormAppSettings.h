@@ -75,6 +75,7 @@ public:
     QPlainTextEdit* VarValueMemo;
     QToolButton *NewVarBtn, *DeleteVarBtn, *ApplyVarBtn;
     QPushButton* ApplySettingsBtn;
+    QPushButton* CancelBtn;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -182,10 +182,56 @@ TEST_F(ListenerTest, ADeactivationThatFailsTwiceLeavesOneNormalCommand) {
 
 TEST_F(ListenerTest, ANormalCommandEndsEvenWithoutADefaultLine) {
     host.DefaultLine = "No Such Command";
+    std::vector<std::string> prompts, closed;
+    TCommandManager& cm = host.CommandManager();
+    cm.OnChangeActiveCommandInfo = [&](const std::string& t) { prompts.push_back(t); };
+    cm.CloseUserPanelProcedure = [&](const std::string& dock) { closed.push_back(dock); };
     TProbe* p = Add("p");
+    cm.CommandMessage("Укажите точку");
+    prompts.clear();
+    Journal();
     L().RemoveCommand(p->CommandId());
     EXPECT_EQ(L().CommandsCount(), 0);
     EXPECT_EQ(L().ActiveCommand(), nullptr);
+    // It ends as a replaced command does, and takes its prompt and its panel along.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"p deactivate", "p freed"}));
+    EXPECT_EQ(prompts, std::vector<std::string>{""});
+    EXPECT_EQ(L().ACPromptMessage, "");
+    EXPECT_EQ(L().ACDescription, "");
+    EXPECT_EQ(closed, std::vector<std::string>{UserPanelDock});
+}
+
+TEST_F(ListenerTest, ACommandEndingItselfWhileItDeactivatesEndsOnce) {
+    host.DefaultLine = "No Such Command";
+    TProbe* p = Add("p");
+    p->Events().OnDeactivateCommand = [this, p] {
+        journal.push_back("p deactivate");
+        L().RemoveCommand(p->CommandId());
+    };
+    Journal();
+    L().RemoveCommand(p->CommandId());
+    EXPECT_EQ(L().CommandsCount(), 0);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"p deactivate", "p freed"}));
+}
+
+TEST_F(ListenerTest, AnotherActiveDrawingEndsTheCommandThatNeedsOneAndDoesNotFollowIt) {
+    host.DefaultLine = "No Such Command";
+    const struct {
+        const char* tag;
+        bool needsDrawing;
+        bool follows;  // has a handler of the change of its own
+        bool ends;
+    } cases[] = {{"place", true, false, true}, {"watch", true, true, false}, {"view", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        host.CommandManager().RegisterCommand(TCommandDef::CreateActionDef(c.tag, "Тест", c.tag, c.needsDrawing), true);
+        TProbe* p = Add(c.tag);
+        if (c.follows) p->Events().OnChangeActiveFile = [](bool&) {};
+        L().ChangeActiveFileEvent();
+        L().ActiveDrawingChanged();
+        EXPECT_EQ(L().ActiveCommand() == nullptr, c.ends);
+        if (L().ActiveCommand()) L().RemoveCommand(p->CommandId());
+    }
 }
 
 TEST_F(ListenerTest, HandlersMayAddAndRemoveCommandsDuringAVisit) {

@@ -317,8 +317,10 @@ TEST_F(CvCADAnnotate, TheAnnotationPanelsDockWithTheirControls) {
             EXPECT_EQ(panel, w);
         }
         EXPECT_EQ(panel->windowTitle().toStdString(), cmd->UserForm()->Caption());
-        EXPECT_TRUE(dock->isVisible());
-        EXPECT_TRUE(panel->isVisible());
+        // Edit Text's panel shows nothing before a text is picked: it stays hidden until then.
+        const bool controlsBeforePick = std::string(c.keyIn) != "Edit Text";
+        EXPECT_EQ(dock->isVisible(), controlsBeforePick);
+        EXPECT_EQ(panel->isVisible(), controlsBeforePick);
         EXPECT_FALSE(panel->isWindow());
         // The dock as it draws itself: the text editor may lie over it on the screen.
         EXPECT_TRUE(dock->grab().toImage().save(QString::fromStdString(ArtefactPath(c.artefact).string())));

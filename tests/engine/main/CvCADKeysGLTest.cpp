@@ -83,8 +83,11 @@ protected:
         QTest::keyClicks(&w, text);
         ASSERT_TRUE(w.hasFocus());
     }
-    // The focus moves to the main window, as a click into a view moves it.
+    // The focus moves to the main window, as a click into a view moves it. The display's focus
+    // goes there too: without a window manager it follows the pointer, and a command panel mapped
+    // again under the pointer would take it back.
     void FocusTheWindow() {
+        Form().activateWindow();
         QApplication::setActiveWindow(&Form());
         Form().FocusSink()->setFocus();
         EXPECT_TRUE(WaitForState("the focus in the main window", [this] { return Form().FocusSink()->hasFocus(); }));

@@ -6,6 +6,7 @@
 #include "engine/app/commands/CommandManager.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/main/BarManager.h"
+#include "engine/forms/managers/FormAppSettings.h"
 #include "engine/forms/managers/FormDynamicFilter.h"
 #include "engine/forms/managers/FormLevelsManager.h"
 #include "engine/forms/main/FormMain.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -133,6 +135,62 @@ TEST_F(CvCADManagers, EachWindowOpensFromItsMenuItemOrKeyIn) {
             EXPECT_TRUE(f->window()->grab().save(QString::fromStdString(ArtefactPath(c.picture).string())));
         }
     }
+}
+
+TEST_F(CvCADManagers, EachToolWindowClosesWithEscapeAndTheSettingsHaveAWayOut) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    struct TCase {
+        const char* keyIn;
+        const char* windowClass;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const TCase cases[] = {
+        {"Dialog Settings", "TForm_settings", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog Settings", "TForm_settings", Qt::Key_F4, Qt::AltModifier},
+        {"Dialog Print", "TPrintForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog CellsLibraries", "TFormCLibs", Qt::Key_Escape, Qt::NoModifier},
+        {"LevelsManager", "TFormLM2", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog LineStyles", "TLineStylesForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog TextStyles", "TTextStylesForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog DimensionStyles", "TDimensionStylesForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog Snapshot", "TSnapshotForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog ShortCuts", "TShortCutsForm", Qt::Key_Escape, Qt::NoModifier},
+        {"Dialog MouseButtons", "TMButtonsForm", Qt::Key_Escape, Qt::NoModifier},
+    };
+    const auto shownWindow = [&](const char* cls) -> QWidget* {
+        IToolWindow* w = app.GetDialogForm(cls, false);
+        auto* widget = dynamic_cast<QWidget*>(w);
+        return w && w->IsVisible() && widget && Exposed(*widget) ? widget : nullptr;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.keyIn) + (c.modifiers ? " Alt+F4" : " Escape"));
+        ASSERT_TRUE(KeyInUntil(form, c.keyIn, "the window shown", [&] { return shownWindow(c.windowClass); }));
+        QWidget* w = shownWindow(c.windowClass);
+        // The key where the window's focus is, as the user presses it.
+        QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w;
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_TRUE(
+            WaitForState("the window closed", [&] { return !app.GetDialogForm(c.windowClass, false)->IsVisible(); }));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the program stays blocked";
+    }
+    // "Отмена" closes the settings without their edits.
+    ASSERT_TRUE(
+        KeyInUntil(form, "Dialog Settings", "the settings shown", [&] { return shownWindow("TForm_settings"); }));
+    auto* settings = dynamic_cast<TForm_settings*>(app.GetDialogForm("TForm_settings", false));
+    ASSERT_NE(settings, nullptr);
+    const bool autoSave = settings->AutoSaveChB->isChecked();
+    settings->AutoSaveChB->setChecked(!autoSave);
+    ASSERT_TRUE(settings->CancelBtn->isVisible());
+    EXPECT_EQ(settings->CancelBtn->text().toStdString(), "Отмена");
+    QTest::mouseClick(settings->CancelBtn, Qt::LeftButton);
+    EXPECT_TRUE(WaitForState("the settings closed", [&] { return !settings->isVisible(); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(
+        KeyInUntil(form, "Dialog Settings", "the settings shown again", [&] { return shownWindow("TForm_settings"); }));
+    EXPECT_EQ(settings->AutoSaveChB->isChecked(), autoSave) << "the edit was kept";
+    settings->close();
 }
 
 // Pixels of the page image darker than light grey.

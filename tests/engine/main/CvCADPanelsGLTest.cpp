@@ -4,12 +4,14 @@
 #include "tests/engine/main/CvCADDemoFixture.h"
 
 #include "engine/app/application/uApplicationObjects.h"
+#include "engine/app/commands/CommandManager.h"
 #include "engine/app/commands/PLListener.h"
 #include "engine/app/document/PLFile.h"
 #include "engine/forms/main/BarManager.h"
 #include "engine/forms/main/FormMain.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
+#include "engine/commands/annotate/TextCommands.h"
 #include "support/Artefacts.h"
 
 #include <QAction>
@@ -61,6 +63,24 @@ protected:
         Form().FocusSink()->setFocus();
         QTest::keyClick(Form().FocusSink(), Qt::Key_Q, Qt::ControlModifier);
         ASSERT_TRUE(WaitForState("the drawing closed", [&] { return !App().FileByID(id); }));
+    }
+    // The red pixels (the demo drawing's room outlines) in each shown view's own framebuffer,
+    // the navigation cube's corner left out.
+    std::vector<std::int64_t> RedPixels() {
+        std::vector<std::int64_t> out;
+        for (IView* v : App().ViewsInUse())
+            if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) {
+                const QImage img = f->GLArea().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                const QRect cube(0, img.height() - 130, 130, 130);
+                std::int64_t n = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        if (const QColor c = img.pixelColor(x, y);
+                            !cube.contains(x, y) && c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                            ++n;
+                out.push_back(n);
+            }
+        return out;
     }
 };
 
@@ -141,6 +161,79 @@ TEST_F(CvCADPanels, ACommandsPanelKeepsItsControlsThroughWhatHappensBesideTheCom
     }
     // What the clicks placed is saved as the drawings close, without a question.
     while (TPLFile* f = App().ActiveFile()) App().CloseFile(f->FileId(), false, true, true);
+}
+
+TEST_F(CvCADPanels, AResetAtTheFirstStepEndsTheCommandWithItsPromptAndItsPanel) {
+    QDockWidget* dock = nullptr;
+    for (const char* line : {"Place Slab", "Place Polyline", "Place Callout", "Place Cell", "Place Text"}) {
+        SCOPED_TRACE(line);
+        KeyIn(line);
+        dock = Form().DockPanel(UserPanelDock);
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(WaitForState("the command's panel shown", [&] { return dock->isVisible(); }));
+        // The user's right click in the drawing.
+        IView* view = App().GetViewByIndex(0);
+        App().Listener().MouseDownEvent(view, mbRight, {}, 300, 200, 0, 0, 0);
+        App().Listener().MouseUpEvent(view, mbRight, {}, 300, 200, 0, 0, 0);
+        ASSERT_TRUE(WaitForState("the command ended", [&] { return CommandEnded(App(), line); }));
+        EXPECT_EQ(Form().StatusPanel(spCommandInfo)->text().toStdString(), "") << "its prompt stays";
+        EXPECT_EQ(App().Listener().ACPromptMessage, "");
+        EXPECT_FALSE(dock->isVisible()) << "its panel stays";
+    }
+}
+
+TEST_F(CvCADPanels, ADrawingClosedUnderAPolylineLeavesEveryViewAndEndsThePolyline) {
+    const std::string drawing = App().ActiveFile()->FileName();
+    KeyIn("Place Polyline");
+    Click(200, 150);  // the first vertex
+    ASSERT_TRUE(WaitForViews(App()));
+    const std::vector<std::int64_t> shown = RedPixels();
+    ASSERT_FALSE(shown.empty());
+    for (std::int64_t n : shown) ASSERT_GT(n, 500) << "the drawing is in every view";
+    const TFrameCounts frames = ViewFrames(App());
+    ASSERT_NO_FATAL_FAILURE(CloseWithCtrlQ());
+    // Each view draws at once, without the pointer passing over it, and shows nothing of the drawing.
+    EXPECT_TRUE(WaitForViews(App(), frames)) << ViewStates(Form());
+    for (std::int64_t n : RedPixels()) EXPECT_LT(n, 50);
+    // The polyline it was drawn in ends with it.
+    EXPECT_TRUE(CommandEnded(App(), "Place Polyline"));
+    EXPECT_EQ(Form().StatusPanel(spCommandInfo)->text().toStdString(), "");
+    ASSERT_NO_FATAL_FAILURE(OpenThroughTheMenu(drawing));
+    ASSERT_NE(App().ActiveFile(), nullptr);
+    const std::int32_t elements = App().ActiveFile()->Count();
+    // A click in the drawing opened again draws nothing from the vertex given in the closed one.
+    Click(320, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(App().CommandManager().DynamicListCount(), 0);
+    EXPECT_EQ(App().ActiveFile()->Count(), elements);
+    EXPECT_TRUE(CommandEnded(App(), "Place Polyline"));
+}
+
+TEST_F(CvCADPanels, TheCommandPanelShowsOnlyWhileTheCommandsFormShowsAControl) {
+    KeyIn("Place Slab");
+    QDockWidget* dock = Form().DockPanel(UserPanelDock);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(WaitForState("the slab's panel shown", [&] { return dock->isVisible(); }));
+    // Without a form of its own: the panel the slab's command left goes, the prompt stays.
+    KeyIn("Edit Table");
+    EXPECT_FALSE(dock->isVisible());
+    // Its form shows nothing until a text is picked.
+    KeyIn("Edit Text");
+    EXPECT_TRUE(CommandPrompts(Form(), "Edit Text"));
+    EXPECT_FALSE(dock->isVisible());
+    auto* panel = dynamic_cast<TEditTextPanel*>(App().Listener().ActiveCommand()->UserForm());
+    ASSERT_NE(panel, nullptr);
+    // A text of its own picked: the angle and the width.
+    panel->General = true;
+    panel->Changed();
+    ASSERT_TRUE(WaitForState("the panel shown with the text's rows", [&] {
+        auto* width = dock->widget() ? dock->widget()->findChild<QWidget*>("TextWidthCE") : nullptr;
+        return dock->isVisible() && width && width->isVisible();
+    }));
+    EXPECT_TRUE(dock->grab().save(QString::fromStdString(ArtefactPath("cvcad/panel-edit-text-picked.png").string())));
+    panel->General = false;
+    panel->Changed();
+    ASSERT_TRUE(WaitForState("the panel hidden again", [&] { return !dock->isVisible(); }));
 }
 
 }  // namespace

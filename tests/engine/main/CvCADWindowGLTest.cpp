@@ -435,8 +435,10 @@ TEST_F(CvCADWindow, EditingCommandsRunFromTheKeyInLine) {
             if (auto* v = dynamic_cast<TCommandPanelView*>(w); v && v->windowTitle() == QString::fromUtf8(c.panel))
                 view = v;
         ASSERT_NE(view, nullptr) << "the panel's view is docked";
-        EXPECT_TRUE(view->isVisible());
         EXPECT_NE(qobject_cast<QDockWidget*>(view->parentWidget()), nullptr);
+        // A panel that shows no control before the pick (Modify 2D's) stays hidden until then.
+        const bool controlsBeforePick = std::string(c.key) != "Modify 2D";
+        EXPECT_EQ(view->isVisible(), controlsBeforePick);
         if (std::string(c.key) == "Rotate Elements") {
             // The user switches the method on the panel: the angle field goes off.
             QRadioButton* byPoints = nullptr;
