@@ -42,13 +42,7 @@ protected:
             App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
         CvCADOnDemoDrawing::TearDown();
     }
-    // The field of that label in the panel of the running command.
-    QWidget* PanelField(const char* label) {
-        for (QWidget* c : Form().findChildren<QWidget*>())
-            if (auto* v = dynamic_cast<TCommandPanelView*>(c); v && v->isVisible())
-                if (QWidget* w = v->ControlWidget(label)) return w;
-        return nullptr;
-    }
+    QWidget* PanelField(const char* label) { return ShownPanelField(Form(), label); }
     // The text typed over the field's and entered (Qt's test keys have no Cyrillic letters: the
     // text goes in as a keyboard's input method gives it).
     static void Enter(QLineEdit& edit, const char* text) {

@@ -8,6 +8,7 @@
 #include "engine/main/DemoDrawing.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/commands/panel/CommandPanelView.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/views/FormViewPort.h"
 #include "support/TempDir.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,30 @@ inline ::testing::AssertionResult KeyInCommand(TMainform& form, const std::strin
 inline bool CommandEnded(TCADApplication& app, const std::string& name) {
     const TPLCommand* c = app.Listener().ActiveCommand();
     return !c || c->Name() != name;
+}
+
+// The pixels of each shown view's own framebuffer that count, the navigation cube in the bottom
+// left corner left out (no part of the drawing).
+inline std::vector<std::int64_t> ViewPixels(TCADApplication& app, const std::function<bool(QRgb)>& counts) {
+    std::vector<std::int64_t> out;
+    for (IView* v : app.ViewsInUse())
+        if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) {
+            const QImage img = f->GLArea().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            const QRect cube(0, img.height() - 130, 130, 130);
+            std::int64_t n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (!cube.contains(x, y) && counts(img.pixel(x, y))) ++n;
+            out.push_back(n);
+        }
+    return out;
+}
+// The field of that label in the shown command panel of the window, or null.
+inline QWidget* ShownPanelField(QWidget& form, const char* label) {
+    for (QWidget* c : form.findChildren<QWidget*>())
+        if (auto* v = dynamic_cast<TCommandPanelView*>(c); v && v->isVisible())
+            if (QWidget* w = v->ControlWidget(label)) return w;
+    return nullptr;
 }
 
 // CvCAD started on a demo drawing of the given number of rooms, its settings in a folder of the

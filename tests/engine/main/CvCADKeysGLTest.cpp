@@ -68,13 +68,7 @@ protected:
         TElementsArray selection{e};
         App().ElementsManager().SelectListedElements(&selection, {e->ElementType()}, {}, smNew);
     }
-    // The field of that label in the shown command panel, or null.
-    QWidget* PanelField(const char* label) {
-        for (QWidget* c : Form().findChildren<QWidget*>())
-            if (auto* v = dynamic_cast<TCommandPanelView*>(c); v && v->isVisible())
-                if (QWidget* w = v->ControlWidget(label)) return w;
-        return nullptr;
-    }
+    QWidget* PanelField(const char* label) { return ShownPanelField(Form(), label); }
     // The value typed into the field, its old text selected first; the focus stays there.
     static void TypeValue(QWidget& w, const char* text) {
         QApplication::setActiveWindow(w.window());

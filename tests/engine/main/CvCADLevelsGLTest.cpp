@@ -96,24 +96,9 @@ protected:
     }
     // The pixels of each view that have one of the colours.
     std::vector<std::int64_t> PixelsOf(const std::vector<QRgb>& colours) {
-        std::vector<std::int64_t> out;
-        for (IView* v : App().ViewsInUse())
-            if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) {
-                const QImage img = f->GLArea().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-                // the navigation cube in the bottom left corner is no part of the drawing
-                const QRect cube(0, img.height() - 130, 130, 130);
-                std::int64_t n = 0;
-                for (int y = 0; y < img.height(); ++y)
-                    for (int x = 0; x < img.width(); ++x)
-                        if (!cube.contains(x, y))
-                            for (QRgb c : colours)
-                                if (ColourNear(img.pixel(x, y), c, 6)) {
-                                    ++n;
-                                    break;
-                                }
-                out.push_back(n);
-            }
-        return out;
+        return ViewPixels(App(), [&](QRgb p) {
+            return std::any_of(colours.begin(), colours.end(), [p](QRgb c) { return ColourNear(p, c, 6); });
+        });
     }
     // Once the views have drawn the frames asked for: whether every view shows the colours (shown) or
     // none of them.

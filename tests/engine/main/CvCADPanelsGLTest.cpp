@@ -67,20 +67,7 @@ protected:
     // The red pixels (the demo drawing's room outlines) in each shown view's own framebuffer,
     // the navigation cube's corner left out.
     std::vector<std::int64_t> RedPixels() {
-        std::vector<std::int64_t> out;
-        for (IView* v : App().ViewsInUse())
-            if (auto* f = dynamic_cast<TViewPortForm*>(v); f && v->IsVisible()) {
-                const QImage img = f->GLArea().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-                const QRect cube(0, img.height() - 130, 130, 130);
-                std::int64_t n = 0;
-                for (int y = 0; y < img.height(); ++y)
-                    for (int x = 0; x < img.width(); ++x)
-                        if (const QColor c = img.pixelColor(x, y);
-                            !cube.contains(x, y) && c.red() > 200 && c.green() < 60 && c.blue() < 60)
-                            ++n;
-                out.push_back(n);
-            }
-        return out;
+        return ViewPixels(App(), [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; });
     }
 };
 
