@@ -285,19 +285,7 @@ protected:
 };
 
 TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
-    CvCADQtApp();
-    const std::string drawing = (Dir.Path() / "plan.qvdr").string();
-    ASSERT_TRUE(WriteDemoFloorPlan(drawing));
-    Program = std::make_unique<TCvCADProgram>(std::vector<std::string>{drawing}, Dir.Path() / "settings");
-    std::string error;
-    ASSERT_TRUE(Program->Start(error)) << error;
-    Program->Form().show();
-    ASSERT_TRUE(ResizeAndWait(Program->Form(), {1400, 900}));
-    ASSERT_NE(App().ActiveFile(), nullptr);
-    // unlit, the views draw each element in its own colour
-    const TFrameCounts lit = ViewFrames(App());
-    KeyInLine(Program->Form(), "View DrawMode Wireframe all");
-    ASSERT_TRUE(WaitForViews(App(), lit)) << "the views drawn unlit";
+    ASSERT_NO_FATAL_FAILURE(StartOnFloorPlan());
     const std::vector<std::string> switched = {"Двери", "Тексты", "Размеры"};
     // The colours of those levels' elements that no other level has and the views draw at the
     // start (the dimensions are drawn in the red of the walls: they have none of their own).
@@ -331,7 +319,7 @@ TEST_F(CvCADLevels, ALevelSwitchedOffLeavesTheViewsAndComesBackSwitchedOn) {
     const std::int32_t id = App().ActiveFile()->FileId();
     App().CloseFile(id, false, true, true);
     ASSERT_TRUE(WaitForState("the drawing closed", [this] { return App().ActiveFile() == nullptr; }));
-    ASSERT_GE(App().OpenFile(drawing, false, false, false), 0);
+    ASSERT_GE(App().OpenFile(Drawing, false, false, false), 0);
     ASSERT_TRUE(WaitForViews(App())) << "the drawing opened again";
     ASSERT_NE(App().ActiveFile(), nullptr);
     for (const char* n : {"Двери", "Размеры"})
