@@ -340,6 +340,10 @@ void TCvPGUIWorkFrameChapter3::OnActivate() {
         btnViewSourceModelColor->setChecked(ws->PaintElements().Contains(wpeColors));
         SetViewMenuImage(btnViewSourceModelColor, btnViewSourceModelColor->isChecked() ? 1 : 0);
     }
+    // The wait windows let the event loop run: a selection made meanwhile activates the frame again,
+    // and the newer activation's load is the one kept (this one stops where it finds itself left).
+    const unsigned activation = ++FActivation;
+    const auto superseded = [this, activation] { return activation != FActivation; };
     ApplySourceColour();
     // A model step of an earlier activation still waiting is given up: its messages are dropped.
     FModelTimer->stop();
@@ -358,11 +362,14 @@ void TCvPGUIWorkFrameChapter3::OnActivate() {
         btnViewOnModel->setEnabled(false);
         UpdateAxesButton();
         TCvPWaitForm::Start(pmLoad3D, FDock3DView);
+        if (superseded()) return;
         StartModelStep(flow);
         FPages->Clear();
         BuildTableView(flow, false);
+        if (superseded()) return;
         UpdateAutoFillButton();
     } catch (...) {
+        if (superseded()) throw;
         if (!FModelReceiver) {  // the model step never started
             FLoadModelFinish = true;
             TCvPWaitForm::Finish(pmLoad3D);
@@ -386,15 +393,25 @@ void TCvPGUIWorkFrameChapter3::EndModelStep() {
     TCvPWaitForm::Finish(pmLoad3D);
 }
 
-void TCvPGUIWorkFrameChapter3::OnHide() {
+void TCvPGUIWorkFrameChapter3::LeaveLoad() {
+    // An activation still loading stops where it finds itself left; the window is not held for it.
+    ++FActivation;
     EndModelStep();
+    if (!FLoadTableFinish) {
+        FLoadTableFinish = true;
+        EnableMainForm();
+    }
+}
+
+void TCvPGUIWorkFrameChapter3::OnHide() {
+    LeaveLoad();
     TCvPCommonWorkFrameChapter::OnHide();
 }
 
 void TCvPGUIWorkFrameChapter3::OnProjectRelease() {
-    // The tables let go of their variant themselves; the model step and the flow-model window
-    // of the variant end here.
-    EndModelStep();
+    // The tables let go of their variant themselves; the load, the model step and the flow-model
+    // window of the variant end here.
+    LeaveLoad();
     TFlowModelSettingsForm::Hide();
     TCvPCommonWorkFrameChapter::OnProjectRelease();
 }
@@ -405,7 +422,10 @@ void TCvPGUIWorkFrameChapter3::EndCheck() {
 }
 
 void TCvPGUIWorkFrameChapter3::BuildTableView(TCvPTKFlow* flow, bool force) {
+    const unsigned activation = FActivation;
     TCvPWaitForm::Start(pmLoadTables, FDockTables);
+    // A newer activation during the wait window's start has built its own tables and closed it.
+    if (activation != FActivation) return;
     try {
         FPages->Build(flow, force);
         TFlowModelSettingsForm::Update(flow);

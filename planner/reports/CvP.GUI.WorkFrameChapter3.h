@@ -140,6 +140,8 @@ private:
     void LoadModelFinish(int result, intptr_t code);
     void ModelTimedOut();
     void EndModelStep();
+    // Ends the activation under way, if any: the frame is hidden or its model goes.
+    void LeaveLoad();
     void EndCheck();
     void BuildTableView(TCvPTKFlow* flow, bool force);
     void wmStartAutofill(TCvPTKFlowFillProperties* properties);
@@ -170,6 +172,7 @@ private:
     std::string FLoadModel_FileName;
     std::string FLoadModel_Message;
     bool FModelSelecting = false;
+    unsigned FActivation = 0;  // counts the activations: the latest one owns the load
 
     std::shared_ptr<TMessageReceiver> FReceiver;
     // The model step of the current activation: its own receiver (a new one per activation, so

@@ -41,6 +41,8 @@ TCvPCommonWorkFrame::TCvPCommonWorkFrame(QWidget* parent) : TCommonCvPFrame(pare
     Listen<TCvPProjectRelease>(&TCvPCommonWorkFrame::ProjectRelease);
 }
 
+TCvPCommonWorkFrame::~TCvPCommonWorkFrame() = default;
+
 void TCvPCommonWorkFrame::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
     Guarded("Произошла ошибка при скрытии рабочей области\r\n%s", [this] { OnProjectRelease(); });
 }
@@ -88,12 +90,10 @@ void TCvPCommonWorkFrame::OnHide() {
 }
 
 void TCvPCommonWorkFrame::DisableMainForm() {
-    if (QWidget* main = ApplicationMainForm()) main->setEnabled(false);
+    if (!FMainFormHold) FMainFormHold = std::make_unique<TMainFormHold>();
 }
 
-void TCvPCommonWorkFrame::EnableMainForm() {
-    if (QWidget* main = ApplicationMainForm()) main->setEnabled(true);
-}
+void TCvPCommonWorkFrame::EnableMainForm() { FMainFormHold.reset(); }
 
 void TCvPCommonWorkFrame::showEvent(QShowEvent* event) {
     TCommonCvPFrame::showEvent(event);

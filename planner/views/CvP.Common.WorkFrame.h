@@ -7,6 +7,7 @@
 #include "planner/model/CvP.App.ProjectTypes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -15,12 +16,14 @@ class QTreeWidgetItem;
 namespace cvp {
 
 class TCvPObject;
+class TMainFormHold;
 struct TCvPProjectRelease;
 
 class TCvPCommonWorkFrame : public TCommonCvPFrame {
     Q_OBJECT
 public:
     explicit TCvPCommonWorkFrame(QWidget* parent = nullptr);
+    ~TCvPCommonWorkFrame() override;
 
     // Keeps the node. No node: the node data becomes empty, the planner object stays. A node with
     // data: the data and its object are taken; a node without data keeps both as they were.
@@ -32,9 +35,10 @@ public:
     // Runs `OnActivate`, guarded.
     void Init();
 
-    // Disables / enables the application's main form around a step that must not be interrupted.
-    static void DisableMainForm();
-    static void EnableMainForm();
+    // Holds the application's main form disabled around a step that must not be interrupted, and
+    // lets it go: the frame's hold is one of the window's holds, which is enabled when the last goes.
+    void DisableMainForm();
+    void EnableMainForm();
 
     // Runs step with the guard of the life cycle: an exception becomes the styled error message
     // text (its "%s" replaced by the exception's message) and goes no further. False when it raised.
@@ -62,6 +66,7 @@ private:
     void ShowingChanged(bool showing);
     void AfterShowMessage();
     bool FShowing = false;
+    std::unique_ptr<TMainFormHold> FMainFormHold;
 };
 
 class TCvPCommonWorkFrameImage : public TCvPCommonWorkFrame {
