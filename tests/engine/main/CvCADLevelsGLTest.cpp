@@ -39,6 +39,17 @@
 namespace cvp::test {
 namespace {
 
+// Counts the widget's shows. The tests share one display: a pop-up closes at once when another
+// program there takes the focus, so a wait asks whether it opened, not whether it stayed.
+struct TShows : QObject {
+    explicit TShows(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 class CvCADLevels : public CvCADProgramTest {
 protected:
     // Edits made by a test are not kept: closing asks nothing.
@@ -199,8 +210,9 @@ protected:
     }
     void DropLevelsList() {
         if (Bar().pnlLevels->isVisible()) return;
+        TShows shows(*Bar().pnlLevels);
         QTest::mouseClick(Bar().peActiveLevel, Qt::LeftButton);
-        ASSERT_TRUE(WaitForState("the levels list dropped down", [this] { return Bar().pnlLevels->isVisible(); }));
+        ASSERT_TRUE(WaitForState("the levels list dropped down", [&] { return shows.Count > 0; }));
     }
     // A click on the level's check box in the toolbar's list, which stays open.
     void ClickBarSwitch(const std::string& level) {
@@ -244,12 +256,14 @@ protected:
         t->scrollToItem(row);
         const QPoint at = t->visualItemRect(row).center();
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        TShows shows(*w.PopupMenu1);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t->viewport(), &menu);
-        ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return w.PopupMenu1->isVisible(); }));
+        ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return shows.Count > 0; }));
         ASSERT_TRUE(w.C1->isEnabled());
-        QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {}, w.PopupMenu1->actionGeometry(w.C1).center());
-        ASSERT_TRUE(WaitForState("the menu closed", [&] { return !w.PopupMenu1->isVisible(); }));
+        // the entry taken as a click on it takes it; the menu may already have gone with the focus
+        w.PopupMenu1->hide();
+        w.C1->trigger();
     }
     void CloseManager() {
         IToolWindow* m = App().GetDialogForm("TFormLM2", false);
