@@ -84,7 +84,15 @@ protected:
         Form().activateWindow();
         QApplication::setActiveWindow(&Form());
         Form().FocusSink()->setFocus();
-        EXPECT_TRUE(WaitForState("the focus in the main window", [this] { return Form().FocusSink()->hasFocus(); }));
+        // Another program on the test display can take the display's focus meanwhile: the window
+        // asks for it again until it has it.
+        EXPECT_TRUE(WaitForState("the focus in the main window", [this] {
+            if (!Form().FocusSink()->hasFocus()) {
+                QApplication::setActiveWindow(&Form());
+                Form().FocusSink()->setFocus();
+            }
+            return Form().FocusSink()->hasFocus();
+        }));
     }
     TFormDA* DrawAidPanel() {
         for (QWidget* top : QApplication::topLevelWidgets())
