@@ -655,16 +655,18 @@ void TCvPMainform::ShowWorkFrame(TProjectNodeType kind) {
     if (frame)
         frame->SetTreeNode(FCurrentProjectNode,
                            FCurrentProjectNode ? TProjectTreeFrame::NodeData(FCurrentProjectNode) : nullptr);
-    chosen->setParent(DockPanelWorkArea);
-    DockPanelWorkArea->layout()->addWidget(chosen);
-    chosen->setVisible(true);
-    if (frame) frame->Init();
+    // The frame shown before leaves the work area first: laid out beside it (the chosen frame's
+    // activation lets the event loop run), the chosen one would get part of the area only.
     for (QWidget* f : FFrames)
         if (f && f != chosen) {
             f->setVisible(false);
             DockPanelWorkArea->layout()->removeWidget(f);
             f->setParent(nullptr);
         }
+    chosen->setParent(DockPanelWorkArea);
+    DockPanelWorkArea->layout()->addWidget(chosen);
+    chosen->setVisible(true);
+    if (frame) frame->Init();
 }
 
 void TCvPMainform::SetCurrentProjectNode(QTreeWidgetItem* node) {

@@ -11,6 +11,7 @@
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Dialog.Wait.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/DockShare.h"
 #include "planner/kit/LongWork.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/model/CvP.APP.h"
@@ -294,7 +295,8 @@ void TCvPGUIWorkFrameChapter3::BuildDocking() {
     FDock3DView = panel("FDock3DView", "Просмотр модели");
     FDockForm->addDockWidget(Qt::TopDockWidgetArea, FDockTables);
     FDockForm->splitDockWidget(FDockTables, FDock3DView, Qt::Vertical);
-    FDockForm->resizeDocks({FDockTables, FDock3DView}, {500, 900}, Qt::Vertical);
+    // The model's panel keeps its share of the height while the window is resized.
+    new TDockShare(*FDockForm, *FDockTables, *FDock3DView, 900.0 / 1400.0);
     // The end of a docking and a resize of the model's panel fit the view anew.
     connect(FDock3DView, &QDockWidget::topLevelChanged, this, [this] { RefitView(); });
     connect(FDock3DView, &QDockWidget::dockLocationChanged, this, [this] { RefitView(); });

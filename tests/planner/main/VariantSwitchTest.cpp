@@ -44,6 +44,16 @@ struct THideCounter : QObject {
     int Count = 0;
 };
 
+// The heights a widget is given.
+struct THeightLog : QObject {
+    explicit THeightLog(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) Heights.push_back(static_cast<QResizeEvent*>(e)->size().height());
+        return false;
+    }
+    std::vector<int> Heights;
+};
+
 // Runs a step once, when the widget first gets a child from now on (the tables' wait window that
 // a load of the chapter-3 frame opens over its tables panel).
 struct TFirstChild : QObject {
@@ -227,6 +237,37 @@ TEST_F(VariantSwitchTest, QuickClicksBetweenTwoRoomsVariantsEndOnTheLastOneWithT
     }
     // (The stand-in serves no model store here: each model step ends with its message.)
     for (const std::string& d : Dialogs) EXPECT_EQ(d.find("рабочей области"), std::string::npos) << d;
+}
+
+// The room's own frame and the start frame between two showings of the variant: the variant's
+// frame is laid out over the whole work area from its first showing on (laid out beside the frame
+// before, its panels got a part of the height and kept that split). A window made small and large
+// again gives the model panel its height back too.
+TEST_F(VariantSwitchTest, TheModelPanelKeepsItsHeightThroughOtherFramesAndAResizedWindow) {
+    LoadProject();
+    OpenBoth();
+    QDockWidget* model = Chapter3()->Dock3DView();
+    const int height = model->height();
+    const int frame = Chapter3()->height();
+    ASSERT_GT(height, 0);
+    QTreeWidgetItem* section = fVariants[0]->parent();
+    QTreeWidgetItem* room = section->parent()->parent();
+    for (QTreeWidgetItem* other : {room, section, room}) {
+        PostClick(other);
+        ASSERT_TRUE(Pump([&] { return fForm->isEnabled() && fForm->Tree()->FocusedNode() == other; }));
+        ASSERT_NE(fForm->ShownWorkFrame(), Chapter3());
+        THeightLog heights(*Chapter3());
+        PostClick(fVariants[0]);
+        ASSERT_TRUE(Pump([&] { return Settled() && ShowsFocusedVariant(); }));
+        for (int h : heights.Heights) EXPECT_EQ(h, frame) << "the frame was laid out on a part of the work area";
+        EXPECT_EQ(model->height(), height)
+            << "the model panel changed its height after " << fForm->Tree()->GetTreePathByNode(other, '\\');
+    }
+    fForm->resize(1400, 450);
+    ASSERT_TRUE(Pump([&] { return model->height() < height / 2; }));
+    fForm->resize(1400, 900);
+    EXPECT_TRUE(Pump([&] { return std::abs(model->height() - height) <= 1; }, 10))
+        << "the model panel has " << model->height() << " of its " << height << " px";
 }
 
 // A fill of the tree waits while the tree focuses the other room's variant (as locating a path
