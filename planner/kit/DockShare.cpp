@@ -11,7 +11,7 @@
 namespace cvp {
 
 TDockShare::TDockShare(QMainWindow& form, QDockWidget& upper, QDockWidget& lower, double share)
-    : QObject(&form), FForm(&form), FUpper(&upper), FLower(&lower), FShare(share) {
+    : QObject(&form), FForm(&form), FFormObject(&form), FUpper(&upper), FLower(&lower), FShare(share) {
     form.installEventFilter(this);
     // Docked anew, the panels keep the split the layout gives them once it has placed them.
     const auto redocked = [this] {
@@ -67,7 +67,9 @@ void TDockShare::Apply() {
 }
 
 bool TDockShare::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != FForm) {
+    // Compared as objects: while the form is destroyed its children's removal comes here, when it
+    // is no longer a main window.
+    if (watched != FFormObject) {
         // A panel placed while docked anew: the split it has then is the one kept.
         // (The form's layout places them before the form's own resize reaches this filter.)
         const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move;

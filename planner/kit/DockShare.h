@@ -37,6 +37,7 @@ private:
     void Apply();
 
     QPointer<QMainWindow> FForm;
+    const QObject* FFormObject;
     QPointer<QDockWidget> FUpper;
     QPointer<QDockWidget> FLower;
     double FShare;
