@@ -36,12 +36,8 @@ namespace {
 
 class CvCADCells : public CvCADOnDemoDrawing {
 protected:
-    // The cells placed are not kept: closing asks nothing.
-    void TearDown() override {
-        if (Program && Form().isVisible() && App().ActiveFile())
-            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
-        CvCADOnDemoDrawing::TearDown();
-    }
+    // The cells placed are not kept.
+    CvCADCells() { DiscardTheDrawing = true; }
     QWidget* PanelField(const char* label) { return ShownPanelField(Form(), label); }
     // The text typed over the field's and entered (Qt's test keys have no Cyrillic letters: the
     // text goes in as a keyboard's input method gives it).

@@ -8,6 +8,7 @@
 #include "engine/main/DemoDrawing.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/app/commands/PLListener.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/commands/panel/CommandPanelView.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/views/FormViewPort.h"
@@ -130,12 +131,17 @@ protected:
         ASSERT_TRUE(WaitForViews(*Program->Form().App())) << "the views of the demo drawing";
     }
     void TearDown() override {
+        if (Program && DiscardTheDrawing && Form().isVisible() && App().ActiveFile())
+            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
         if (Program) Program->Form().close();
     }
     TMainform& Form() { return Program->Form(); }
     TCADApplication& App() { return *Form().App(); }
     // The command's line typed into the key-in line and run; waits for its prompt.
     void KeyIn(const std::string& line) { EXPECT_TRUE(KeyInCommand(Form(), line)); }
+    // What the test drew is not kept: the drawing is closed unsaved first and the close asks nothing
+    // (a closed window has freed its application).
+    bool DiscardTheDrawing = false;
 };
 
 }  // namespace cvp::test

@@ -32,12 +32,8 @@ namespace {
 
 class CvCADKeys : public CvCADOnDemoDrawing {
 protected:
-    // The edits are not kept: closing asks nothing (a closed window has freed its application).
-    void TearDown() override {
-        if (Program && Form().isVisible() && App().ActiveFile())
-            App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
-        CvCADOnDemoDrawing::TearDown();
-    }
+    // The edits are not kept.
+    CvCADKeys() { DiscardTheDrawing = true; }
     // A click of the data button in the first view, as the user gives it.
     void ClickView(QPoint at) {
         auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));

@@ -27,7 +27,8 @@ struct TDockShareFixture : test::TKitAppFirst, ::testing::Test {
         grid->setMinimumHeight(160);
         Tables->setWidget(grid);
         Model->setWidget(new QWidget);
-        for (QDockWidget* d : {Tables, Model}) d->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        for (QDockWidget* d : {Tables, Model})
+            d->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         Form.addDockWidget(Qt::TopDockWidgetArea, Tables);
         Form.splitDockWidget(Tables, Model, Qt::Vertical);
         Share = new TDockShare(Form, *Tables, *Model, 900.0 / 1400.0);
@@ -38,7 +39,6 @@ struct TDockShareFixture : test::TKitAppFirst, ::testing::Test {
     int Total(Qt::Orientation o) const {
         return o == Qt::Vertical ? Tables->height() + Model->height() : Tables->width() + Model->width();
     }
-    int Length(QDockWidget* d, Qt::Orientation o) const { return o == Qt::Vertical ? d->height() : d->width(); }
     // The form made small and then as large as it was; the model panel's length after it.
     void ShrinkAndRestore(QSize small) {
         const QSize large = Form.size();
@@ -121,9 +121,8 @@ TEST_F(TDockShareFixture, PanelsDockedAnewKeepTheSplitTheyGetAndOthersAreLeftToT
     Form.addDockWidget(Qt::TopDockWidgetArea, Tables, Qt::Vertical);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Model->y() < Tables->y() && Share->Share().has_value(); }))
         << "the model is not above the tables";
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return std::abs(*Share->Share() - double(Model->height()) / Total(Qt::Vertical)) < 0.01;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(*Share->Share() - double(Model->height()) / Total(Qt::Vertical)) < 0.01; }));
     const int model = Model->height();
     ASSERT_NO_FATAL_FAILURE(ShrinkAndRestore(QSize(600, 200)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(Model->height() - model) <= 1; }))

@@ -2,7 +2,7 @@
 // fast and the full update and a new load of the project, each with the demo TK variant open in
 // its chapter-3 frame and a row of its tables ticked. The holders of the old model let go of it,
 // the variant comes back in its frame after an update, and opens again after a new load.
-#include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/main/PlannerDemoFixture.h"
 
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/CvP.App.Settings.h"
@@ -40,38 +40,16 @@ namespace {
 
 enum class TReload { FastUpdate, FullUpdate, LoadAgain };
 
-class ProjectReloadTest : public OstrandTest, public ::testing::WithParamInterface<TReload> {
+class ProjectReloadTest : public TDemoMainWindowTest, public ::testing::WithParamInterface<TReload> {
 protected:
     void SetUp() override {
-        EnsureApp();
-        OstrandTest::SetUp();
-        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-        RegisterPlannerWorkClasses();
-        RegisterTableCalculatedColumns();
+        TDemoMainWindowTest::SetUp();
         // The demo's TK variant, before the check adds the room solutions the demo lacks.
         fVariantPath = DemoVariantPath();
-        // The project as the login's check leaves it: the folders the fills look for are there.
-        TValidateProjectErrorTable errors;
-        ASSERT_FALSE(ValidateProject(ModelObject("oVEProject"), errors, TValidateProjectMode::vpmFull));
-        CvPAppSettings().SetLastProjectNode("");
+        ASSERT_NO_FATAL_FAILURE(CheckTheProject());
         // The notice of a finished update and any other styled dialog are answered at once.
-        SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
-            Dialogs.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
-            return -1;
-        });
-        fForm = std::make_unique<TCvPMainform>();
-        fForm->OnShowErrorTable = [this](TValidateProjectErrorTable& t) {
-            for (const auto& item : t.List()) CheckErrors.push_back(item.Text);
-            return TValidateProjectErrTableResult::vpetrCancel;
-        };
+        MakeTheWindow();
         ASSERT_FALSE(fVariantPath.empty());
-    }
-    void TearDown() override {
-        Pump([] { return false; }, 0);
-        fForm.reset();
-        SetStyledDialogRunner(nullptr);
-        ResetCvPClasses();
-        OstrandTest::TearDown();
     }
     // The tree path of the demo room's first TK variant, read from a model of its own.
     static std::string DemoVariantPath() {
@@ -85,30 +63,6 @@ protected:
                        "\\" + room->TKFlows()[0]->Name();
             }
         return {};
-    }
-    // Runs the event loops until the condition holds and no fill runs (false after the time).
-    bool Pump(const std::function<bool()>& done, int seconds = 60) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            Dispatcher().ProcessMessages();
-            QApplication::processEvents();
-            if (fForm && fForm->Tree()->RunningFills() == 0 && !fForm->Tree()->Locating() && done()) return true;
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    void LoadProject() {
-        MessageBus().Send(TEventChangeProject{ModelObject("oVEProject")});
-        Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
-        ASSERT_TRUE(Pump([&] { return Loaded(); }));
-    }
-    // The load has ended (2036 handled: the caption names the project).
-    bool Loaded() const {
-        return fForm->Tree()->Tree->topLevelItemCount() == 1 &&
-               fForm->windowTitle().startsWith(QString::fromStdString(ModelObject("oVEProject")->name()));
-    }
-    TCvPGUIWorkFrameChapter3* Chapter3() const {
-        return dynamic_cast<TCvPGUIWorkFrameChapter3*>(fForm->WorkFrameFor(ntFlowStream));
     }
     // The notice of a finished update has come.
     bool Noticed() const {
@@ -161,9 +115,7 @@ protected:
         FAIL() << "no element row in the variant's tables";
     }
 
-    std::unique_ptr<TCvPMainform> fForm;
     std::string fVariantPath;
-    std::vector<std::string> Dialogs, CheckErrors;
 };
 
 TEST_P(ProjectReloadTest, TheOldModelIsLetGoAndTheVariantOpensAgainInTheNewOne) {

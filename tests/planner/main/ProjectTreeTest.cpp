@@ -2,7 +2,7 @@
 // floors, rooms and TK sections, paths and locating, focus messages, refresh requests, node data
 // release and the TK filter.
 #include "tests/infosystem/SlowPoolAnswers.h"
-#include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/main/PlannerDemoFixture.h"
 
 #include "infrastructure/CvLogs.h"
 #include "infrastructure/MessageBus2.h"
@@ -52,13 +52,10 @@ struct TBusRecorder {
     int RefreshAll = 0;
 };
 
-class ProjectTreeTest : public OstrandTest {
+class ProjectTreeTest : public TPlannerDemoTest {
 protected:
     void SetUp() override {
-        EnsureApp();
-        OstrandTest::SetUp();
-        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-        RegisterPlannerWorkClasses();
+        TPlannerDemoTest::SetUp();
         fProject = std::make_unique<TCvPProject>(ModelObject("oVEProject"));
         fMain = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) {
             Posted.push_back(m.Msg);
@@ -78,8 +75,7 @@ protected:
         Pump([] { return false; }, 0);
         fTree.reset();
         fProject.reset();
-        ResetCvPClasses();
-        OstrandTest::TearDown();
+        TPlannerDemoTest::TearDown();
     }
     // Runs the event loops until the condition holds and no fill runs (false after the time).
     bool Pump(const std::function<bool()>& done, int seconds = 60) {

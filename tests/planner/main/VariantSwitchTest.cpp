@@ -2,7 +2,7 @@
 // TK variant: the user clicks between the two variants in the project tree in quick succession.
 // The chapter-3 frame ends on the variant of the node the tree shows focused (the last click the
 // window took), and its model panel keeps the height it had.
-#include "tests/infosystem/OstrandFixture.h"
+#include "tests/planner/main/PlannerDemoFixture.h"
 
 #include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/CvP.App.Settings.h"
@@ -66,18 +66,12 @@ struct TFirstChild : QObject {
     std::function<void()> Step;
 };
 
-class VariantSwitchTest : public OstrandTest {
+class VariantSwitchTest : public TDemoMainWindowTest {
 protected:
     void SetUp() override {
-        EnsureApp();
-        OstrandTest::SetUp();
-        Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
-        RegisterPlannerWorkClasses();
-        RegisterTableCalculatedColumns();
+        TDemoMainWindowTest::SetUp();
         // The project as the login's check leaves it: every room has its solution.
-        TValidateProjectErrorTable errors;
-        ASSERT_FALSE(ValidateProject(ModelObject("oVEProject"), errors, TValidateProjectMode::vpmFull));
-        CvPAppSettings().SetLastProjectNode("");
+        ASSERT_NO_FATAL_FAILURE(CheckTheProject());
         // The demo's pump room has its TK variant; the room beside it gets one before the load.
         {
             TCvPProject project(ModelObject("oVEProject"));
@@ -108,19 +102,7 @@ protected:
             }
         }
         ASSERT_FALSE(fVariantPaths[1].empty());
-        SetStyledDialogRunner([this](TBaseStyledDialogForm& d) {
-            Dialogs.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
-            return -1;
-        });
-        fForm = std::make_unique<TCvPMainform>();
-        fForm->OnShowErrorTable = [this](TValidateProjectErrorTable& t) {
-            for (const auto& item : t.List()) Dialogs.push_back(item.Text);
-            return TValidateProjectErrTableResult::vpetrCancel;
-        };
-        fForm->Tree()->OnFillErrors = [this](TValidateProjectErrorTable& t) {
-            for (const auto& item : t.List()) Dialogs.push_back(item.Text);
-            return TProjectTreeFrame::TErrorDialogResult::edrCancel;
-        };
+        MakeTheWindow();
         fForm->resize(1400, 900);
         // Shown, the window opens the login first: the user leaves it with Escape.
         QTimer escape;
@@ -133,27 +115,6 @@ protected:
         escape.start(20);
         fForm->show();
         ASSERT_TRUE(Pump([&] { return fForm->isEnabled() && !PasswordDialog(); }));
-    }
-    void TearDown() override {
-        Pump([] { return false; }, 0);
-        fForm.reset();
-        SetStyledDialogRunner(nullptr);
-        ResetCvPClasses();
-        OstrandTest::TearDown();
-    }
-    // Runs the event loops until the condition holds and no fill runs (false after the time).
-    bool Pump(const std::function<bool()>& done, int seconds = 60) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            Dispatcher().ProcessMessages();
-            QApplication::processEvents();
-            if (fForm && fForm->Tree()->RunningFills() == 0 && !fForm->Tree()->Locating() && done()) return true;
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    TCvPGUIWorkFrameChapter3* Chapter3() const {
-        return dynamic_cast<TCvPGUIWorkFrameChapter3*>(fForm->WorkFrameFor(ntFlowStream));
     }
     QTreeWidgetItem* Node(const std::string& path) const {
         QTreeWidget* tree = fForm->Tree()->Tree;
@@ -182,9 +143,8 @@ protected:
                                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
     void LoadProject() {
-        MessageBus().Send(TEventChangeProject{ModelObject("oVEProject")});
-        Dispatcher().PostMessage(fForm->Receiver(), MainMessage::LoadProject);
-        ASSERT_TRUE(Pump([&] { return fForm->Tree()->Tree->topLevelItemCount() == 1 && fForm->isEnabled(); }));
+        TDemoMainWindowTest::LoadProject();
+        ASSERT_TRUE(Pump([&] { return fForm->isEnabled(); }));
     }
     // Both variants listed in the tree, the first one open in its frame.
     void OpenBoth() {
@@ -204,10 +164,8 @@ protected:
         ASSERT_EQ(fForm->Tree()->FocusedNode(), fVariants[0]);
     }
 
-    std::unique_ptr<TCvPMainform> fForm;
     std::string fVariantPaths[2];
     QTreeWidgetItem* fVariants[2] = {nullptr, nullptr};
-    std::vector<std::string> Dialogs;
 };
 
 TEST_F(VariantSwitchTest, QuickClicksBetweenTwoRoomsVariantsEndOnTheLastOneWithTheModelPanelKept) {
@@ -236,7 +194,8 @@ TEST_F(VariantSwitchTest, QuickClicksBetweenTwoRoomsVariantsEndOnTheLastOneWithT
         EXPECT_EQ(model->height(), height) << "the model panel changed its height";
     }
     // (The stand-in serves no model store here: each model step ends with its message.)
-    for (const std::string& d : Dialogs) EXPECT_EQ(d.find("рабочей области"), std::string::npos) << d;
+    for (const auto* texts : {&Dialogs, &CheckErrors})
+        for (const std::string& d : *texts) EXPECT_EQ(d.find("рабочей области"), std::string::npos) << d;
 }
 
 // The room's own frame and the start frame between two showings of the variant: the variant's
