@@ -89,9 +89,11 @@ struct TLibrary {
     }
 };
 
+// Never destroyed: the drivers a program still holds at its exit end their sessions after the
+// library's own statics are gone (made after the program's, they go first).
 TLibrary& Lib() {
-    static TLibrary lib;
-    return lib;
+    static TLibrary* const lib = new TLibrary;
+    return *lib;
 }
 
 // ---- objects -----------------------------------------------------------------------------
