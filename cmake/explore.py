@@ -1024,6 +1024,7 @@ class Run:
         """Closes the main window and answers what the close asks, until the program ends (its exit
         code) or the close is refused by an answering program (None)."""
         until, sent = time.time() + 180, 0.0
+        self.closes_sent = collections.Counter()
         while time.time() < until:
             snap = self.snapshot()
             main = snap.main()
@@ -1052,10 +1053,17 @@ class Run:
                     if answer:
                         click_at(*middle(buttons[answer]["rect"]))
                         self.steps.append(f"close: {answer!r} of {w['title']!r} ({'; '.join(snap.texts(w))})")
-                    else:
+                    elif self.closes_sent[w["id"]] < 2:
+                        self.closes_sent[w["id"]] += 1
                         subprocess.run([os.path.join(self.bin, "cvp_close_window"), w["id"]], env=self.env,
                                        capture_output=True, timeout=30)
                         self.steps.append(f"close: {w['title']!r} closed")
+                    else:
+                        # a dialog that refuses the window's close (a page of the login while it
+                        # works) is left as a user leaves it: Escape
+                        xdo("windowfocus", "--sync", w["id"])
+                        xdo("key", "Escape")
+                        self.steps.append(f"close: {w['title']!r} refused its close: Escape")
                     break
         return self.proc.poll()
 

@@ -21,6 +21,7 @@
 #include "support/Artefacts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -348,6 +349,14 @@ TEST_F(LoginFormTest, TheUserCannotCloseTheDialogWhileItWorks) {
     EXPECT_FALSE(d.close());
     d.SetTabType(ttProject);
     EXPECT_TRUE(d.close());
+    // The new project's page refuses it too; Escape leaves the dialog there as on every page.
+    d.show();
+    d.SetTabType(ttNewProject);
+    EXPECT_FALSE(d.close());
+    ASSERT_TRUE(d.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&d, &escape);
+    EXPECT_FALSE(d.isVisible()) << "Escape did not leave the new project's page";
 }
 
 }  // namespace
