@@ -137,10 +137,7 @@ TEST_F(CvCADFiles, ADrawingOpenedEitherWayIsShownWholeAndSavedInPlace) {
         } saves[] = {
             {"Ctrl+S",
              [this] {
-                 QApplication::setActiveWindow(&Form());
-                 Form().FocusSink()->setFocus();
-                 ASSERT_TRUE(
-                     WaitForState("the focus in the main window", [this] { return Form().FocusSink()->hasFocus(); }));
+                 ASSERT_TRUE(FocusIn(*Form().FocusSink(), "the focus in the main window"));
                  QTest::keyClick(Form().FocusSink(), Qt::Key_S, Qt::ControlModifier);
              }},
             {"Сохранить файл", [this] { ClickMenu("bbtnSaveFile"); }},

@@ -67,8 +67,7 @@ protected:
     QWidget* PanelField(const char* label) { return ShownPanelField(Form(), label); }
     // The value typed into the field, its old text selected first; the focus stays there.
     static void TypeValue(QWidget& w, const char* text) {
-        QApplication::setActiveWindow(w.window());
-        w.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(FocusIn(w, "the focus in the field"));
         QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&w, text);
         ASSERT_TRUE(w.hasFocus());
@@ -78,17 +77,7 @@ protected:
     // again under the pointer would take it back.
     void FocusTheWindow() {
         Form().activateWindow();
-        QApplication::setActiveWindow(&Form());
-        Form().FocusSink()->setFocus();
-        // Another program on the test display can take the display's focus meanwhile: the window
-        // asks for it again until it has it.
-        EXPECT_TRUE(WaitForState("the focus in the main window", [this] {
-            if (!Form().FocusSink()->hasFocus()) {
-                QApplication::setActiveWindow(&Form());
-                Form().FocusSink()->setFocus();
-            }
-            return Form().FocusSink()->hasFocus();
-        }));
+        EXPECT_TRUE(FocusIn(*Form().FocusSink(), "the focus in the main window"));
     }
     TFormDA* DrawAidPanel() {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -98,9 +87,7 @@ protected:
     // The key typed into the widget, focused in its active window (shortcuts first, as a key
     // from the keyboard goes).
     void Type(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods) {
-        QApplication::setActiveWindow(w.window());
-        w.setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(WaitForState("the focus in the field", [&w] { return Exposed(w) && w.hasFocus(); }));
+        ASSERT_TRUE(FocusIn(w, "the focus in the field"));
         QTest::keyClick(&w, key, mods);
         ASSERT_TRUE(WaitForViews(App()));
     }

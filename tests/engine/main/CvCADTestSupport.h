@@ -61,6 +61,20 @@ inline bool Exposed(const QWidget& w) {
     return w.isVisible() && handle && handle->isExposed();
 }
 
+// The widget focused in its active window. Another program on the test display can take the
+// display's focus meanwhile: the window asks for it again until the widget has it.
+inline ::testing::AssertionResult FocusIn(QWidget& w, const char* what) {
+    const auto ask = [&w] {
+        QApplication::setActiveWindow(w.window());
+        w.setFocus(Qt::OtherFocusReason);
+    };
+    ask();
+    return WaitForState(what, [&] {
+        if (!w.hasFocus()) ask();
+        return Exposed(w) && w.hasFocus();
+    });
+}
+
 // The shown views inside the widget (the view class has no meta-object of its own, so Qt's
 // findChildren of it would return every widget).
 inline std::vector<const TViewPortForm*> ShownViewsIn(const QWidget& w) {
