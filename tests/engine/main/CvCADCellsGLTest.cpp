@@ -70,13 +70,7 @@ protected:
         for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false)) ids.insert(id);
         return ids;
     }
-    void ClickView(QPoint at) {
-        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
-        ASSERT_NE(view, nullptr);
-        QTest::mouseMove(&view->GLArea(), at);
-        QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
-        EXPECT_TRUE(WaitForViews(App()));
-    }
+    void ClickView(QPoint at) { ClickFirstView(App(), at); }
 };
 
 TEST_F(CvCADCells, ALibraryLoadedWhileTheCellsManagerShowsIsListedAndATypedCellIsPlacedOrNamedAsMissing) {

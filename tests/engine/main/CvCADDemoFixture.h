@@ -16,6 +16,7 @@
 #include "support/WaitFor.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <chrono>
 #include <cstdint>
@@ -122,6 +123,16 @@ protected:
     TempDir Dir;
     std::unique_ptr<TCvCADProgram> Program;
 };
+
+// A click of the data button at the point of the first view, as the user gives it; waits for the
+// views to draw what it did.
+inline void ClickFirstView(TCADApplication& app, QPoint at) {
+    auto* view = dynamic_cast<TViewPortForm*>(app.GetViewByIndex(0));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseMove(&view->GLArea(), at);
+    QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(WaitForViews(app));
+}
 
 class CvCADOnDemoDrawing : public CvCADProgramTest {
 protected:

@@ -34,14 +34,7 @@ class CvCADKeys : public CvCADOnDemoDrawing {
 protected:
     // The edits are not kept.
     CvCADKeys() { DiscardTheDrawing = true; }
-    // A click of the data button in the first view, as the user gives it.
-    void ClickView(QPoint at) {
-        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
-        ASSERT_NE(view, nullptr);
-        QTest::mouseMove(&view->GLArea(), at);
-        QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
-        EXPECT_TRUE(WaitForViews(App()));
-    }
+    void ClickView(QPoint at) { ClickFirstView(App(), at); }
     std::int32_t FirstId() {
         std::int32_t id = 0;
         return App().ActiveFile()->FirstElement(id, false) ? id : 0;

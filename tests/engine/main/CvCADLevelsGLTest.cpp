@@ -2,6 +2,7 @@
 // from the views' own framebuffers, also after the drawing was saved and opened again
 // (screenshots artefacts/cvcad/levels-*.png).
 #include "tests/engine/main/CvCADDemoFixture.h"
+#include "tests/support/EventCount.h"
 
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/annotation/DimensionStyle.h"
@@ -38,17 +39,6 @@
 
 namespace cvp::test {
 namespace {
-
-// Counts the widget's shows. The tests share one display: a pop-up closes at once when another
-// program there takes the focus, so a wait asks whether it opened, not whether it stayed.
-struct TShows : QObject {
-    explicit TShows(QWidget& w) { w.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show) ++Count;
-        return false;
-    }
-    int Count = 0;
-};
 
 class CvCADLevels : public CvCADProgramTest {
 protected:
@@ -208,9 +198,12 @@ protected:
         }
         return r;
     }
+    // The tests share one display: a pop-up closes at once when another program there takes the
+    // focus, so the waits for the levels list and the row's menu ask whether it opened, not whether
+    // it stayed.
     void DropLevelsList() {
         if (Bar().pnlLevels->isVisible()) return;
-        TShows shows(*Bar().pnlLevels);
+        TEventCount shows(*Bar().pnlLevels, QEvent::Show);
         QTest::mouseClick(Bar().peActiveLevel, Qt::LeftButton);
         ASSERT_TRUE(WaitForState("the levels list dropped down", [&] { return shows.Count > 0; }));
     }
@@ -256,7 +249,7 @@ protected:
         t->scrollToItem(row);
         const QPoint at = t->visualItemRect(row).center();
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
-        TShows shows(*w.PopupMenu1);
+        TEventCount shows(*w.PopupMenu1, QEvent::Show);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t->viewport(), &menu);
         ASSERT_TRUE(WaitForState("the row's menu shown", [&] { return shows.Count > 0; }));
@@ -279,13 +272,9 @@ protected:
         std::int32_t id = 0;
         for (bool more = f.FirstElement(id, false); more; more = f.NextElement(id, false)) before.insert(id);
         EXPECT_TRUE(KeyInCommand(Program->Form(), "Place Rectangle"));
-        auto* view = dynamic_cast<TViewPortForm*>(App().GetViewByIndex(0));
-        EXPECT_NE(view, nullptr);
-        if (!view) return -1;
         for (QPoint at : {from, from + QPoint(80, 60)}) {
-            QTest::mouseMove(&view->GLArea(), at);
-            QTest::mouseClick(&view->GLArea(), Qt::LeftButton, {}, at);
-            EXPECT_TRUE(WaitForViews(App()));
+            ClickFirstView(App(), at);
+            if (::testing::Test::HasFatalFailure()) return -1;
         }
         App().Listener().ResetEvent();
         EXPECT_TRUE(WaitForState("the command ended", [this] { return CommandEnded(App(), "Place Rectangle"); }));

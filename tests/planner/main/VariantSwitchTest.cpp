@@ -18,6 +18,7 @@
 #include "platform/Dispatcher.h"
 #include "workspace/uCustomRoom.h"
 #include "tests/planner/main/MainTestApp.h"
+#include "tests/support/EventCount.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -33,16 +34,6 @@
 
 namespace cvp::test {
 namespace {
-
-// Counts the hide events of a widget.
-struct THideCounter : QObject {
-    explicit THideCounter(QWidget& w) { w.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Hide) ++Count;
-        return false;
-    }
-    int Count = 0;
-};
 
 // The heights a widget is given.
 struct THeightLog : QObject {
@@ -178,7 +169,7 @@ TEST_F(VariantSwitchTest, QuickClicksBetweenTwoRoomsVariantsEndOnTheLastOneWithT
     QDockWidget* model = Chapter3()->Dock3DView();
     const int height = model->height();
     ASSERT_GT(height, 0);
-    THideCounter hides(*Chapter3());
+    TEventCount hides(*Chapter3(), QEvent::Hide);
     // Thirteen clicks, back to back, between the two rooms' variants.
     for (int k = 0; k < 13; ++k) PostClick(fVariants[k % 2]);
     ASSERT_TRUE(Pump([&] { return Settled() && ShowsFocusedVariant(); }, 30))
