@@ -386,22 +386,16 @@ void TCvWorkspace::DrawWalls(IView* aView, bool) {
 void TCvWorkspace::ShowLayer(TPLFile* aPLFile, const std::string& aName, bool aState) {
     TTraceRec trace = Log::TraceMethod("TCvWorkspace.ShowLayer");
     const int level = aPLFile ? LayerByName(aPLFile, aName) : -1;
-    if (level >= 0) {
-        TLevelInfo& info = aPLFile->LevelsInfo().Levels[static_cast<std::size_t>(level)];
-        info.ViewVisible.fill(aState);
-        info.GlobalDisplay = aState;
-    }
+    // The drawing announces it to the windows.
+    if (level >= 0) aPLFile->ShowLevels({level}, aState);
     Log::Write("Слой " + aName + (level < 0 ? " не найден" : aState ? " показан" : " скрыт"));
     App().CommandManager().DrawAll();
 }
 
 void TCvWorkspace::ShowLayer(TPLFile* aPLFile, int aNumber, bool aState) {
     TTraceRec trace = Log::TraceMethod("TCvWorkspace.ShowLayer");
-    if (!aPLFile || aNumber < 0 || aNumber >= static_cast<int>(aPLFile->LevelsInfo().Levels.size())) return;
-    TLevelInfo& info = aPLFile->LevelsInfo().Levels[static_cast<std::size_t>(aNumber)];
-    const int views = std::min<int>(App().ViewsCount(), static_cast<int>(info.ViewVisible.size()));
-    for (int i = 0; i < views; ++i) info.ViewVisible[static_cast<std::size_t>(i)] = aState;
-    info.GlobalDisplay = aState;
+    // Shown in every view, whatever switch was off; the drawing announces it to the windows.
+    if (aPLFile) aPLFile->ShowLevels({aNumber}, aState);
 }
 
 int TCvWorkspace::LayerByName(const TPLFile* aPLFile, const std::string& aName) {
@@ -416,7 +410,7 @@ void TCvWorkspace::ClearLayers() {
     TLevelsInfo& info = FWorkspace->LevelsInfo();
     for (int i = static_cast<int>(info.Levels.size()) - 1; i > 0; --i) FWorkspace->RemoveLevel(i);
     if (info.Levels.size() > 1) info.Levels.resize(1);
-    info.ActiveLevel = 0;
+    FWorkspace->SetActiveLevel(0);
 }
 
 void TCvWorkspace::ShowFile(TPLFile* aFile, bool aShow) {

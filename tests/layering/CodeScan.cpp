@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +102,94 @@ std::vector<SourceText> SourcesBelow(const fs::path& top, const std::string& fol
         out.push_back({fs::relative(p, top).generic_string(), text.str()});
     }
     std::sort(out.begin(), out.end(), [](const SourceText& a, const SourceText& b) { return a.Path < b.Path; });
+    return out;
+}
+
+std::vector<int> WriteLines(const std::string& text, const std::string& member) {
+    const std::string code = CodeOnly(text);
+    const auto space = [&](std::size_t& k) {
+        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+    };
+    const auto starts = [&](std::size_t k, const char* s) { return code.compare(k, std::strlen(s), s) == 0; };
+    std::vector<int> out;
+    for (std::size_t at = code.find(member); at != std::string::npos; at = code.find(member, at + member.size())) {
+        const std::size_t end = at + member.size();
+        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
+        // A member, reached through an object: a declaration has none before it.
+        std::size_t b = at;
+        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+        const bool reached = b > 0 && (code[b - 1] == '.' || (b >= 2 && code.compare(b - 2, 2, "->") == 0));
+        if (!reached && member.find('.') == std::string::npos) continue;
+        // The object the member is reached through, and what stands before it.
+        std::size_t o = b;
+        while (o > 0) {
+            if (code[o - 1] == '.')
+                --o;
+            else if (o >= 2 && code.compare(o - 2, 2, "->") == 0)
+                o -= 2;
+            else
+                break;
+            while (o > 0 && IdChar(code[o - 1])) --o;
+        }
+        if (member.find('.') != std::string::npos)
+            while (o > 0 && IdChar(code[o - 1])) --o;
+        while (o > 0 && std::isspace(static_cast<unsigned char>(code[o - 1]))) --o;
+        const bool before = o >= 2 && (code.compare(o - 2, 2, "++") == 0 || code.compare(o - 2, 2, "--") == 0);
+        std::size_t k = end;
+        space(k);
+        // An element of it.
+        while (k < code.size() && code[k] == '[') {
+            int depth = 0;
+            for (; k < code.size(); ++k) {
+                if (code[k] == '[') ++depth;
+                if (code[k] == ']' && --depth == 0) break;
+            }
+            ++k;
+            space(k);
+        }
+        bool write = before || starts(k, "++") || starts(k, "--");
+        if (!write && k < code.size()) {
+            if (code[k] == '=') write = k + 1 >= code.size() || code[k + 1] != '=';
+            for (const char* op : {"+=", "-=", "*=", "/=", "|=", "&=", "^=", "%=", "<<=", ">>="})
+                if (starts(k, op)) write = true;
+            if (code[k] == '.') {
+                std::size_t f = k + 1;
+                space(f);
+                if (starts(f, "fill") || starts(f, "swap")) write = true;
+            }
+        }
+        if (write)
+            out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+                          1);
+    }
+    return out;
+}
+
+std::vector<int> FreeCallLines(const std::string& text, const std::string& name) {
+    const std::string code = CodeOnly(text);
+    std::vector<int> out;
+    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
+        std::size_t k = end;
+        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+        if (k >= code.size() || code[k] != '(') continue;
+        std::size_t b = at;
+        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+        if (b > 0 && code[b - 1] == '.') continue;
+        if (b >= 2 && code.compare(b - 2, 2, "->") == 0) continue;
+        if (b >= 2 && code.compare(b - 2, 2, "::") == 0) {
+            // cvp::name( is the free function; another qualifier names a member.
+            if (b < 5 || code.compare(b - 5, 5, "cvp::") != 0 || (b > 5 && IdChar(code[b - 6]))) continue;
+        } else if (b > 0 && (IdChar(code[b - 1]) || code[b - 1] == '>' || code[b - 1] == '&' || code[b - 1] == '*') &&
+                   !(b >= 2 && code.compare(b - 2, 2, "&&") == 0)) {
+            std::size_t w = b;
+            while (w > 0 && IdChar(code[w - 1])) --w;
+            if (code.compare(w, b - w, "return") != 0) continue;
+        }
+        out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+                      1);
+    }
     return out;
 }
 

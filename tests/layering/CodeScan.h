@@ -23,4 +23,13 @@ std::vector<SourceText> SourcesBelow(const std::filesystem::path& top, const std
 // plainly); its declarations and definitions (a type or a qualifier before the name) are no calls.
 std::vector<int> CallLines(const std::string& text, const std::string& name);
 
+// The lines of the text that write the member of that name (reached with "." or "->"; a dotted
+// name such as "GAttributes.Level" is its path): an assignment of any kind to it or to an element
+// of it, ++ or -- on it, or a fill of it. Declarations and reads are no writes.
+std::vector<int> WriteLines(const std::string& text, const std::string& member);
+
+// The lines of the text that call the free function of that name (plainly or as cvp::name); calls
+// through an object or a pointer, and declarations and definitions, are left out.
+std::vector<int> FreeCallLines(const std::string& text, const std::string& name);
+
 }  // namespace cvp::test

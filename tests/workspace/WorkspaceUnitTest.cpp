@@ -10,6 +10,7 @@
 #include "workspace/uCvSearchClasses.h"
 #include "workspace/uCvUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvp::test {
@@ -479,6 +480,42 @@ TEST_F(SelectionTest, DeactivationRemovesTheCommandSafelyInsideItsOwnHandler) {
     EXPECT_EQ(WorkspaceSelection(), nullptr) << "the instance is gone once the handler returned";
     TPLCommand* running = nullptr;
     EXPECT_FALSE(cad.App->Listener().isCommandExist(WorkspaceSelectionCommandName, running));
+}
+
+// --- levels -----------------------------------------------------------------------------------------
+
+// The workspace shows and hides a level of a drawing as every window does, through the drawing: the
+// level's switches and whether it is drawn stay in step, whatever switch another window left off and
+// however many views there are, and the windows are told of each change.
+TEST(WorkspaceLevelsTest, ALevelTheWorkspaceShowsOrHidesIsDrawnAsItsSwitchesSayAndTheWindowsHearOfIt) {
+    TTestCad cad;
+    const std::int32_t id = cad.App->CreateFile((cad.Dir.Path() / "levels.qvdr").string(), ft3D, "", nullptr);
+    TPLFile* doc = cad.App->FileByID(id);
+    ASSERT_NE(doc, nullptr);
+    const int walls = doc->AddLevel("Стены");
+    // a group around the level switched off in the levels manager
+    ASSERT_TRUE(doc->SetLevelSwitches({{walls, 5, false}}));
+    int told = 0;
+    TAppFormEvents window;
+    window.OnChangeLevelsList = [&](void* f) { told += f == doc; };
+    cad.App->AddFormEventsHanler(&window);
+    TCvWorkspace& ws = cad.StartWorkspace();
+    const TLevelInfo& level = doc->LevelsInfo().Levels[static_cast<std::size_t>(walls)];
+    const auto allOn = [&] {
+        return std::all_of(level.ViewVisible.begin(), level.ViewVisible.end(), [](bool b) { return b; });
+    };
+    ws.ShowLayer(doc, walls, true);
+    EXPECT_TRUE(level.GlobalDisplay);
+    EXPECT_TRUE(allOn()) << "drawn: every switch on";
+    EXPECT_EQ(told, 1);
+    ws.ShowLayer(doc, "Стены", false);
+    EXPECT_FALSE(level.GlobalDisplay);
+    EXPECT_EQ(told, 2);
+    ws.ShowLayer(doc, "Стены", true);
+    EXPECT_TRUE(level.GlobalDisplay);
+    EXPECT_TRUE(allOn());
+    EXPECT_EQ(told, 3);
+    cad.App->DeleteFormEventsHanler(&window);
 }
 
 }  // namespace

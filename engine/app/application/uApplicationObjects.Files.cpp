@@ -314,6 +314,7 @@ void TCADApplication::BindDocumentEvents(TPLFile& doc) {
     doc.OnUndoRedoData = [this](const std::string& n, std::vector<std::uint8_t>& d) {
         if (FListener) FListener->UndoRedoData(n, d);
     };
+    doc.OnChangeLevels = [this](TPLFile& f) { LevelsChanged(f); };
     doc.OnStartUndoRedoOperation = [this](std::int32_t op) {
         if (FListener) FListener->StartOperationEvent(op);
     };
@@ -588,7 +589,6 @@ void TCADApplication::SetActiveFile(std::int32_t FileID) {
             sm.Units.KMS = 1.0;
         }
         AppStyles.PickerColors = sm.ColorTable;
-        GAttributes.Level = d->LevelsInfo().ActiveLevel;
         GAttributes.ColorValue = sm.ColorTable[GAttributes.Color];
         GAttributes.FillColorValue = sm.ColorTable[GAttributes.FillColor];
         GAttributes.TextColorValue = sm.ColorTable[GAttributes.TextColor];
@@ -615,6 +615,7 @@ void TCADApplication::SetActiveFile(std::int32_t FileID) {
         TableStylesChanged();
         ValueFormatsChanged();
     }
+    FollowActiveLevel();
     for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
         if (fe->OnChangeLevelsList) fe->OnChangeLevelsList(ActiveFile());
     const bool none = ActiveFile() == nullptr;

@@ -380,24 +380,16 @@ void TCADApplication::ChangeAppGAttributes() {
     if (FListener) FListener->ChangeGraphicAttributesEvent();
 }
 
-bool TCADApplication::SetActiveLevel(TPLFile& file, int number) {
-    if (!cvp::SetActiveLevel(file.LevelsInfo(), number)) return false;
-    LevelsChanged(file);
-    return true;
-}
-
-bool TCADApplication::ShowLevels(TPLFile& file, const std::vector<int>& numbers, bool shown) {
-    if (!cvp::ShowLevels(file.LevelsInfo(), numbers, shown)) return false;
-    LevelsChanged(file);
+bool TCADApplication::FollowActiveLevel() {
+    TPLFile* f = ActiveFile();
+    const std::uint16_t level = f ? f->LevelsInfo().ActiveLevel : 0;
+    if (GAttributes.Level == level) return false;
+    GAttributes.Level = level;
     return true;
 }
 
 void TCADApplication::LevelsChanged(TPLFile& file) {
-    KeepActiveLevelExisting(file.LevelsInfo());
-    if (&file == ActiveFile() && GAttributes.Level != file.LevelsInfo().ActiveLevel) {
-        GAttributes.Level = file.LevelsInfo().ActiveLevel;
-        ChangeAppGAttributes();
-    }
+    if (&file == ActiveFile() && FollowActiveLevel()) ChangeAppGAttributes();
     if (OnChangeLevels) OnChangeLevels(*this);
     for (TAppFormEvents* fe : std::vector<TAppFormEvents*>(FFormEventsHandlers))
         if (fe->OnChangeLevelsList) fe->OnChangeLevelsList(&file);

@@ -55,7 +55,6 @@ TCADApplication::TCADApplication(TAppServices services, std::string file_ext, st
         FAutoSaveTimer->OnTimer = [this] { AutoSaveTimerTick(); };
     }
     AppStyles.NoStyleText = LocStrings().L("<без стиля>");
-    GAttributes.Level = 0;
     GAttributes.Color = 0;
     GAttributes.LineWidth = 1;
     GAttributes.Transparency = 0;

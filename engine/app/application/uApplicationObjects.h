@@ -242,14 +242,12 @@ public:
     void AddFormEventsHanler(TAppFormEvents* fe);
     void DeleteFormEventsHanler(TAppFormEvents* fe);
     void ChangeAppGAttributes();
-    // The levels of an open drawing, whichever window changes them. The drawing's level table
-    // holds the active level and each level's switches (LevelDisplay.h); the active level of the
-    // active drawing is also the level of the attributes new elements take. Each operation
-    // announces the change: the main window's OnChangeLevels and every window's
-    // OnChangeLevelsList, after the attributes are brought in step with the active drawing's
-    // active level (announced as a change of them when it moved).
-    bool SetActiveLevel(TPLFile& file, int number);
-    bool ShowLevels(TPLFile& file, const std::vector<int>& numbers, bool shown);
+    // The levels of an open drawing changed, whichever window changed them: the main window's
+    // OnChangeLevels and every window's OnChangeLevelsList, after GAttributes.Level is brought in
+    // step with the active drawing's active level (announced as a change of the attributes when it
+    // moved). The drawing announces a change of its active level or of a level's display itself
+    // (TPLFile::SetActiveLevel, ShowLevels, SetLevelSwitches); a window that adds, renames or
+    // deletes levels calls this.
     void LevelsChanged(TPLFile& file);
     // The loaded cell libraries changed (one loaded, loaded anew or unloaded): every window's
     // OnChangeCellLibraries.
@@ -444,6 +442,9 @@ private:
     // The document read ahead for that opening; null when there is none (or it cannot be used).
     std::unique_ptr<TPLFile> TakeReadAhead(const std::string& fname, bool readOnly, bool& failed);
     void BindDocumentEvents(TPLFile& doc);
+    // GAttributes.Level := the active drawing's active level (0 without one), the one writer of
+    // that copy; true when it moved.
+    bool FollowActiveLevel();
     std::int32_t ListDocument(std::unique_ptr<TPLFile> doc, const std::string& fname);
     std::int32_t LoadReferenceFile(const std::filesystem::path& name);
     TFileNode* AddFileNode(TFileNode* parent, TPLFile* doc, const std::string& name, const std::string& hint,

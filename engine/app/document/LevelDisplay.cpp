@@ -4,32 +4,51 @@
 
 namespace cvp {
 
+TLevelInfo NewLevel(const std::string& name, std::uint16_t number) {
+    TLevelInfo l;
+    l.Name = name;
+    l.Number = number;
+    l.Exist = true;
+    l.ViewVisible.fill(true);
+    UpdateLevelDisplay(l);
+    return l;
+}
+
 void UpdateLevelDisplay(TLevelInfo& level) {
     level.GlobalDisplay = std::all_of(level.ViewVisible.begin(), level.ViewVisible.end(), [](bool b) { return b; });
 }
 
-void SetLevelSwitch(TLevelInfo& level, int k, bool on) {
-    if (k < 0 || k >= static_cast<int>(level.ViewVisible.size())) return;
+bool SetLevelSwitch(TLevelInfo& level, int k, bool on) {
+    if (k < 0 || k >= static_cast<int>(level.ViewVisible.size())) return false;
+    const TLevelInfo was = level;
     level.ViewVisible[static_cast<std::size_t>(k)] = on;
     UpdateLevelDisplay(level);
+    return level.ViewVisible != was.ViewVisible || level.GlobalDisplay != was.GlobalDisplay;
 }
 
-void ShowLevel(TLevelInfo& level, bool shown) {
+bool ShowLevel(TLevelInfo& level, bool shown) {
+    const TLevelInfo was = level;
     if (shown)
         level.ViewVisible.fill(true);
     else
         level.ViewVisible[0] = false;
     UpdateLevelDisplay(level);
+    return level.ViewVisible != was.ViewVisible || level.GlobalDisplay != was.GlobalDisplay;
 }
 
 bool ShowLevels(TLevelsInfo& levels, const std::vector<int>& numbers, bool shown) {
-    bool any = false;
+    bool changed = false;
     for (int n : numbers)
-        if (LevelExists(levels, n)) {
-            ShowLevel(levels.Levels[static_cast<std::size_t>(n)], shown);
-            any = true;
-        }
-    return any;
+        if (LevelExists(levels, n)) changed = ShowLevel(levels.Levels[static_cast<std::size_t>(n)], shown) || changed;
+    return changed;
+}
+
+bool SetLevelSwitches(TLevelsInfo& levels, const std::vector<TLevelSwitch>& switches) {
+    bool changed = false;
+    for (const TLevelSwitch& s : switches)
+        if (LevelExists(levels, s.Number))
+            changed = SetLevelSwitch(levels.Levels[static_cast<std::size_t>(s.Number)], s.K, s.On) || changed;
+    return changed;
 }
 
 bool LevelExists(const TLevelsInfo& levels, int number) {
@@ -50,7 +69,17 @@ bool KeepActiveLevelExisting(TLevelsInfo& levels) {
             levels.ActiveLevel = static_cast<std::uint16_t>(i);
             return true;
         }
-    return false;
+    // No level exists: the active level stays where the table has room for it.
+    if (levels.ActiveLevel < levels.Levels.size()) return false;
+    levels.ActiveLevel = 0;
+    return true;
+}
+
+void RepairLevelTable(TLevelsInfo& levels) {
+    // Every element needs a level to stand on.
+    if (levels.Levels.empty()) levels.Levels.push_back(NewLevel("Level 0", 0));
+    KeepActiveLevelExisting(levels);
+    for (TLevelInfo& l : levels.Levels) UpdateLevelDisplay(l);
 }
 
 }  // namespace cvp

@@ -1,6 +1,7 @@
 #include "engine/app/document/LevelTree.h"
 
 #include "engine/app/document/LevelDisplay.h"
+#include "engine/app/document/PLFile.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -24,18 +25,19 @@ std::vector<std::string> LevelNameParts(const std::string& name) {
     return parts;
 }
 
-void TLevelTree::Build(TLevelsInfo& levels, const std::map<int, int>& counts) {
-    FLevels = &levels;
+void TLevelTree::Build(TPLFile& file, const std::map<int, int>& counts) {
+    FFile = &file;
+    FLevels = &file.LevelsInfo();
+    const TLevelsInfo& levels = *FLevels;
     FRows.clear();
     FExisting = 0;
     for (const TLevelInfo& l : levels.Levels) FExisting += l.Exist ? 1 : 0;
-    KeepActiveLevelExisting(levels);
 
     // The rows in the order they are made, then laid out each before its children.
     std::vector<TRow> made;
     std::vector<int> top;
     for (std::size_t i = 0; i < levels.Levels.size(); ++i) {
-        TLevelInfo& l = levels.Levels[i];
+        const TLevelInfo& l = levels.Levels[i];
         if (!l.Exist) continue;
         const std::vector<std::string> parts = LevelNameParts(l.Name);
         const int n = static_cast<int>(parts.size());
@@ -59,7 +61,6 @@ void TLevelTree::Build(TLevelsInfo& levels, const std::map<int, int>& counts) {
         TRow& leaf = made[static_cast<std::size_t>(parent)];
         leaf.Number = l.Number;
         leaf.Description = l.Description;
-        UpdateLevelDisplay(l);
     }
     std::vector<int> index(made.size(), -1);
     std::function<void(int, int)> lay = [&](int r, int parent) {
@@ -125,31 +126,35 @@ TLevelInfo* TLevelTree::Level(int row) {
 }
 
 void TLevelTree::SetVisible(int row, bool on) {
-    if (row < 0 || row >= static_cast<int>(FRows.size()) || !FLevels) return;
+    if (row < 0 || row >= static_cast<int>(FRows.size()) || !FFile) return;
     FRows[static_cast<std::size_t>(row)].Visible = on;
-    if (IsGroup(row)) {
-        WriteBackSwitches(row);
-    } else if (TLevelInfo* l = Level(row)) {
-        SetLevelSwitch(*l, 0, on);
-    }
+    std::vector<TLevelSwitch> switches;
+    if (IsGroup(row))
+        WriteBackSwitches(row, switches);
+    else
+        switches.push_back({FRows[static_cast<std::size_t>(row)].Number, 0, on});
+    FFile->SetLevelSwitches(switches);
 }
 
 void TLevelTree::SetAllVisible(bool on) {
+    if (!FFile) return;
     for (TRow& r : FRows) r.Visible = on;
-    for (int r : TopRows()) WriteBackSwitches(r);
+    std::vector<TLevelSwitch> switches;
+    for (int r : TopRows()) WriteBackSwitches(r, switches);
+    FFile->SetLevelSwitches(switches);
 }
 
 // Only the levels at and below the row: a level elsewhere keeps its switches as the table holds
 // them, even when another window changed them after the rows were read.
-void TLevelTree::WriteBackSwitches(int row) {
+void TLevelTree::WriteBackSwitches(int row, std::vector<TLevelSwitch>& switches) const {
     const TRow& r = FRows[static_cast<std::size_t>(row)];
-    if (TLevelInfo* l = Level(row)) {
-        SetLevelSwitch(*l, 0, r.Visible);
+    if (!IsGroup(row)) {
+        switches.push_back({r.Number, 0, r.Visible});
         int k = 1;
         for (int p = r.Parent; p >= 0 && k < 8; p = FRows[static_cast<std::size_t>(p)].Parent, ++k)
-            SetLevelSwitch(*l, k, FRows[static_cast<std::size_t>(p)].Visible);
+            switches.push_back({r.Number, k, FRows[static_cast<std::size_t>(p)].Visible});
     }
-    for (int c : r.Children) WriteBackSwitches(c);
+    for (int c : r.Children) WriteBackSwitches(c, switches);
 }
 
 std::optional<int> TLevelTree::Rename(int row, const std::string& text) {
@@ -201,7 +206,7 @@ bool TLevelTree::SetDescription(int row, const std::string& text) {
 }
 
 bool TLevelTree::MakeActive(int row) {
-    return !IsGroup(row) && SetActiveLevel(*FLevels, FRows[static_cast<std::size_t>(row)].Number);
+    return FFile && !IsGroup(row) && FFile->SetActiveLevel(FRows[static_cast<std::size_t>(row)].Number);
 }
 
 TLevelTree::TDeletion TLevelTree::Delete(std::vector<int> rows, const std::function<bool(int)>& deleteLevel) {

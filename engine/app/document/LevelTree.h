@@ -3,7 +3,9 @@
 // group B in group A): what the levels manager shows, without Qt. Built from the drawing's level
 // table, it switches levels and groups on and off, renames a level or a group (refused when a name
 // clashes with another level's), deletes rows with their levels, and sets a level's description
-// and the active level; every change goes straight into that table.
+// and the active level; every change goes straight into the drawing: the switches and the active
+// level through the drawing's own operations, which announce them.
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/foundation/Types3D.h"
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace cvp {
+
+class TPLFile;
 
 // The parts of a level name cut at each backslash: empty parts are dropped, except that the text
 // after the last backslash is always the last part; a NUL ends the name.
@@ -32,11 +36,10 @@ public:
     };
     enum class TDeletion : std::uint8_t { Refused, NothingDeleted, Deleted };
 
-    // The rows of the table's existing levels. A group row takes its switch from the level flags
+    // The rows of the drawing's existing levels. A group row takes its switch from the level flags
     // of the levels below it (ViewVisible[k] for the group k steps above the level; the last level
-    // read wins). An active level that does not exist becomes the first existing one, and every
-    // level's GlobalDisplay is brought up to date. `counts` holds the elements per level number.
-    void Build(TLevelsInfo& levels, const std::map<int, int>& counts = {});
+    // read wins). `counts` holds the elements per level number.
+    void Build(TPLFile& file, const std::map<int, int>& counts = {});
 
     // Every row, each before its children; row indices are positions in this list.
     const std::vector<TRow>& Rows() const { return FRows; }
@@ -53,7 +56,7 @@ public:
     int SubtreeCount(int row) const;
 
     // A level row's switch is the level's own flag (ViewVisible[0]); a group row's switch is
-    // written into the flags of every level below it (LevelDisplay.h keeps GlobalDisplay).
+    // written into the flags of every level below it (TPLFile::SetLevelSwitches).
     void SetVisible(int row, bool on);
     void SetAllVisible(bool on);
     // The new name of a level row, or the new path of a group whose levels follow it. Every
@@ -63,7 +66,7 @@ public:
     std::optional<int> Rename(int row, const std::string& text);
     // False on a group row.
     bool SetDescription(int row, const std::string& text);
-    // A level row's level made the table's active level (LevelDisplay.h); false on a group row.
+    // A level row's level made the drawing's active level; false on a group row.
     bool MakeActive(int row);
     // Deletes the rows (a row inside another chosen row goes with it), children first: a level
     // row goes when `deleteLevel(number)` deletes its level, a row that keeps a child stays.
@@ -71,11 +74,12 @@ public:
     TDeletion Delete(std::vector<int> rows, const std::function<bool(int number)>& deleteLevel);
 
 private:
-    void WriteBackSwitches(int row);
+    void WriteBackSwitches(int row, std::vector<TLevelSwitch>& switches) const;
     void DeleteRow(int row, const std::function<bool(int)>& deleteLevel, bool& deleted);
     TLevelInfo* Level(int row);
 
-    TLevelsInfo* FLevels = nullptr;
+    TPLFile* FFile = nullptr;
+    TLevelsInfo* FLevels = nullptr;  // the drawing's
     std::vector<TRow> FRows;
     int FExisting = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/app/document/PLFile.h"
 
 #include "engine/app/document/ChangeScope.h"
+#include "engine/app/document/LevelDisplay.h"
 
 #include "engine/cells/KM3TCell.h"
 
@@ -136,12 +137,7 @@ void TPLFile::InitNew() {
     FRefList = TReferenceList();
     FUndoManager->CleanAll();
     FLevelsInfo = TLevelsInfo{};
-    TLevelInfo l0;
-    l0.Name = "Level 0";
-    l0.Exist = true;
-    l0.GlobalDisplay = true;
-    l0.ViewVisible.fill(true);
-    FLevelsInfo.Levels.push_back(l0);
+    FLevelsInfo.Levels.push_back(NewLevel("Level 0", 0));
     FStylesManager = std::make_unique<TStylesManager>();
     FStylesManager->ColorTable = DefaultColorTable();
     BindStyleUpdates();
@@ -1090,14 +1086,9 @@ std::int32_t TPLFile::GetElementComplexId(std::int32_t EId) {
 
 int TPLFile::AddLevel() {
     std::lock_guard<std::recursive_mutex> g(FLock);
-    TLevelInfo l;
-    l.Name = "New Level";
-    l.Number = static_cast<std::uint16_t>(FLevelsInfo.Levels.size());
-    l.Exist = true;
-    l.GlobalDisplay = true;
-    l.ViewVisible.fill(true);
-    FLevelsInfo.Levels.push_back(l);
-    return l.Number;
+    const auto number = static_cast<std::uint16_t>(FLevelsInfo.Levels.size());
+    FLevelsInfo.Levels.push_back(NewLevel("New Level", number));
+    return number;
 }
 
 int TPLFile::AddLevel(const std::string& Name) {
@@ -1119,6 +1110,35 @@ int TPLFile::LevelByName(const std::string& Name) const {
     for (std::size_t i = 0; i < FLevelsInfo.Levels.size(); ++i)
         if (FLevelsInfo.Levels[i].Exist && utf8::Upper(FLevelsInfo.Levels[i].Name) == key) return static_cast<int>(i);
     return -1;
+}
+
+bool TPLFile::SetActiveLevel(int Number) {
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        if (!LevelExist(Number)) return false;
+        if (FLevelsInfo.ActiveLevel == Number) return true;
+        cvp::SetActiveLevel(FLevelsInfo, Number);
+    }
+    if (OnChangeLevels) OnChangeLevels(*this);
+    return true;
+}
+
+bool TPLFile::ShowLevels(const std::vector<int>& Numbers, bool Shown) {
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        if (!cvp::ShowLevels(FLevelsInfo, Numbers, Shown)) return false;
+    }
+    if (OnChangeLevels) OnChangeLevels(*this);
+    return true;
+}
+
+bool TPLFile::SetLevelSwitches(const std::vector<TLevelSwitch>& Switches) {
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        if (!cvp::SetLevelSwitches(FLevelsInfo, Switches)) return false;
+    }
+    if (OnChangeLevels) OnChangeLevels(*this);
+    return true;
 }
 
 void TPLFile::RemoveLevel(int Number) {
@@ -1154,6 +1174,7 @@ void TPLFile::RemoveLevel(TChangeScope& change, int Number) {
             FGraphicList->ReGenerateElement(top, *this);
         }
     FLevelsInfo.Levels[static_cast<std::size_t>(Number)].Exist = false;
+    if (KeepActiveLevelExisting(FLevelsInfo) && OnChangeLevels) OnChangeLevels(*this);
 }
 
 std::vector<TPLElement*> TPLFile::GetElementsByLevel(const std::string& LName) {

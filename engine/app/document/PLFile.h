@@ -20,6 +20,7 @@
 // One recursive mutex per document guards the store, the saves and undo.
 #include "engine/annotation/StylesManager.h"
 #include "engine/app/document/PLBlock.h"
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/app/document/PLCellList.h"
 #include "engine/app/document/PLFileBlocks.h"
 #include "engine/app/document/PLFileVarList.h"
@@ -190,6 +191,8 @@ public:
     std::function<void(std::int32_t FileId, TPLElement*& e, bool& saveSubElements)> OnBeforeSaveElement;
     TSaveElementEvent OnSaveElement;
     std::function<void(const std::string& OpName, std::vector<std::uint8_t>& OpData)> OnUndoRedoData;
+    // The active level or a level's display changed (SetActiveLevel, ShowLevels, SetLevelSwitches).
+    std::function<void(TPLFile&)> OnChangeLevels;
     TOperationEvent OnStartUndoRedoOperation;
     TOperationEvent OnFinishUndoRedoOperation;
     TElementOperationEvent OnStartElementOperation;
@@ -303,7 +306,19 @@ public:
     int AddLevel(const std::string& Name);
     bool LevelExist(int Number) const;
     int LevelByName(const std::string& Name) const;
-    // Removes the level's elements as one undo operation, then marks the level as not existing.
+    // The active level and whether each level is drawn: the document is their one owner, and these
+    // the one way to change them (LevelDisplay.h). Each announces a change itself
+    // (OnChangeLevels), whoever calls it, and announces nothing when nothing changed.
+    // The existing level of that number becomes the active level; false when there is none.
+    bool SetActiveLevel(int Number);
+    // The existing levels of those numbers shown (every switch on) or hidden (their own switch off);
+    // false when none changed.
+    bool ShowLevels(const std::vector<int>& Numbers, bool Shown);
+    // Switches of existing levels: a level's own, or that of a group around it; false when none
+    // changed.
+    bool SetLevelSwitches(const std::vector<TLevelSwitch>& Switches);
+    // Removes the level's elements as one undo operation, then marks the level as not existing (an
+    // active level removed leaves the first existing one active).
     void RemoveLevel(int Number);
     // The same as a part of the caller's change.
     void RemoveLevel(TChangeScope& change, int Number);

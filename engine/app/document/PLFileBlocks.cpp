@@ -1,5 +1,7 @@
 #include "engine/app/document/PLFileBlocks.h"
 
+#include "engine/app/document/LevelDisplay.h"
+
 #include "engine/foundation/StreamUtils.h"
 #include "platform/Utf8.h"
 
@@ -122,12 +124,8 @@ void ReadLevelsInfo(TStream& Stream, TLevelsInfo& Levels) {
     }
     std::vector<TLevelInfo>& lv = Levels.Levels;
     const std::size_t n = lv.size();
-    if (active >= n) active = 0;
-    if (active < n && !lv[active].Exist) {
-        const auto first = std::find_if(lv.begin(), lv.end(), [](const TLevelInfo& l) { return l.Exist; });
-        if (first != lv.end()) active = static_cast<std::uint16_t>(first - lv.begin());
-    }
     Levels.ActiveLevel = active;
+    KeepActiveLevelExisting(Levels);
     if (n <= 1) return;
     std::set<std::string> met;  // upper-cased names of the existing levels after level 0
     for (std::size_t i = 0; i < n; ++i) {
@@ -166,6 +164,7 @@ void ReadLevelsInfoV1(TStream& Stream, TLevelsInfo& Levels) {
         // a damaged table keeps what was read
     }
     Levels.ActiveLevel = static_cast<std::uint16_t>(activeNew < 0 ? 0 : activeNew);
+    KeepActiveLevelExisting(Levels);
 }
 
 }  // namespace cvp

@@ -1,5 +1,6 @@
 // Loading, repairing and saving of drawing documents (the file side of PLFile.h).
 #include "engine/app/document/PLFile.h"
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/app/document/PLFileContainer.h"
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
@@ -117,15 +118,7 @@ bool TPLFile::ParseBlocks() {
         else
             FLevelsInfo.Levels.clear();
         b->Version = 2;
-        if (FLevelsInfo.Levels.empty()) {
-            // Every element needs a level to stand on.
-            TLevelInfo l0;
-            l0.Name = "Level 0";
-            l0.Exist = l0.GlobalDisplay = true;
-            l0.ViewVisible.fill(true);
-            FLevelsInfo.Levels.push_back(l0);
-            FLevelsInfo.ActiveLevel = 0;
-        }
+        RepairLevelTable(FLevelsInfo);
     }
 
     b = FBlocks.BlockByName("COLOR TABLE");

@@ -113,7 +113,7 @@ void TMatchAttributesCommand::Picked() {
         } else {
             FPanel->LevelHint.Text.clear();
             // The drawing's active level, which the attributes then take.
-            app.SetActiveLevel(*active, level);
+            active->SetActiveLevel(level);
             taken = true;
         }
         FPanel->LevelHint.Visible = FPanel->LevelMissing;

@@ -482,8 +482,7 @@ void TActiveAttributesBar::FillLevelsList() {
         FFilling = false;
         return;
     }
-    TLevelsInfo& li = f->LevelsInfo();
-    KeepActiveLevelExisting(li);
+    const TLevelsInfo& li = f->LevelsInfo();
     try {
         for (std::size_t i = 0; i < li.Levels.size(); ++i) {
             const TLevelInfo& l = li.Levels[i];
@@ -554,7 +553,7 @@ void TActiveAttributesBar::SetLevelDisplay(QTreeWidgetItem* row, bool shown) {
             if (r->childCount() == 0) add(r);
         }
     }
-    ChangeLevels([&] { FApp->ShowLevels(*f, levels, shown); });
+    ChangeLevels([&] { f->ShowLevels(levels, shown); });
 }
 
 void TActiveAttributesBar::ChangeLevels(const std::function<void()>& change) {
@@ -595,8 +594,8 @@ void TActiveAttributesBar::LevelsListClick(QTreeWidgetItem* row, int column) {
         // Shown and made active; the attributes take it and it goes to the selection.
         const bool moved = idx != li.ActiveLevel;
         ChangeLevels([&] {
-            FApp->ShowLevels(*f, {idx}, true);
-            FApp->SetActiveLevel(*f, idx);
+            f->ShowLevels({idx}, true);
+            f->SetActiveLevel(idx);
         });
         FFilling = true;
         RefreshLevelRows();
@@ -622,7 +621,7 @@ void TActiveAttributesBar::SetAllLevelsVisible() {
     if (!f) return;
     std::vector<int> all;
     for (std::size_t i = 0; i < f->LevelsInfo().Levels.size(); ++i) all.push_back(static_cast<int>(i));
-    ChangeLevels([&] { FApp->ShowLevels(*f, all, true); });
+    ChangeLevels([&] { f->ShowLevels(all, true); });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");
 }
@@ -634,7 +633,7 @@ void TActiveAttributesBar::SetAllLevelsInvisible() {
     std::vector<int> others;
     for (std::size_t i = 0; i < li.Levels.size(); ++i)
         if (i != li.ActiveLevel) others.push_back(static_cast<int>(i));
-    ChangeLevels([&] { FApp->ShowLevels(*f, others, false); });
+    ChangeLevels([&] { f->ShowLevels(others, false); });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");
 }
@@ -647,8 +646,8 @@ void TActiveAttributesBar::InvertAllLevelsVisibility() {
     for (std::size_t i = 0; i < li.Levels.size(); ++i)
         if (i != li.ActiveLevel) (li.Levels[i].GlobalDisplay ? shown : hidden).push_back(static_cast<int>(i));
     ChangeLevels([&] {
-        FApp->ShowLevels(*f, shown, false);
-        FApp->ShowLevels(*f, hidden, true);
+        f->ShowLevels(shown, false);
+        f->ShowLevels(hidden, true);
     });
     RefreshLevelRows();
     FApp->CommandManager().Execute("view refresh all");

@@ -244,9 +244,13 @@ void TFormLM2::FormShow() {
 void TFormLM2::FireLevelEvent() {
     TCADApplication* app = App();
     if (!app || !afile) return;
+    Announcing([&] { app->LevelsChanged(*afile); });
+}
+
+void TFormLM2::Announcing(const std::function<void()>& change) {
     const bool was = FAnnouncing;
     FAnnouncing = true;
-    app->LevelsChanged(*afile);
+    change();
     FAnnouncing = was;
 }
 
@@ -307,7 +311,7 @@ void TFormLM2::UpdateLevelsTree() {
         return;
     }
     TLevelsInfo& li = afile->LevelsInfo();
-    FTree.Build(li, LevelElementCounts(*afile));
+    FTree.Build(*afile, LevelElementCounts(*afile));
     const std::vector<TLevelTree::TRow>& rows = FTree.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TLevelTree::TRow& r = rows[i];
@@ -438,16 +442,15 @@ void TFormLM2::cxListLevelsFocusedNodeChanged() {
 void TFormLM2::ToggleRowVisibility(QTreeWidgetItem* row) {
     const int r = TreeRow(row);
     if (r < 0 || !afile) return;
-    FTree.SetVisible(r, !FTree.Rows()[static_cast<std::size_t>(r)].Visible);
+    // The drawing announces the change; this window shows it as made.
+    Announcing([&] { FTree.SetVisible(r, !FTree.Rows()[static_cast<std::size_t>(r)].Visible); });
     ShowSwitches();
-    FireLevelEvent();
     RefreshViews();
 }
 
 void TFormLM2::SetAllVisible(bool on) {
-    FTree.SetAllVisible(on);
+    Announcing([&] { FTree.SetAllVisible(on); });
     ShowSwitches();
-    FireLevelEvent();
     RefreshViews();
 }
 
@@ -456,11 +459,13 @@ void TFormLM2::SetDescription(const std::string& text) {
 }
 
 void TFormLM2::C1Click() {
-    if (!afile || !FTree.MakeActive(TreeRow(cxListLevels->currentItem()))) return;
+    if (!afile) return;
+    // The drawing announces the change: the attributes new elements take follow it.
+    bool made = false;
+    Announcing([&] { made = FTree.MakeActive(TreeRow(cxListLevels->currentItem())); });
+    if (!made) return;
     const TLevelsInfo& li = afile->LevelsInfo();
     StatusActive->setText(Tr("Активный слой:") + " " + Q(li.Levels[li.ActiveLevel].Name));
-    // The attributes new elements take follow the active drawing's active level.
-    FireLevelEvent();
 }
 
 void TFormLM2::FocusLevel(int number) {
@@ -516,13 +521,17 @@ void TFormLM2::N2Click() {
         const int last = sel.back();
         lookAt = last < total - static_cast<int>(sel.size()) ? last : sel.front() - 1;
     }
-    const TLevelTree::TDeletion done = FTree.Delete(sel, [&](int number) {
-        try {
-            return DeleteLevelWithParts(*afile, number);
-        } catch (const std::exception& ex) {
-            app->ToErrorLog(ex.what());
-            return false;
-        }
+    TLevelTree::TDeletion done = TLevelTree::TDeletion::NothingDeleted;
+    // The rows stay as they are while the drawing announces an active level that went.
+    Announcing([&] {
+        done = FTree.Delete(sel, [&](int number) {
+            try {
+                return DeleteLevelWithParts(*afile, number);
+            } catch (const std::exception& ex) {
+                app->ToErrorLog(ex.what());
+                return false;
+            }
+        });
     });
     if (done == TLevelTree::TDeletion::Refused) {
         app->Ui().ShowMessage(TMessageKind::Warning, "",

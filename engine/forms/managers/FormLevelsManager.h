@@ -77,6 +77,8 @@ protected:
 private:
     TCADApplication* App() const;
     // The change of afile's levels announced to every window (TCADApplication::LevelsChanged).
+    // A change this window makes, run while it announces, so that it keeps its rows as they are.
+    void Announcing(const std::function<void()>& change);
     void FireLevelEvent();
     void RefreshViews();
     // The row of the level tree an item shows, and back; -1 and null for none.

@@ -116,5 +116,37 @@ TEST_F(ViewsTest, AHitOnTheClipBoxGivesItsGripsAndTheNextPickClearsItsMark) {
     EXPECT_TRUE(App->Handles.empty());
 }
 
+// The drawing announces a change of its active level or of a level's display itself, whoever makes
+// it: the windows hear of each once, and the attributes new elements take follow the active
+// drawing's active level, also when that level goes.
+TEST_F(AppTest, ADrawingsLevelChangeIsAnnouncedByTheDrawing) {
+    TCADApplication& app = Start();
+    const std::int32_t id = app.CreateFile(Dir.Path("files/levels.qvdr"), ft3D, "", nullptr);
+    TPLFile* doc = app.FileByID(id);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(app.ActiveFile(), doc);
+    const int walls = doc->AddLevel("Стены");
+    int lists = 0, attributes = 0;
+    TAppFormEvents window;
+    window.OnChangeLevelsList = [&](void* f) { lists += f == doc; };
+    window.OnChangeGraphicAttributes = [&] { ++attributes; };
+    app.AddFormEventsHanler(&window);
+    ASSERT_TRUE(doc->SetActiveLevel(walls));
+    EXPECT_EQ(app.GAttributes.Level, walls);
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(attributes, 1);
+    EXPECT_TRUE(doc->ShowLevels({0}, false));
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(attributes, 1) << "the active level stays";
+    EXPECT_FALSE(doc->ShowLevels({0}, false)) << "hidden already";
+    EXPECT_EQ(lists, 2);
+    doc->RemoveLevel(walls);
+    EXPECT_EQ(doc->LevelsInfo().ActiveLevel, 0);
+    EXPECT_EQ(app.GAttributes.Level, 0);
+    EXPECT_EQ(lists, 3);
+    EXPECT_EQ(attributes, 2);
+    app.DeleteFormEventsHanler(&window);
+}
+
 }  // namespace
 }  // namespace cvp::test

@@ -16,24 +16,23 @@
 namespace cvp::test {
 namespace {
 
-// A level table of the names, level 0 ("Level 0") first; a name "-" is a slot without a level.
-TLevelsInfo Table(const std::vector<std::string>& names) {
-    TLevelsInfo t;
-    TLevelInfo zero;
-    zero.Name = "Level 0";
-    zero.Exist = true;
-    zero.ViewVisible.fill(true);
-    t.Levels.push_back(zero);
-    for (const std::string& n : names) {
-        TLevelInfo l;
-        l.Name = n;
-        l.Number = static_cast<std::uint16_t>(t.Levels.size());
-        l.Exist = n != "-";
-        l.ViewVisible.fill(true);
-        t.Levels.push_back(l);
+// A drawing whose level table holds the names, level 0 ("Level 0") first; a name "-" is a slot
+// without a level. It counts the drawing's announcements of a change of its levels.
+struct TTable {
+    explicit TTable(const std::vector<std::string>& names) {
+        TLevelsInfo& t = D.File.LevelsInfo();
+        t.Levels.resize(1);
+        for (const std::string& n : names) {
+            TLevelInfo l = NewLevel(n, static_cast<std::uint16_t>(t.Levels.size()));
+            l.Exist = n != "-";
+            t.Levels.push_back(l);
+        }
+        D.File.OnChangeLevels = [this](TPLFile&) { ++Announced; };
     }
-    return t;
-}
+    TPLFile& File() { return D.File; }
+    Doc D;
+    int Announced = 0;
+};
 
 // Each row as its path, "*" marking a group row.
 std::vector<std::string> Shown(const TLevelTree& tree) {
@@ -59,16 +58,18 @@ TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
         {{"\\\\P\\\\Q", "R\\"}, {"Level 0", "P*", "P\\Q", "R*", "R"}},
     };
     for (const TCase& c : cases) {
-        TLevelsInfo t = Table(c.names);
+        TTable drawing(c.names);
+        TLevelsInfo& t = drawing.File().LevelsInfo();
         TLevelTree tree;
-        tree.Build(t);
+        tree.Build(drawing.File());
         EXPECT_EQ(Shown(tree), c.rows) << c.names.front();
         for (std::size_t i = 0; i < tree.Rows().size(); ++i)
             for (int child : tree.Rows()[i].Children) EXPECT_GT(child, static_cast<int>(i));
     }
-    TLevelsInfo t = Table({"A\\B\\L1", "A\\L3"});
+    TTable drawing({"A\\B\\L1", "A\\L3"});
+    TLevelsInfo& t = drawing.File().LevelsInfo();
     TLevelTree tree;
-    tree.Build(t, {{1, 4}, {2, 1}});
+    tree.Build(drawing.File(), {{1, 4}, {2, 1}});
     EXPECT_EQ(tree.ExistingLevels(), 3);
     EXPECT_EQ(tree.LevelRow(2), tree.RowAt({"A", "L3"}));
     EXPECT_EQ(tree.RowAt({"A", "X"}), -1);
@@ -77,24 +78,42 @@ TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
     EXPECT_EQ(tree.Rows()[static_cast<std::size_t>(tree.RowAt({"A", "L3"}))].Count, 1);
 }
 
+// The drawing keeps its active level existing: a removed active level leaves the first existing
+// one active, announced; a table read with a missing one is repaired the same way.
 TEST(LevelTree, AMissingActiveLevelBecomesTheFirstExistingOne) {
-    TLevelsInfo t = Table({"A", "B"});
-    t.Levels[0].Exist = false;
-    t.ActiveLevel = 7;
-    TLevelTree tree;
-    tree.Build(t);
-    EXPECT_EQ(t.ActiveLevel, 1);
-    t.ActiveLevel = 2;
-    tree.Build(t);
+    TTable drawing({"A", "B"});
+    TLevelsInfo& t = drawing.File().LevelsInfo();
+    ASSERT_TRUE(drawing.File().SetActiveLevel(2));
+    EXPECT_EQ(drawing.Announced, 1);
+    drawing.File().RemoveLevel(0);
     EXPECT_EQ(t.ActiveLevel, 2);
+    EXPECT_EQ(drawing.Announced, 1) << "the active level stays";
+    drawing.File().RemoveLevel(2);
+    EXPECT_EQ(t.ActiveLevel, 1);
+    EXPECT_EQ(drawing.Announced, 2);
+    TLevelTree tree;
+    tree.Build(drawing.File());
+    EXPECT_EQ(Shown(tree), (std::vector<std::string>{"A"}));
+
+    TLevelsInfo read = t;
+    read.ActiveLevel = 7;
+    RepairLevelTable(read);
+    EXPECT_EQ(read.ActiveLevel, 1);
+    read.Levels.clear();
+    RepairLevelTable(read);
+    ASSERT_EQ(read.Levels.size(), 1u);
+    EXPECT_EQ(read.Levels[0].Name, "Level 0");
+    EXPECT_TRUE(read.Levels[0].GlobalDisplay);
 }
 
 TEST(LevelTree, GroupSwitchesComeFromAndGoToTheLevelFlags) {
-    TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
-    t.Levels[1].ViewVisible[1] = false;  // B, as L1 sees it
-    t.Levels[3].ViewVisible[0] = false;  // L3 itself
+    TTable drawing({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
+    TLevelsInfo& t = drawing.File().LevelsInfo();
+    // B, as L1 sees it; L3 itself
+    ASSERT_TRUE(drawing.File().SetLevelSwitches({{1, 1, false}, {3, 0, false}}));
+    EXPECT_EQ(drawing.Announced, 1) << "one change, one announcement";
     TLevelTree tree;
-    tree.Build(t);
+    tree.Build(drawing.File());
     auto on = [&](std::vector<std::string> path) {
         return tree.Rows()[static_cast<std::size_t>(tree.RowAt(path))].Visible;
     };
@@ -118,9 +137,10 @@ TEST(LevelTree, GroupSwitchesComeFromAndGoToTheLevelFlags) {
         {{"G1", "G2"}, false, 4, 7, false}, {{"G1"}, false, 4, 7, true},      // nine steps up: beyond the eight flags
     };
     for (const TCase& c : cases) {
-        TLevelsInfo u = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
+        TTable second({"A\\B\\L1", "A\\B\\L2", "A\\L3", "G1\\G2\\G3\\G4\\G5\\G6\\G7\\G8\\Deep"});
+        TLevelsInfo& u = second.File().LevelsInfo();
         TLevelTree v;
-        v.Build(u);
+        v.Build(second.File());
         v.SetVisible(v.RowAt(c.row), c.on);
         EXPECT_EQ(u.Levels[static_cast<std::size_t>(c.level)].ViewVisible[static_cast<std::size_t>(c.flag)], c.expected)
             << v.Path(v.RowAt(c.row)) << " level " << c.level << " flag " << c.flag;
@@ -139,38 +159,44 @@ TEST(LevelTree, GroupSwitchesComeFromAndGoToTheLevelFlags) {
 // or hides a level (the toolbar) did; a group switched in a tree read before leaves the levels
 // outside the group as the table holds them now.
 TEST(LevelTree, ALevelShownOrHiddenAnywhereIsWhatTheTreeReads) {
-    TLevelsInfo t = Table({"A\\L1", "A\\L2", "B"});
+    TTable drawing({"A\\L1", "A\\L2", "B"});
+    TLevelsInfo& t = drawing.File().LevelsInfo();
     // hidden, shown, hidden under a switched-off group then shown
-    EXPECT_TRUE(ShowLevels(t, {3}, false));
+    EXPECT_TRUE(drawing.File().ShowLevels({3}, false));
     EXPECT_FALSE(t.Levels[3].GlobalDisplay);
     TLevelTree tree;
-    tree.Build(t);
+    tree.Build(drawing.File());
     EXPECT_FALSE(t.Levels[3].GlobalDisplay) << "reading the tree keeps the level hidden";
     EXPECT_FALSE(tree.Rows()[static_cast<std::size_t>(tree.RowAt({"B"}))].Visible);
     tree.SetVisible(tree.RowAt({"A"}), false);
     EXPECT_FALSE(t.Levels[1].GlobalDisplay);
-    EXPECT_TRUE(ShowLevels(t, {1, 3}, true));
+    EXPECT_EQ(drawing.Announced, 2) << "the toolbar's change and the tree's, each announced once";
+    EXPECT_TRUE(drawing.File().ShowLevels({1, 3}, true));
     for (int n : {1, 3}) EXPECT_TRUE(t.Levels[static_cast<std::size_t>(n)].GlobalDisplay) << n;
-    tree.Build(t);
+    tree.Build(drawing.File());
     EXPECT_TRUE(t.Levels[1].GlobalDisplay) << "shown although its group was off";
     EXPECT_TRUE(t.Levels[3].GlobalDisplay);
-    EXPECT_FALSE(ShowLevels(t, {9, -1}, false)) << "no such levels";
+    EXPECT_FALSE(drawing.File().ShowLevels({9, -1}, false)) << "no such levels";
 
     // The tree read while B was shown; B hidden elsewhere; the group A switched in the tree.
-    ShowLevels(t, {2}, true);
-    tree.Build(t);
-    ShowLevels(t, {3}, false);
+    drawing.File().ShowLevels({2}, true);
+    tree.Build(drawing.File());
+    drawing.File().ShowLevels({3}, false);
     tree.SetVisible(tree.RowAt({"A"}), true);
     EXPECT_FALSE(t.Levels[3].GlobalDisplay) << "B keeps the switch it has now";
     EXPECT_TRUE(t.Levels[1].GlobalDisplay);
     EXPECT_TRUE(t.Levels[2].GlobalDisplay);
 
     // The active level: only an existing one; a missing one gives way to the first existing.
-    EXPECT_TRUE(SetActiveLevel(t, 2));
+    EXPECT_TRUE(drawing.File().SetActiveLevel(2));
     EXPECT_EQ(t.ActiveLevel, 2);
     t.Levels[1].Exist = false;
-    EXPECT_FALSE(SetActiveLevel(t, 1));
+    EXPECT_FALSE(drawing.File().SetActiveLevel(1));
     EXPECT_EQ(t.ActiveLevel, 2);
+    EXPECT_TRUE(drawing.File().SetActiveLevel(2)) << "the active one already";
+    const int announced = drawing.Announced;
+    EXPECT_FALSE(drawing.File().ShowLevels({2}, true)) << "shown already";
+    EXPECT_EQ(drawing.Announced, announced) << "nothing changed, nothing announced";
     t.Levels[2].Exist = false;
     EXPECT_TRUE(KeepActiveLevelExisting(t));
     EXPECT_EQ(t.ActiveLevel, 0);
@@ -193,9 +219,10 @@ TEST(LevelTree, RenamesAreRefusedOnAClashWithAnotherLevel) {
         {{"D"}, "A\\B", {}, 0},  // A\B\L1 is taken
     };
     for (const TCase& c : cases) {
-        TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TTable drawing({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TLevelsInfo& t = drawing.File().LevelsInfo();
         TLevelTree tree;
-        tree.Build(t);
+        tree.Build(drawing.File());
         const std::optional<int> focus = tree.Rename(tree.RowAt(c.row), c.text);
         std::vector<std::string> names;
         for (std::size_t i = 1; i < t.Levels.size(); ++i) names.push_back(t.Levels[i].Name);
@@ -229,9 +256,10 @@ TEST(LevelTree, DeletionGoesChildrenFirstAndKeepsWhatStays) {
         {{{"D"}, {"A", "L3"}}, {}, TLevelTree::TDeletion::Refused, {}},
     };
     for (const TCase& c : cases) {
-        TLevelsInfo t = Table({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TTable drawing({"A\\B\\L1", "A\\B\\L2", "A\\L3", "D\\L1"});
+        TLevelsInfo& t = drawing.File().LevelsInfo();
         TLevelTree tree;
-        tree.Build(t, {{3, c.result == TLevelTree::TDeletion::Refused ? 1 : 0}});
+        tree.Build(drawing.File(), {{3, c.result == TLevelTree::TDeletion::Refused ? 1 : 0}});
         std::vector<int> rows;
         for (const auto& r : c.rows) rows.push_back(tree.RowAt(r));
         std::vector<int> asked;
@@ -247,9 +275,10 @@ TEST(LevelTree, DeletionGoesChildrenFirstAndKeepsWhatStays) {
 }
 
 TEST(LevelTree, DescriptionsAndTheActiveLevelAreOfLevelRowsOnly) {
-    TLevelsInfo t = Table({"A\\L1", "A\\L2"});
+    TTable drawing({"A\\L1", "A\\L2"});
+    TLevelsInfo& t = drawing.File().LevelsInfo();
     TLevelTree tree;
-    tree.Build(t);
+    tree.Build(drawing.File());
     EXPECT_FALSE(tree.SetDescription(tree.RowAt({"A"}), "группа"));
     EXPECT_FALSE(tree.MakeActive(tree.RowAt({"A"})));
     EXPECT_FALSE(tree.MakeActive(-1));
