@@ -247,7 +247,8 @@ void TPlaceCalloutCommand::Finish() {
     // The point that follows the pointer goes.
     leader->DeletePoint(!FTerminatorStart);
     const TVector3D last = FTerminatorStart ? ept : spt;
-    RegisterNewElement(*file, "Установка выноски", Callout_Element->CopyElement());
+    // Drawn as its style says.
+    commands::RegisterNewElement("Установка выноски", Callout_Element->CopyElement(), commands::TTakes::Level);
     ResetLeader();
     app.CommandManager().Origin = last;
 }

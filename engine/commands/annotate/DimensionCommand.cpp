@@ -625,9 +625,8 @@ void TPlaceDimensionCommand::PlaceDimension() {
     TPLFile* file = app.ActiveFile();
     if (!file || !Dim_Element) return;
     Dim_Element->Rebuild(true, true);
-    auto copy = Dim_Element->CopyElement();
-    copy->SetLevel(app.GAttributes.Level);
-    RegisterNewElement(*file, TextOf(FDimType).operation, std::move(copy));
+    // Drawn as its style says.
+    commands::RegisterNewElement(TextOf(FDimType).operation, Dim_Element->CopyElement(), commands::TTakes::Level);
     app.Listener().DynamicDraw = false;
     app.CommandManager().ClearDList();
     app.CommandManager().DrawAll();

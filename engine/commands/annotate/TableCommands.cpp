@@ -387,13 +387,13 @@ void TPlaceTableCommand::CreateTable() {
     const double width = by_region ? t_width / std::max(1, ccount) : columns_width;
     auto table = std::make_unique<TPLTable>(FTableName, tbl_origin, normal, X_Axe, ccount, rcount, rows_height, width,
                                             style, r1_type, r2_type, r3_type, sm);
-    table->SetLevel(app.GAttributes.Level);
     if (by_region) {
         table->BeginUpdate();
         for (int r = 0; r < table->RowsNumber(); ++r) table->SetRowHeight(r, t_height / std::max(1, rcount));
         table->EndUpdate();
     }
-    RegisterNewElement(*file, "Создание таблицы", std::move(table));
+    // Drawn as its style says.
+    commands::RegisterNewElement("Создание таблицы", std::move(table), commands::TTakes::Level);
     app.CommandManager().DrawAll();
 }
 

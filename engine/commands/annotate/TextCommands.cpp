@@ -280,9 +280,7 @@ void TPlaceTextCommand::DataPoint(const TVector3D& pt, bool& Handled) {
     auto text = TPLText::Create2(FTextObj->GetText(), style, free ? pt : FTextObj->Origin(), FTextObj->Normal(),
                                  FTextObj->X_Axe(), free ? FTextObj->Angle() : 0);
     if (FTextWidth > LengthTolerance) text->SetTextWidth(FTextWidth);
-    text->SetGraphicAttributes(app.GAttributes);
-    text->SetColor(style->FixedColor() ? style->TextColor() : app.GAttributes.TextColor);
-    RegisterNewElement(*file, PlaceTextOperation, std::move(text));
+    commands::RegisterNewElement(PlaceTextOperation, std::move(text));
     if (!free) {
         FCursors.Pop();
         StartElementPick();

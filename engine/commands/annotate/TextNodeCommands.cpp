@@ -120,10 +120,9 @@ void TPlaceTextNodeCommand::DataPoint(const TVector3D& pt, bool& Handled) {
         style = FActiveStyle->CopyStyle();
     }
     auto node = std::make_unique<TPLTextNode>(0, "", pt, style);
-    node->SetGraphicAttributes(app.GAttributes);
     if (auto* da = commands::DrawAid()) node->SetMatrix(da->RotMat());
     node->SetAngle(FRotateAngle);
-    RegisterNewElement(*file, "Создание текстового узла", std::move(node));
+    commands::RegisterNewElement("Создание текстового узла", std::move(node));
     app.CommandManager().DrawAll();
 }
 

@@ -6,6 +6,9 @@
 #include "engine/app/snapping/DrawAssistant.h"
 #include "engine/app/snapping/SnapView.h"
 #include "engine/app/snapping/SnapsCommand.h"
+#include "engine/annotation/PLText.h"
+#include "engine/annotation/TxtStyle.h"
+#include "engine/app/document/PLFile.h"
 #include "engine/elements/PLElement.h"
 
 namespace cvp::commands {
@@ -14,16 +17,48 @@ TCADApplication& App() { return *CADApplication(); }
 TCommandManager& CM() { return App().CommandManager(); }
 TPLFile* ActiveFile() { return App().ActiveFile(); }
 
+void TakeActiveAttributes(TPLElement& element, TTakes takes) {
+    TCADApplication& app = App();
+    TPLFile* f = ActiveFile();
+    // The active level is the active drawing's.
+    const std::uint16_t level = f ? f->LevelsInfo().ActiveLevel : 0;
+    if (takes == TTakes::OwnLevel) {
+        element.TPLElement::SetLevel(level);
+        return;
+    }
+    if (takes == TTakes::LevelAndLook) {
+        TAppGraphicAttributes ga = app.GAttributes;
+        ga.Level = level;
+        element.SetGraphicAttributes(ga);
+        if (auto* text = dynamic_cast<TPLText*>(&element)) {
+            const TTxtStyle* style = text->TextStyle().get();
+            text->SetColor(style && style->FixedColor() ? style->TextColor() : ga.TextColor);
+        }
+    }
+    // A complex element's own header as well as its parts'.
+    element.SetLevel(level);
+}
+
 std::vector<std::int32_t> RegisterNewElements(const std::string& name,
-                                              std::vector<std::unique_ptr<TPLElement>> elements) {
+                                              std::vector<std::unique_ptr<TPLElement>> elements, TTakes takes) {
     TPLFile* f = ActiveFile();
     if (!f) return {};
+    for (const auto& e : elements)
+        if (e) TakeActiveAttributes(*e, takes);
     return cvp::RegisterNewElements(*f, name, std::move(elements));
 }
 
-std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element) {
+std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element, TTakes takes) {
     TPLFile* f = ActiveFile();
-    return f ? cvp::RegisterNewElement(*f, name, std::move(element)) : 0;
+    if (!f || !element) return 0;
+    TakeActiveAttributes(*element, takes);
+    return cvp::RegisterNewElement(*f, name, std::move(element));
+}
+
+std::int32_t AddNewElement(TChangeScope& scope, std::unique_ptr<TPLElement>& element, TTakes takes) {
+    if (!element) return 0;
+    TakeActiveAttributes(*element, takes);
+    return scope.Add(element);
 }
 
 TDrawAssistant* DrawAid() { return dynamic_cast<TDrawAssistant*>(App().DrawAssistant()); }

@@ -13,6 +13,7 @@ namespace cvp {
 
 class IView;
 class TCADApplication;
+class TChangeScope;
 class TCommandManager;
 class TDrawAssistant;
 class TPLElement;
@@ -24,11 +25,28 @@ TCADApplication& App();
 TCommandManager& CM();
 // The active drawing; null without one.
 TPLFile* ActiveFile();
-// The elements registered in the active drawing as one operation (`RegisterNewElements` of
-// engine/app/document/ChangeScope.h); empty (0) without an active drawing.
+// What a new element of a command takes of the active attributes, decided here for every command.
+// Every new element stands on the active drawing's active level. Its look (colour, line width, line
+// style, transparency; a region also its fill; a text the active text colour, or the colour its
+// style fixes) is the active one, unless it keeps the look it was made with.
+enum class TTakes : std::uint8_t {
+    LevelAndLook,  // the active level and look
+    Level,         // the active level, its parts too; the look it was made with
+    OwnLevel,      // the active level for the element alone; its parts keep their levels and looks
+};
+void TakeActiveAttributes(TPLElement& element, TTakes takes = TTakes::LevelAndLook);
+
+// The new elements of a command, each having taken the active attributes, registered in the active
+// drawing as one operation (`RegisterNewElements` of engine/app/document/ChangeScope.h); empty (0)
+// without an active drawing.
 std::vector<std::int32_t> RegisterNewElements(const std::string& name,
-                                              std::vector<std::unique_ptr<TPLElement>> elements);
-std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element);
+                                              std::vector<std::unique_ptr<TPLElement>> elements,
+                                              TTakes takes = TTakes::LevelAndLook);
+std::int32_t RegisterNewElement(const std::string& name, std::unique_ptr<TPLElement> element,
+                                TTakes takes = TTakes::LevelAndLook);
+// The same within a change of the command's own (scope.Add): its id, or 0.
+std::int32_t AddNewElement(TChangeScope& scope, std::unique_ptr<TPLElement>& element,
+                           TTakes takes = TTakes::LevelAndLook);
 
 // The drawing aid when it runs, active or not; null otherwise.
 TDrawAssistant* DrawAid();

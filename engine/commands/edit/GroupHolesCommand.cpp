@@ -153,11 +153,10 @@ void TGroupHoles::Finish() {
         Discard();
         return;
     }
-    complex_shape->SetGraphicAttributes(App().GAttributes);
     TChangeScope scope(*f, OperationName);
     std::unique_ptr<TPLElement> shape = std::move(complex_shape);
     // The sources go only once the shape holds their contours.
-    if (scope.Add(shape) > 0)
+    if (AddNewElement(scope, shape) > 0)
         for (const std::int32_t eid : source_elements) scope.Remove(eid);
     scope.Commit();
     Discard();

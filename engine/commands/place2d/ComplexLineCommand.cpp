@@ -322,11 +322,11 @@ void TPlaceComplexLine::Finish(bool closed) {
         std::vector<std::unique_ptr<TPLElement>> contour;
         for (auto& e : elements) contour.push_back(std::move(e));
         if (closed) {
-            auto shape = WithAttributes(std::make_unique<TPLComplexShape>());
+            auto shape = std::make_unique<TPLComplexShape>();
             shape->AddContour(contour, false);
             RegisterNewElement("Создание составного контура", std::move(shape));
         } else {
-            auto chain = WithAttributes(std::make_unique<TPLComplexChain>());
+            auto chain = std::make_unique<TPLComplexChain>();
             chain->AddContour(contour);
             RegisterNewElement("Создание составной линии", std::move(chain));
         }
@@ -338,7 +338,7 @@ void TPlaceComplexLine::Finish(bool closed) {
             RegisterNewElement("Создание отрезка", std::move(e));
         } else if (closed) {
             RegisterNewElement("Создание контура",
-                               WithAttributes(std::make_unique<TPLShape>(VerticesOf(*e), app.GAttributes.FillType)));
+                               std::make_unique<TPLShape>(VerticesOf(*e), app.GAttributes.FillType));
         } else {
             RegisterNewElement("Создание ломаной линии", std::move(e));
         }

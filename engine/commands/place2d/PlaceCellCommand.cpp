@@ -206,10 +206,10 @@ void TPlaceCellCommand::PanelChanged() {
     CM().CommandMessage(InsertionPrompt);
 }
 
-void TPlaceCellCommand::Register(bool setLevel) {
-    if (setLevel) ACell->SetLevel(App().GAttributes.Level);
+void TPlaceCellCommand::Register() {
     CM().ClearDList();
-    RegisterNewElement("Установка блока", std::move(ACell));
+    // The cell keeps the look of its parts.
+    RegisterNewElement("Установка блока", std::move(ACell), TTakes::Level);
 }
 
 bool TPlaceCellCommand::ScaleFrom(const TVector3D& p, TMatrix4x4D& m) const {
@@ -228,7 +228,7 @@ void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
     if (!ACell) return;
     if (!Shared().Interactive) {
         ACell->SetGlobalOrigin(pt);
-        Register(true);
+        Register();
         FreshCopy();
         CM().DrawAll();
         return;
@@ -264,7 +264,7 @@ void TPlaceCellCommand::DataPoint(IView* view, const TVector3D& pt) {
         return;
     }
     RotateTo(pt);
-    Register(false);
+    Register();
     Reset();
 }
 

@@ -51,7 +51,7 @@ private:
     void MouseMove(IView* view, const TVector3D& pt);
     void Reset();
     bool FreshCopy();
-    void Register(bool setLevel);
+    void Register();
     TMatrix4x4D PanelMatrix() const;
     bool ScaleFrom(const TVector3D& p, TMatrix4x4D& m) const;
     // The copy turned about the insertion point towards p.

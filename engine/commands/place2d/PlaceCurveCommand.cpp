@@ -195,9 +195,7 @@ bool TCurvePlacement::RegisterCurve(const std::string& opName) {
         Len(N) < 0.5 || Len(X) < 0.5)
         return false;
     ApplyCurve();
-    auto copy = curve->CopyElement();
-    copy->SetGraphicAttributes(App().GAttributes);
-    RegisterNewElement(opName, std::move(copy));
+    RegisterNewElement(opName, curve->CopyElement());
     return true;
 }
 

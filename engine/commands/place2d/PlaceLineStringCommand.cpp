@@ -160,11 +160,11 @@ void TPlaceLineString::Finish(bool closed) {
         std::string op = "Создание отрезка";
         if (!JoinLines && n >= 3) {
             for (std::size_t i = 0; i + 1 < n; ++i)
-                made.push_back(WithAttributes(std::make_unique<TPLLine>(v[i], v[i + 1])));
+                made.push_back(std::make_unique<TPLLine>(v[i], v[i + 1]));
         } else if (n == 2) {
             made.push_back(std::move(temp_elem));
         } else if (closed) {
-            made.push_back(WithAttributes(std::make_unique<TPLShape>(v, app.GAttributes.FillType)));
+            made.push_back(std::make_unique<TPLShape>(v, app.GAttributes.FillType));
             op = "Создание контура";
         } else {
             made.push_back(std::move(temp_elem));
@@ -369,7 +369,7 @@ void TPlaceRectangle::Finish() {
     TVector3DArray v;
     for (int i = 0; i < drect->Count(); ++i) v.push_back(drect->GetVertex(i));
     RegisterNewElement("Создание прямоугольника",
-                       WithAttributes(std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType)));
+                       std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
     Prompt(StartPointPrompt);
     App().Listener().DynamicDraw = false;
     CM().ClearDList();
@@ -526,7 +526,7 @@ void TPlacePolygon::Finish() {
     TVector3DArray v;
     for (int i = 0; i < dshape->Count(); ++i) v.push_back(dshape->GetVertex(i));
     RegisterNewElement("Создание многоугольника",
-                       WithAttributes(std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType)));
+                       std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
     Prompt(StartPointPrompt);
     App().Listener().DynamicDraw = false;
     CM().ClearDList();

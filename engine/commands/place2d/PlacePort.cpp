@@ -90,7 +90,6 @@ void TPlacePort::CreatePort() {
         std::clamp<int>(names.ItemIndex, 0, static_cast<int>(names.Items.size()) - 1))];
     const bool vector = FPanel->cbxPortType.ItemIndex == 0;
     auto port = TPLPort::Create2(name, POrgn, vector ? PDir : TVector3D{}, 0);
-    port->SetGraphicAttributes(App().GAttributes);
     RegisterNewElement("Создание порта", std::move(port));
     Prompt(InsertionPrompt);
     FStep = TPortStep::Origin;

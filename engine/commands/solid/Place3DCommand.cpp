@@ -77,7 +77,8 @@ std::int32_t RegisterFromProfile(const std::string& opName, std::int32_t profile
     if (!f || !made) return 0;
     TChangeScope scope(*f, opName);
     if (!keepProfile && f->GetElement(profileId)) scope.Remove(profileId);
-    const std::int32_t id = scope.Add(made);
+    // The solid keeps the look of its profile.
+    const std::int32_t id = AddNewElement(scope, made, TTakes::Level);
     scope.Commit();
     return id;
 }
@@ -209,9 +210,7 @@ void TPlace3DCommand::StoreRows() {
 }
 
 void TPlace3DCommand::CreateCopy(const std::string& opName, bool attributes) {
-    auto copy = Preview().CopyElement();
-    if (attributes) copy->SetGraphicAttributes(App().GAttributes);
-    RegisterNewElement(opName, std::move(copy));
+    RegisterNewElement(opName, Preview().CopyElement(), attributes ? TTakes::LevelAndLook : TTakes::Level);
 }
 
 }  // namespace cvp
