@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/foundation/MatrixArithmetic.h"
 #include "engine/foundation/RangeUtils.h"
@@ -35,6 +37,26 @@ bool TPLComplexElement::AddSubElement(std::unique_ptr<TPLElement> element, bool 
         if (FOwner) FOwner->OnChange(this);
     }
     FModified = true;
+    return true;
+}
+
+namespace {
+
+void NoteLevels(TPLElement& e, std::vector<std::pair<TPLElement*, std::uint16_t>>& levels) {
+    levels.emplace_back(&e, e.Level());
+    if (auto* c = dynamic_cast<TPLComplexElement*>(&e))
+        for (int i = 0; i < c->Count(); ++i) NoteLevels(*c->GetSubElement(i), levels);
+}
+
+}  // namespace
+
+bool TPLComplexElement::AdoptSubElement(std::unique_ptr<TPLElement> element, bool recalc_range) {
+    if (!element) return false;
+    std::vector<std::pair<TPLElement*, std::uint16_t>> levels;
+    NoteLevels(*element, levels);
+    // A refused element may be gone.
+    if (!AddSubElement(std::move(element), recalc_range)) return false;
+    for (const auto& [e, level] : levels) e->TPLElement::SetLevel(level);
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     // the list changes nothing and hands el back.
     virtual std::unique_ptr<TPLElement> SetSubElement(int ind, std::unique_ptr<TPLElement> el);
     virtual bool AddSubElement(std::unique_ptr<TPLElement> element, bool recalc_range);
+    // Adds the element as AddSubElement does, but it and its parts keep the levels they have: the
+    // parts of a record as it stores them, a block of elements that stand on several levels.
+    bool AdoptSubElement(std::unique_ptr<TPLElement> element, bool recalc_range);
     // Frees a direct sub-element; false when elem is none.
     virtual bool DeleteSubElement(TPLElement* elem);
     // Takes a direct sub-element out (no owner, ComplexId 0) and hands it back; null when none.

@@ -379,7 +379,7 @@ std::unique_ptr<TPLElement> TPLFile::ReadRecord(std::int32_t id, int version, in
             // Each part once: a damaged store may list an element as its own part.
             if (!seen.Insert(sid)) continue;
             if (std::unique_ptr<TPLElement> s = ReadRecord(sid, version, depth + 1, seen))
-                c->AddSubElement(std::move(s), false);
+                c->AdoptSubElement(std::move(s), false);
         }
         c->TEMP_LIST = subs;
         c->GenerateGraphics();
@@ -1337,7 +1337,7 @@ std::unique_ptr<TPLElement> TPLFile::ReadFullImage(TStream& s, int depth) {
     e->ReadFromStream(s, 0);
     if (auto* c = dynamic_cast<TPLComplexElement*>(e.get())) {
         const std::vector<std::int32_t> ids = c->TEMP_LIST;
-        for (std::size_t i = 0; i < ids.size(); ++i) c->AddSubElement(ReadFullImage(s, depth + 1), false);
+        for (std::size_t i = 0; i < ids.size(); ++i) c->AdoptSubElement(ReadFullImage(s, depth + 1), false);
         c->TEMP_LIST = ids;
     }
     e->GenerateGraphics();

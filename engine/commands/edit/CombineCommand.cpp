@@ -20,18 +20,20 @@ void LaunchCreateBlockAction(const TStringArray&, TCommandDef&) {
     TElementsArray list = App().ElementsManager().GetSelectedElements(f->FileId(), {}, true, false);
     if (list.empty()) return;
     // The cell is built from copies before the drawing changes, so a failure there loses nothing.
+    // The copies keep their levels.
     auto cell = std::make_unique<TPLCell>();
     for (TPLElement* e : list) {
         std::unique_ptr<TPLElement> c = e->CopyElement();
         c->ClearAllID();
-        cell->AddSubElement(std::move(c), true);
+        cell->AdoptSubElement(std::move(c), true);
     }
     std::vector<std::int32_t> ids;
     for (TPLElement* e : list) ids.push_back(e->ID());
     TChangeScope scope(*f, "Объединение элементов в блок");
     std::unique_ptr<TPLElement> block = std::move(cell);
     // The originals go only once the block holds them.
-    if (scope.Add(block) > 0)
+    // The block stands on the active level, its parts where they stood.
+    if (AddNewElement(scope, block, TTakes::OwnLevel) > 0)
         for (std::int32_t eid : ids) scope.Remove(eid);
     scope.Commit();
     CM().DrawAll();

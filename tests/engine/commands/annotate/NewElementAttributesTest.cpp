@@ -1,6 +1,8 @@
 // Every placing command, key-in and clicks as a user gives them, puts what it makes on the active
 // drawing's active level, parts included, and in the active look unless the element keeps the look
-// it was made with; read from the records the drawing stores.
+// it was made with; read from the records the drawing stores. "Create Block" puts the block on the
+// active level and leaves its parts where they stood, also after the drawing is saved and opened
+// again.
 #include "tests/engine/commands/annotate/AnnotateSupport.h"
 
 #include "engine/app/DocumentSupport.h"
@@ -343,6 +345,58 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryPlacingCommand, ::testing::ValuesIn(NewE
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+// A block of walls and doors made while another level is active: the block stands on the active
+// level, hidden and shown with it, and each part keeps the level it stood on, in the records the
+// drawing stores, after an undo and a redo, and in the drawing saved and opened again.
+TEST_F(NewElementAttributesTest, ABlockStandsOnTheActiveLevelAndItsPartsKeepTheirs) {
+    const int walls = Drawing().AddLevel("Стены");
+    const int doors = Drawing().AddLevel("Двери");
+    const int blocks = Drawing().AddLevel("Блоки");
+    std::vector<std::pair<std::int32_t, int>> sources;
+    for (int i = 0; i < 3; ++i) {
+        TPLElement* e = AddLine({double(i), 0, 0}, {double(i), 5, 0});
+        const int level = i == 1 ? doors : walls;
+        e->SetLevel(static_cast<std::uint16_t>(level));
+        Drawing().SaveElement(*e, true);
+        sources.push_back({e->ID(), level});
+    }
+    Drawing().ClearSelection();
+    for (const auto& [id, level] : sources) Drawing().SelectElement(id, false);
+    ASSERT_TRUE(Drawing().SetActiveLevel(blocks));
+    const std::int32_t last = Drawing().LastId();
+    KeyIn("Create Block");
+    const auto check = [&](TPLFile& f, const char* when) {
+        SCOPED_TRACE(when);
+        std::int32_t id = 0;
+        ASSERT_TRUE(f.FirstElement(id, false));
+        std::unique_ptr<TPLElement> block = f.getElementFromFile(id);
+        auto* cell = dynamic_cast<TPLCell*>(block.get());
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Level(), blocks);
+        ASSERT_EQ(cell->TEMP_LIST.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::unique_ptr<TPLElement> part = f.getElementFromFile(cell->TEMP_LIST[i]);
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(part->Level(), sources[i].second) << "part " << i;
+            EXPECT_EQ(cell->GetSubElement(static_cast<int>(i))->Level(), sources[i].second) << "part " << i;
+        }
+        // Shown and hidden with the active level it stands on.
+        EXPECT_TRUE(f.ShowLevels({blocks}, false));
+        EXPECT_FALSE(f.LevelsInfo().Levels[static_cast<std::size_t>(blocks)].GlobalDisplay);
+        EXPECT_TRUE(f.ShowLevels({blocks}, true));
+    };
+    ASSERT_EQ(MadeAfter(last).size(), 1u);
+    check(Drawing(), "made");
+    Undo();
+    Redo();
+    check(Drawing(), "undone and redone");
+    const std::string path = Dir.Path("files/block.qvdr");
+    ASSERT_TRUE(Drawing().SaveToFile(path));
+    Doc reopened;
+    ASSERT_TRUE(reopened.File.LoadFromFile(path, true, false));
+    check(reopened.File, "saved and opened again");
+}
 
 }  // namespace
 }  // namespace cvp::test
