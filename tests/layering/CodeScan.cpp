@@ -159,8 +159,8 @@ std::vector<int> WriteLines(const std::string& text, const std::string& member) 
             }
         }
         if (write)
-            out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
-                          1);
+            out.push_back(
+                static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1);
     }
     return out;
 }

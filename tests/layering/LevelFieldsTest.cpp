@@ -23,14 +23,17 @@ TEST(LevelFields, TheScanFindsWritesOnly) {
         std::vector<int> lines;
     } cases[] = {
         {"info.GlobalDisplay = aState;\nl->GlobalDisplay=true;", "GlobalDisplay", {1, 2}},
-        {"info.ViewVisible[i] = aState;\ninfo.ViewVisible.fill(aState);\nv.ViewVisible [ a[1] ] |= x;", "ViewVisible",
+        {"info.ViewVisible[i] = aState;\ninfo.ViewVisible.fill(aState);\nv.ViewVisible [ a[1] ] |= x;",
+         "ViewVisible",
          {1, 2, 3}},
         {"li.ActiveLevel++;\n--li.ActiveLevel;\nli.ActiveLevel += 1;", "ActiveLevel", {1, 2, 3}},
-        {"app.GAttributes.Level = 3;\nGAttributes.Level = l;\nFApp->GAttributes.Level=0;", "GAttributes.Level",
+        {"app.GAttributes.Level = 3;\nGAttributes.Level = l;\nFApp->GAttributes.Level=0;",
+         "GAttributes.Level",
          {1, 2, 3}},
         // reads, comparisons, declarations, comments and literals
         {"if (li.ActiveLevel == n) f(li.ActiveLevel);\nstd::uint16_t ActiveLevel = 0;", "ActiveLevel", {}},
-        {"bool GlobalDisplay = false;\nx = l.GlobalDisplay != y;\n// l.GlobalDisplay = 1;\ns = \"l.GlobalDisplay = 1\";",
+        {"bool GlobalDisplay = false;\nx = l.GlobalDisplay != y;\n// l.GlobalDisplay = 1;\ns = \"l.GlobalDisplay = "
+         "1\";",
          "GlobalDisplay",
          {}},
         {"a = l.ViewVisible[0];\nif (l.ViewVisible != w.ViewVisible) g();", "ViewVisible", {}},
@@ -67,7 +70,8 @@ TEST(LevelFields, TheScanFindsFreeCallsOnly) {
         const char* text;
         std::vector<int> lines;
     } cases[] = {
-        {"return SetActiveLevel(*FLevels, n);\nok = cvp::SetActiveLevel(li, 2);\nif (SetActiveLevel(t, 1)) f();\nok = a && SetActiveLevel(t, 2);",
+        {"return SetActiveLevel(*FLevels, n);\nok = cvp::SetActiveLevel(li, 2);\nif (SetActiveLevel(t, 1)) f();\nok = "
+         "a && SetActiveLevel(t, 2);",
          {1, 2, 3, 4}},
         {"f->SetActiveLevel(2);\nfile.SetActiveLevel(3);\nbool TPLFile::SetActiveLevel(int n) {", {}},
         {"bool SetActiveLevel(TLevelsInfo& levels, int number);\n// SetActiveLevel(t, 1)", {}},

@@ -159,8 +159,7 @@ void TPlaceLineString::Finish(bool closed) {
         std::vector<std::unique_ptr<TPLElement>> made;
         std::string op = "Создание отрезка";
         if (!JoinLines && n >= 3) {
-            for (std::size_t i = 0; i + 1 < n; ++i)
-                made.push_back(std::make_unique<TPLLine>(v[i], v[i + 1]));
+            for (std::size_t i = 0; i + 1 < n; ++i) made.push_back(std::make_unique<TPLLine>(v[i], v[i + 1]));
         } else if (n == 2) {
             made.push_back(std::move(temp_elem));
         } else if (closed) {
@@ -368,8 +367,7 @@ void TPlaceRectangle::Finish() {
     FCursors.Pop();
     TVector3DArray v;
     for (int i = 0; i < drect->Count(); ++i) v.push_back(drect->GetVertex(i));
-    RegisterNewElement("Создание прямоугольника",
-                       std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
+    RegisterNewElement("Создание прямоугольника", std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
     Prompt(StartPointPrompt);
     App().Listener().DynamicDraw = false;
     CM().ClearDList();
@@ -525,8 +523,7 @@ void TPlacePolygon::Finish() {
     FCursors.Pop();
     TVector3DArray v;
     for (int i = 0; i < dshape->Count(); ++i) v.push_back(dshape->GetVertex(i));
-    RegisterNewElement("Создание многоугольника",
-                       std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
+    RegisterNewElement("Создание многоугольника", std::make_unique<TPLShape>(std::move(v), App().GAttributes.FillType));
     Prompt(StartPointPrompt);
     App().Listener().DynamicDraw = false;
     CM().ClearDList();

@@ -3,6 +3,7 @@
 #include "engine/forms/main/FormMain.h"
 
 #include "engine/annotation/StylesManager.h"
+#include "engine/app/document/LevelDisplay.h"
 #include "engine/app/ApplicationSupport.h"
 #include "tests/engine/forms/ToolWindowsTestSupport.h"
 #include "engine/forms/main/ActiveAttributes.h"
@@ -64,16 +65,10 @@ protected:
         TLevelsInfo& li = f.LevelsInfo();
         li.Levels.clear();
         std::uint16_t n = 0;
-        for (const char* name : names) {
-            TLevelInfo l;
-            l.Name = name;
-            l.Number = n++;
-            l.Exist = true;
-            l.GlobalDisplay = true;
-            li.Levels.push_back(l);
-        }
-        if (firstDeleted) li.Levels[0].Exist = false;
+        for (const char* name : names) li.Levels.push_back(NewLevel(name, n++));
         li.ActiveLevel = 0;
+        // The active level deleted: the drawing makes the first existing one active.
+        if (firstDeleted) f.RemoveLevel(0);
         A().SetActiveFile(id);
         return f;
     }
