@@ -58,6 +58,18 @@ protected:
     std::vector<std::unique_ptr<TPLHandle>> Grips;
 };
 
+// "Edit Table" changes a table through the grip it starts from: typed in, it does not start and
+// the information line says how to start it.
+TEST_F(TableTest, EditTableTypedInSaysItStartsFromAGrip) {
+    std::vector<std::string> infos;
+    app().CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
+    KeyIn("Edit Table");
+    EXPECT_EQ(Running("Edit Table"), nullptr);
+    EXPECT_EQ(infos, std::vector<std::string>{
+                         "Редактирование таблицы начинается с ручки таблицы: выделите таблицу и потяните её ручку"});
+    app().CommandManager().OnChangeInfoMessage = nullptr;
+}
+
 TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);
