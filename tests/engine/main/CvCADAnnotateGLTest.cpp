@@ -303,6 +303,16 @@ TEST_F(CvCADAnnotate, ThePanelsAndTheEditorShowWhatTheDrawingWillKeep) {
     panel->teTableName->insert(QString::fromStdString("Площадь, м²"));
     EXPECT_TRUE(panel->lblNameNotice->isVisible());
     EXPECT_NE(panel->lblNameNotice->text().toStdString().find("«²»"), std::string::npos);
+    // The panel grows with the notice: its rows keep their heights and the notice shows whole.
+    const auto unsqueezed = [panel] {
+        for (QWidget* w : std::initializer_list<QWidget*>{panel->seColumnsNumber, panel->seRowsNumber, panel->teTableName})
+            if (w->height() < w->sizeHint().height()) return false;
+        return panel->lblNameNotice->height() >= panel->lblNameNotice->heightForWidth(panel->lblNameNotice->width());
+    };
+    EXPECT_TRUE(WaitForState("the panel's rows whole with the notice", unsqueezed))
+        << "spin box " << panel->seColumnsNumber->height() << " of " << panel->seColumnsNumber->sizeHint().height()
+        << ", notice " << panel->lblNameNotice->height() << " of "
+        << panel->lblNameNotice->heightForWidth(panel->lblNameNotice->width());
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dock, "cvcad/place-table-unstorable.png"));
     panel->teTableName->backspace();
     panel->teTableName->insert("2");
