@@ -425,10 +425,6 @@ void RegisterTableCommands(TCommandManager& cm) {
     edit->SupportedHTypes = {htVertex, htTableCellBorderH, htTableCellBorderV, htTablePartsPlacement, htTableBreak};
     edit->SupportedElTypes = {etTable};
     edit->HLP = TEditTableCommand::LaunchFromHandle;
-    // The command changes a table through the grip it starts from: typed in, it has none.
-    edit->CP = [](const TStringArray&, TCommandDef&) {
-        commands::CM().InfoMessage("Редактирование таблицы начинается с ручки таблицы: выделите таблицу и потяните её ручку");
-    };
     cm.RegisterCommand(std::move(edit), true);
     RegisterTablePropertiesCommand(cm);
     const std::pair<const char*, TVariant> vars[] = {

@@ -17,7 +17,6 @@
 #include "infrastructure/uloc.h"
 #include "platform/FormatFloat.h"
 #include "infrastructure/QtText.h"
-#include "platform/Utf8.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -285,8 +284,13 @@ void TMainform::RegisterMainFormActions() {
     customize->DFClass = "TInterfacesForm";
     customize->CP = [this](const TStringArray&, TCommandDef&) { LaunchInterfaceCustomizing(); };
     cm.RegisterCommand(std::move(customize), true);
-    // The desktop's name: the rest of the key-in.
-    const auto joined = [](const TStringArray& pars) { return utf8::Trim(KeyInText(pars)); };
+    // The desktop's name: the key-in's words joined with single blanks.
+    const auto joined = [](const TStringArray& pars) {
+        std::string name;
+        for (const std::string& p : pars)
+            if (!p.empty()) name += (name.empty() ? "" : " ") + p;
+        return name;
+    };
     auto save =
         TCommandDef::CreateActionDef("Save Desktop", "Основные", LocStrings().L("Сохранить рабочий стол"), false);
     save->CP = [this, joined](const TStringArray& pars, TCommandDef&) { SaveDesktop(joined(pars)); };

@@ -58,16 +58,12 @@ protected:
     std::vector<std::unique_ptr<TPLHandle>> Grips;
 };
 
-// "Edit Table" changes a table through the grip it starts from: typed in, it does not start and
-// the information line says how to start it.
-TEST_F(TableTest, EditTableTypedInSaysItStartsFromAGrip) {
-    std::vector<std::string> infos;
-    app().CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
+// "Edit Table" changes a table through the grip it starts from: typed in, it has none, and its
+// prompt asks for one.
+TEST_F(TableTest, EditTableTypedInAsksForATablesGrip) {
     KeyIn("Edit Table");
-    EXPECT_EQ(Running("Edit Table"), nullptr);
-    EXPECT_EQ(infos, std::vector<std::string>{
-                         "Редактирование таблицы начинается с ручки таблицы: выделите таблицу и потяните её ручку"});
-    app().CommandManager().OnChangeInfoMessage = nullptr;
+    ASSERT_NE(Running("Edit Table"), nullptr);
+    EXPECT_EQ(Prompt(), "Выделите таблицу и потяните её ручку");
 }
 
 TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
