@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -152,9 +153,16 @@ void TAppChildForm::keyPressEvent(QKeyEvent* event) {
 
 void TAppChildForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The owner window: the window manager keeps the tool window above the main window.
-    QWidget* owner = FParentForm ? FParentForm->window() : nullptr;
-    if (QWindow* own = windowHandle()) own->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    // The owner window: the window manager keeps the tool window above the main window. The
+    // platform's show, which follows this event, gives a window without a parent widget no owner:
+    // the owner is given again once the show is done.
+    const auto own = [this] {
+        QWidget* owner = FParentForm ? FParentForm->window() : nullptr;
+        if (QWindow* w = windowHandle(); w && owner != this)
+            w->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    };
+    own();
+    QTimer::singleShot(0, this, own);
     if (!FPlaced) {
         FPlaced = true;
         // Opened the first time, at least what its layout asks for (within the screen), so that

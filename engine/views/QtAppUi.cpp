@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QStyle>
 #include <QTreeView>
@@ -22,18 +23,68 @@ namespace cvp {
 
 namespace {
 
-// The files' dates of a file dialog as a Russian user reads them, whatever the process's locale.
-class TRussianDates final : public QIdentityProxyModel {
+// The columns of a file dialog as a Russian user reads them, whatever the process's locale and
+// the system's translations: sizes in Russian units, kinds in Russian words, dates as in Russia.
+class TRussianColumns final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.column() == DateColumn && role == Qt::DisplayRole)
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
-                return QLocale(QLocale::Russian, QLocale::Russia)
-                    .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        if (role == Qt::DisplayRole)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                switch (index.column()) {
+                    case SizeColumn: return files->isDir(source) ? QString() : SizeText(files->size(source));
+                    case TypeColumn: return TypeText(files->fileInfo(source));
+                    case DateColumn: return Russian().toString(files->lastModified(source), QLocale::ShortFormat);
+                    default: break;
+                }
+            }
         return QIdentityProxyModel::data(index, role);
     }
-    static constexpr int DateColumn = 3;  // of QFileSystemModel
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) switch (section) {
+                case NameColumn: return QString::fromUtf8("Имя");
+                case SizeColumn: return QString::fromUtf8("Размер");
+                case TypeColumn: return QString::fromUtf8("Тип");
+                case DateColumn: return QString::fromUtf8("Изменен");
+                default: break;
+            }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+    static QLocale Russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
+    static QString SizeText(qint64 bytes) {
+        static const char* const units[] = {"Б", "КБ", "МБ", "ГБ", "ТБ"};
+        double v = static_cast<double>(bytes);
+        int u = 0;
+        while (v >= 1024 && u < 4) {
+            v /= 1024;
+            ++u;
+        }
+        return (u == 0 ? Russian().toString(bytes) : Russian().toString(v, 'f', 1)) + " " + QString::fromUtf8(units[u]);
+    }
+    static QString TypeText(const QFileInfo& info) {
+        if (info.isDir()) return QString::fromUtf8("Папка");
+        const QString ext = info.suffix();
+        return ext.isEmpty() ? QString::fromUtf8("Файл") : QString::fromUtf8("Файл ") + ext.toLower();
+    }
+    static constexpr int NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3;  // of QFileSystemModel
+};
+
+// Gives the keyboard back to the window that was active when it was made (a dialog's closing
+// otherwise leaves it with its parent, the main window), and raises it over that parent.
+class TKeepActiveWindow {
+public:
+    TKeepActiveWindow() : FWindow(QApplication::activeWindow()) {}
+    ~TKeepActiveWindow() {
+        if (!FWindow || !FWindow->isVisible()) return;
+        FWindow->raise();
+        FWindow->activateWindow();
+    }
+    TKeepActiveWindow(const TKeepActiveWindow&) = delete;
+    TKeepActiveWindow& operator=(const TKeepActiveWindow&) = delete;
+
+private:
+    QPointer<QWidget> FWindow;
 };
 
 // The filter with each description in the user's language.
@@ -54,17 +105,21 @@ std::string LocalizedFilter(const std::string& filter) {
 // folder with its file name chosen. The files chosen, none when cancelled.
 QStringList RunFileDialog(QWidget* parent, const std::string& title, const std::string& filter,
                           const std::string& initialPath, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    const TKeepActiveWindow keepActive;
     QFileDialog dialog(parent, QString::fromStdString(title), QString(), QtFileFilter(LocalizedFilter(filter)));
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
-    dialog.setProxyModel(new TRussianDates(&dialog));
-    // The date column as wide as a date and time.
+    dialog.setProxyModel(new TRussianColumns(&dialog));
+    // The size, kind and date columns as wide as their longest usual texts.
     if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
-        const QString sample = QLocale(QLocale::Russian, QLocale::Russia)
-                                   .toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
-        const int margins = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
-        view->header()->resizeSection(TRussianDates::DateColumn,
-                                      view->fontMetrics().horizontalAdvance(sample) + margins);
+        const int margins = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 16;
+        const auto fit = [&](int column, const QString& sample) {
+            view->header()->resizeSection(column, view->fontMetrics().horizontalAdvance(sample) + margins);
+        };
+        fit(TRussianColumns::SizeColumn, TRussianColumns::SizeText(1023LL * 1024 * 1024 + 1000LL * 1024 * 1024 / 1100));
+        fit(TRussianColumns::TypeColumn, QString::fromUtf8("Файл qvdr.bak"));
+        fit(TRussianColumns::DateColumn,
+            TRussianColumns::Russian().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat));
     }
     const QFileInfo initial(QString::fromStdString(initialPath));
     if (!initialPath.empty()) {

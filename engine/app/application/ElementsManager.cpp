@@ -241,14 +241,15 @@ void TElementsManager::SelectListedElements(const TElementsArray* list, TElement
             if (TPLFile* f = PA.Files.FilebyID(e->FileId())) offer(*f, *e);
 }
 
-void TElementsManager::DeleteSelElements() {
-    if (PA.CommandManager().PointsMode) return;
+bool TElementsManager::DeleteSelElements() {
+    if (PA.CommandManager().PointsMode) return false;
     TPLFile* a = PA.ActiveFile();
-    if (!a || a->SelectionCount() == 0) return;
+    if (!a || a->SelectionCount() == 0) return false;
     a->DeleteSelectedElements();
     PA.ClearHandles();
     PA.Listener().ChangeSelection(TotalSelection());
     RedrawAll();
+    return true;
 }
 
 void TElementsManager::AddDynamicElement(TPLElement* ce, bool set_styles) {

@@ -51,7 +51,8 @@ public:
                               const std::function<bool(TPLElement*)>& accept, TSelectionMode sel_mode);
     // The selected elements of every document.
     std::int32_t SelectionTotal() const { return TotalSelection(); }
-    void DeleteSelElements();
+    // Deletes the active drawing's selection; false when nothing was deleted.
+    bool DeleteSelElements();
 
     // The dynamic list is the command manager's (one list): elements kept for the caller, and
     // elements handed over, which the list frees when it is emptied.

@@ -77,6 +77,12 @@ private:
 
 }  // namespace
 
+std::string KeyInText(const TStringArray& pars) {
+    std::string text;
+    for (std::size_t i = 0; i < pars.size(); ++i) text += (i ? " " : "") + pars[i];
+    return text;
+}
+
 TCommandManager::TCommandManager(ICommandHost& host) : FHost(host) {
     for (const char* name : {"ActiveXScale", "ActiveYScale", "ActiveZScale"}) CommandsSettings.AddVariable(name, 1);
     CommandsSettings.AddVariable("ActiveAngle", 0);

@@ -32,6 +32,10 @@ using TAddUserPanelProcedure = std::function<void(const std::string& dockName, c
                                                   TUserForm* control, bool doShow, bool allowMainCenterDock)>;
 using TCloseUserPanelProcedure = std::function<void(const std::string& dockName)>;
 
+// The text a key-in gives after its command name: its parameter words joined with single blanks, so
+// the rest of the line as typed ("Place Callout Two words" gives "Two words").
+std::string KeyInText(const TStringArray& pars);
+
 class TCommandManager {
 public:
     explicit TCommandManager(ICommandHost& host);

@@ -27,6 +27,8 @@ class TBoundingObject;
 
 // The dock panel that shows the tool window of the running normal command.
 inline constexpr const char* UserPanelDock = "dockuserpanel";
+// The object name of the main window's key-in line.
+inline constexpr const char* KeyInLineName = "pnlKeyIn";
 
 class TPLListener {
 public:

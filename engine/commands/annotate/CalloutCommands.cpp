@@ -107,7 +107,7 @@ void TPlaceCalloutCommand::Launch(const TStringArray& pars, TCommandDef& cd) {
     TCADApplication& app = *CADApplication();
     TPLCommand* running = nullptr;
     if (app.Listener().isCommandExist(cd.Name, running)) return;
-    NextLabel() = pars.empty() ? std::string() : pars.front();
+    NextLabel() = KeyInText(pars);
     app.Listener().AddCommand(TPLCommand::CreateFromDef(cd, ""), &cd);
 }
 

@@ -83,7 +83,12 @@ void TEditTableCommand::LaunchFromHandle(TCommandDef& cd, TPLHandle* handle, TSe
 void TEditTableCommand::Activate() {
     TCADApplication& app = commands::App();
     auto* table = dynamic_cast<TPLTable*>(PickedElement);
-    if (!table || dt) return;
+    if (dt) return;
+    if (!table) {
+        // Typed in: the change comes from a table's grip, which the prompt asks for.
+        commands::Prompt("Выделите таблицу и потяните её ручку");
+        return;
+    }
     // Only a table of the active drawing is changed.
     if (!InActiveFile(app, *table)) {
         app.Listener().RemoveCommand(CommandId());

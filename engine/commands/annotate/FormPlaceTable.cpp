@@ -137,8 +137,11 @@ void TPlaceTableForm::Refresh() {
     ShowList(*cbSecondRowStyle, m.SecondRow.Items, m.SecondRow.ItemIndex);
     ShowList(*cbOtherRowsStyle, m.OtherRows.Items, m.OtherRows.ItemIndex);
     ShowEdit(*teTableName, m.TableName.Text);
-    lblNameNotice->setText(QString::fromStdString(m.TableNameNotice.Text));
+    const QString notice = QString::fromStdString(m.TableNameNotice.Text);
+    const bool changed = lblNameNotice->text() != notice || lblNameNotice->isVisibleTo(this) != m.TableNameNotice.Visible;
+    lblNameNotice->setText(notice);
     lblNameNotice->setVisible(m.TableNameNotice.Visible);
+    if (changed) RefitPanelHeight(*this);
 }
 
 }  // namespace cvp

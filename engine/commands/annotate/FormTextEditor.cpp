@@ -27,7 +27,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -569,16 +571,40 @@ QWidget* TFormTextDialog::EditedView() const {
 
 void TFormTextDialog::showEvent(QShowEvent* event) {
     TAppChildForm::showEvent(event);
+    PlaceClear();
+}
+
+bool TFormTextDialog::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (isVisible() && (t == QEvent::Resize || t == QEvent::Move || t == QEvent::Show))
+        if (auto* panel = dynamic_cast<QDockWidget*>(watched); panel && panel->objectName() == UserPanelDock)
+            QTimer::singleShot(0, this, [this, panel = QPointer<QDockWidget>(panel)] {
+                if (!isVisible() || !panel || !panel->isVisible()) return;
+                const QRect p = panel->isFloating() ? panel->frameGeometry()
+                                                    : QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+                if (p.intersects(frameGeometry())) PlaceClear();
+            });
+    return TAppChildForm::eventFilter(watched, event);
+}
+
+void TFormTextDialog::PlaceClear() {
     QWidget* view = EditedView();
     if (!view || !isWindow()) return;
     const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
-    // Clear of the view it edits and of the running command's panel; over as little of the other
-    // views as it can.
+    // Clear of the view it edits, of the running command's panel and of the key-in line (clicks
+    // meant for either must not land in the editor); over as little of the other views as it can.
     std::vector<QRect> keepClear{onScreen(*view)}, spare;
-    if (QWidget* owner = ParentForm() ? ParentForm()->window() : nullptr)
-        if (auto* panel = owner->findChild<QDockWidget*>(UserPanelDock); panel && panel->isVisible())
-            keepClear.push_back(
-                panel->frameGeometry().translated(panel->isFloating() ? QPoint() : owner->mapToGlobal(QPoint())));
+    if (QWidget* owner = ParentForm() ? ParentForm()->window() : nullptr) {
+        if (auto* panel = owner->findChild<QDockWidget*>(UserPanelDock)) {
+            // The panel is watched: it docks and takes its size after the editor shows.
+            panel->removeEventFilter(this);
+            panel->installEventFilter(this);
+            if (panel->isVisible())
+                keepClear.push_back(panel->isFloating() ? panel->frameGeometry() : onScreen(*panel));
+        }
+        if (auto* keyIn = owner->findChild<QWidget*>(KeyInLineName); keyIn && keyIn->isVisible())
+            keepClear.push_back(onScreen(*keyIn));
+    }
     if (TCADApplication* app = CADApplication())
         for (IView* v : app->ViewsInUse())
             if (auto* w = dynamic_cast<QWidget*>(v); w && w != view && w->isVisible()) spare.push_back(onScreen(*w));

@@ -103,14 +103,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Shown over the view it edits, it moves beside it.
+    // Shown over the view it edits, its command's panel or the key-in line, it moves beside them;
+    // so too when the panel changes its place or size while the editor shows.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Empties the editor and hides the window.
     void Released() override;
 
 private:
     // The view the user works in: the one last under the mouse, or the first one shown.
     QWidget* EditedView() const;
+    // Moves the window clear of what it must not cover (when it covers any of it).
+    void PlaceClear();
     TStylesManager* Manager() const;
     std::shared_ptr<TTxtStyle> ActiveStyle() const;
     void LockChangeEvents(bool Lock);

@@ -1,5 +1,7 @@
 #include "engine/commands/annotate/PanelWidgets.h"
 
+#include <algorithm>
+
 #include "engine/annotation/NamedObject.h"
 #include "engine/app/application/uApplicationObjects.h"
 #include "engine/commands/annotate/CommandSupport.h"
@@ -69,6 +71,14 @@ void FitPanel(QWidget& panel) {
     const QSize size = panel.sizeHint();
     panel.setMinimumSize(size);
     panel.resize(size);
+}
+
+void RefitPanelHeight(QWidget& panel) {
+    QLayout* l = panel.layout();
+    if (!l) return;
+    l->invalidate();
+    const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(panel.width()) : l->totalSizeHint().height();
+    panel.setMinimumHeight(std::max(need, l->totalMinimumSize().height()));
 }
 
 QPushButton* BoldButton(QWidget* parent, const char* name, const QString& caption) {

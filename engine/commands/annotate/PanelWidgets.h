@@ -40,6 +40,10 @@ QGridLayout* PanelGrid(QWidget& host);
 void AddPanelRow(QGridLayout& grid, const char* label, QWidget* control, QWidget* extra = nullptr);
 // The panel's least size, from its layout.
 void FitPanel(QWidget& panel);
+// After a row of the panel shows or hides (a word-wrapped notice among them): the panel's least
+// height becomes what its rows need at its width, so that its window grows rather than squeezing
+// the rows.
+void RefitPanelHeight(QWidget& panel);
 // A button with a bold caption ("..." by default).
 QPushButton* BoldButton(QWidget* parent, const char* name, const QString& caption);
 // The angle edit of the text panels: degrees, -360 to 360 in steps of 15.

@@ -813,9 +813,14 @@ void TPlaceArc::ResetConstruction() {
 }
 
 void TPlaceArc::PlaceElement() {
-    FCursors.Pop();
     if (IsCircle) R2 = R1;
-    RegisterCurve("Создание окружности");
+    // An end on the start leaves no sweep: such an arc would be a single point. The end is asked
+    // for again.
+    if (std::abs(A2) < Deg(AngleTolerance) || !RegisterCurve("Создание окружности")) {
+        Prompt("Дуга без длины не создается. Укажите конечную точку кривой");
+        return;
+    }
+    FCursors.Pop();
     if (!R1Fixed) FPanel->Radius1CE.Value = 0;
     if (!R2Fixed) FPanel->Radius2CE.Value = 0;
     A2 = AngleFixed ? FPanel->AngleCE.Value : 360;

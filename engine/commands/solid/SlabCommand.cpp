@@ -53,6 +53,7 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
             sx = f.X;
             sy = f.Y;
             sz = f.Z;
+            up = f.Z;
             if (!commit) ShowMeasured(0, Len(v));
             SetBox(p1, l, Par(1), Par(2));
             if (commit) sl = l;
@@ -74,25 +75,30 @@ bool TPlaceSlabCommand::Step(IView* view, const TVector3D& pt, bool commit) {
                 // A point in the base's plane (every point of a plan view) gives no height: a fixed
                 // one is taken above the base.
                 if (!Fixed(2)) return false;
-                d = Par(2);
-            }
-            double h = Fixed(2) ? Par(2) : d;
-            TVector3D base = p1;
-            if (d < 0) {
-                h = std::abs(h);
-                base = p1 - sz * h;
+                d = FixedHeightAbove();
             }
             if (!commit) ShowMeasured(2, std::abs(d));
-            SetBox(base, sl, sw, h);
-            if (commit) {
-                sh = h;
-                p1 = base;
-            }
+            HeightBox(d, Fixed(2) ? Par(2) : d, commit);
             return true;
         }
         default: return false;
     }
 }
+
+void TPlaceSlabCommand::HeightBox(double d, double h, bool commit) {
+    TVector3D base = p1;
+    if (d < 0) {
+        h = std::abs(h);
+        base = p1 - sz * h;
+    }
+    SetBox(base, sl, sw, h);
+    if (commit) {
+        sh = h;
+        p1 = base;
+    }
+}
+
+double TPlaceSlabCommand::FixedHeightAbove() const { return Dot(sz, up) < 0 ? -Par(2) : Par(2); }
 
 void TPlaceSlabCommand::DataPoint(IView* view, const TVector3D& pt) {
     switch (PtsCount) {
@@ -150,7 +156,7 @@ void TPlaceSlabCommand::Reset() {
             break;
         case 3:
             if (Fixed(2)) {
-                SetBox(p1, sl, sw, Par(2));
+                HeightBox(FixedHeightAbove(), Par(2), true);
                 Finish(true);
                 return;
             }

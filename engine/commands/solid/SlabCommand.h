@@ -31,10 +31,17 @@ private:
     // what it is measured from. commit: the point is taken.
     bool Step(IView* view, const TVector3D& pt, bool commit);
     void SetBox(const TVector3D& o, double l, double w, double h);
+    // The box of height h on the side of the base that d's sign gives (below for d < 0: the base
+    // moves down by h); commit: the base and the height are taken.
+    void HeightBox(double d, double h, bool commit);
+    // A fixed height that no point off the base gives a side: above the base, on the side of the
+    // working plane's normal taken with the length, whichever side the width was picked on.
+    double FixedHeightAbove() const;
     void Finish(bool create);
 
     double sl = 0, sw = 0, sh = 0;
     TVector3D sx{1, 0, 0}, sy{0, 1, 0}, sz{0, 0, 1}, p1;
+    TVector3D up{0, 0, 1};  // the working plane's normal at the length
     std::unique_ptr<TPLSlab> slab;
 };
 

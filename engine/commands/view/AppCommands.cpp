@@ -341,7 +341,11 @@ void RegisterAppCommands(TCommandManager& cm) {
             [](const TStringArray&, TCommandDef&) { App().SelectAllContent(); }, Key('A', scCtrl)),
         Do(
             "Delete Elements", elements, "Удалить элементы", true,
-            [](const TStringArray&, TCommandDef&) { App().ElementsManager().DeleteSelElements(); }, VkDelete),
+            [](const TStringArray&, TCommandDef&) {
+                if (!App().ElementsManager().DeleteSelElements() && !App().CommandManager().PointsMode)
+                    App().CommandManager().InfoMessage("Нет выделенных элементов: удалять нечего");
+            },
+            VkDelete),
         Do(
             "Undo", elements, "Откатить изменения", true,
             [](const TStringArray&, TCommandDef&) { App().Listener().UndoEvent(); }, Key('Z', scCtrl)),

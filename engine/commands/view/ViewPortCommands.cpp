@@ -51,7 +51,12 @@ TParameterDef ViewNumbers(bool withAll, const std::string& descBase, const std::
 template <class F>
 void ForViews(const TStringArray& pars, std::size_t index, bool swallow, F fn) {
     TCADApplication* app = CADApplication();
-    if (!app || pars.size() <= index) return;
+    if (!app) return;
+    if (pars.size() <= index) {
+        // Without the word nothing is addressed: the information line says what is missing.
+        app->CommandManager().InfoMessage("Не указан номер видового окна (1 … 8 или all)");
+        return;
+    }
     for (IView* v : AddressedViews(*app, pars[index])) {
         if (!swallow) {
             fn(v);
@@ -253,8 +258,7 @@ void RefreshViews(const TStringArray& pars, TCommandDef&) {
 }
 
 void SetDrawMode(const TStringArray& pars, TCommandDef&) {
-    if (pars.size() < 2) return;
-    const bool wire = Upper(pars[0]) == "WIREFRAME";
+    const bool wire = !pars.empty() && Upper(pars[0]) == "WIREFRAME";
     ForViews(pars, 1, false, [wire](IView* v) {
         if (IViewWindow* w = ViewWindowOf(v)) w->SetWireframe(wire);
         v->Repaint();

@@ -380,6 +380,10 @@ void TMainform::AddUserPanel(const std::string& name, const std::string& caption
         // The form gets its size; the panel adds its caption around it.
         dock->resize(size.expandedTo(dock->sizeHint()).expandedTo(dock->minimumSizeHint()));
         dock->setProperty(UnplacedPanel, true);
+    } else if (name == UserPanelName && w && dock->isFloating()) {
+        // A command panel takes its own form's size, not that of the form it replaces.
+        w->adjustSize();
+        dock->resize(size.expandedTo(dock->sizeHint()).expandedTo(dock->minimumSizeHint()));
     }
     if (w) w->show();
     if (name == UserPanelName) {

@@ -1,5 +1,7 @@
 #include "engine/forms/main/KeyInPanel.h"
 
+#include "engine/app/commands/PLListener.h"
+
 #include "platform/Utf8.h"
 #include "infrastructure/QtText.h"
 
@@ -17,7 +19,7 @@ namespace cvp {
 namespace {}  // namespace
 
 TKeyInPanel::TKeyInPanel(QWidget* parent) : QWidget(parent) {
-    setObjectName("pnlKeyIn");
+    setObjectName(KeyInLineName);
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(1);

@@ -244,6 +244,8 @@ void TCellsManagerForm::UpdateCellList() {
         CellsList->clear();
         FCells = LibraryCells(*app, app->ActiveLibName);
         for (const TCellEntry& c : FCells) new QTreeWidgetItem(CellsList, {Q(c.Name), Q(c.Description)});
+        // The names whole, however long.
+        CellsList->resizeColumnToContents(0);
     }
     const int n = CellsList->topLevelItemCount();
     if (n == 0) {

@@ -683,6 +683,11 @@ std::optional<std::string> TPrintForm::AskFile(TCADApplication& app, const std::
 
 bool TPrintForm::PrintButtonClick() {
     FPrintedTo.clear();
+    // Without a drawing there is nothing to print: no empty page is written.
+    if (TCADApplication* app = App(); app && !app->ActiveFile()) {
+        app->CommandManager().InfoMessage(L("Печать не выполнена: нет открытого чертежа"));
+        return false;
+    }
     const bool ok = PrintToFile ? PrintToFileFormat() : PrintToPrinter();
     // The status line says how the printing ended (a cancelled file choice says nothing).
     if (TCADApplication* app = App(); app && !FPrintCancelled) {

@@ -139,8 +139,11 @@ TEST_F(CvCADAnnotate, TheTextEditorCoversTheOtherViewsAsLittleAsTheScreenAllows)
         QDockWidget* panel = form.DockPanel(UserPanelDock);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->isVisible());
+        QWidget* keyIn = form.findChild<QWidget*>(KeyInLineName);
+        ASSERT_NE(keyIn, nullptr);
         const std::vector<QRect> keepClear{onScreen(*views[i]),
-                                           panel->isFloating() ? panel->frameGeometry() : onScreen(*panel)};
+                                           panel->isFloating() ? panel->frameGeometry() : onScreen(*panel),
+                                           onScreen(*keyIn)};
         std::vector<QRect> others;
         for (QWidget* v : views)
             if (v != views[i]) others.push_back(onScreen(*v));
@@ -148,6 +151,7 @@ TEST_F(CvCADAnnotate, TheTextEditorCoversTheOtherViewsAsLittleAsTheScreenAllows)
         EXPECT_TRUE(screen.contains(at));
         EXPECT_FALSE(at.intersects(keepClear[0])) << "over the view it edits";
         EXPECT_FALSE(at.intersects(keepClear[1])) << "over the command's panel";
+        EXPECT_FALSE(at.intersects(keepClear[2])) << "over the key-in line";
         long long covered = 0;
         for (const QRect& r : others)
             if (const QRect c = r & at; !c.isEmpty()) covered += 1LL * c.width() * c.height();
@@ -166,6 +170,38 @@ TEST_F(CvCADAnnotate, TheTextEditorCoversTheOtherViewsAsLittleAsTheScreenAllows)
             return !e || !e->isVisible();
         }));
     }
+    form.close();
+}
+
+// The command's panel moved or resized onto the open text editor (it docks and takes its size
+// after the editor shows): the editor moves clear of it, and of the view and the key-in line.
+TEST_F(CvCADAnnotate, TheTextEditorMovesClearOfItsPanelWhenThePanelComesOverIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(20));
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    ASSERT_TRUE(KeyInUntil(form, "Place Text", "the text editor shown", [&] {
+        const TFormTextDialog* e = TFormTextDialog::Of(app);
+        return e && Exposed(*e);
+    }));
+    TFormTextDialog* editor = TFormTextDialog::Of(app);
+    ASSERT_NE(editor, nullptr);
+    QDockWidget* panel = form.DockPanel(UserPanelDock);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    panel->setFloating(true);
+    ASSERT_TRUE(WaitForState("the panel floating", [&] { return panel->isFloating() && panel->isVisible(); }));
+    panel->move(editor->frameGeometry().topLeft() + QPoint(20, 20));
+    panel->resize(300, 200);
+    EXPECT_TRUE(WaitForState("the editor moved clear of the panel over it",
+                             [&] { return !panel->frameGeometry().intersects(editor->frameGeometry()); }))
+        << "panel " << panel->frameGeometry().x() << "," << panel->frameGeometry().y() << " editor "
+        << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
+    const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    QWidget* keyIn = form.findChild<QWidget*>(KeyInLineName);
+    ASSERT_NE(keyIn, nullptr);
+    EXPECT_FALSE(editor->frameGeometry().intersects(onScreen(*keyIn))) << "over the key-in line";
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(editor->frameGeometry()));
+    app.Listener().ResetEvent();
     form.close();
 }
 
@@ -267,6 +303,16 @@ TEST_F(CvCADAnnotate, ThePanelsAndTheEditorShowWhatTheDrawingWillKeep) {
     panel->teTableName->insert(QString::fromStdString("Площадь, м²"));
     EXPECT_TRUE(panel->lblNameNotice->isVisible());
     EXPECT_NE(panel->lblNameNotice->text().toStdString().find("«²»"), std::string::npos);
+    // The panel grows with the notice: its rows keep their heights and the notice shows whole.
+    const auto unsqueezed = [panel] {
+        for (QWidget* w : std::initializer_list<QWidget*>{panel->seColumnsNumber, panel->seRowsNumber, panel->teTableName})
+            if (w->height() < w->sizeHint().height()) return false;
+        return panel->lblNameNotice->height() >= panel->lblNameNotice->heightForWidth(panel->lblNameNotice->width());
+    };
+    EXPECT_TRUE(WaitForState("the panel's rows whole with the notice", unsqueezed))
+        << "spin box " << panel->seColumnsNumber->height() << " of " << panel->seColumnsNumber->sizeHint().height()
+        << ", notice " << panel->lblNameNotice->height() << " of "
+        << panel->lblNameNotice->heightForWidth(panel->lblNameNotice->width());
     ASSERT_NO_FATAL_FAILURE(SaveScreenOf(*dock, "cvcad/place-table-unstorable.png"));
     panel->teTableName->backspace();
     panel->teTableName->insert("2");

@@ -23,9 +23,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QHeaderView>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -97,12 +101,44 @@ TEST_F(CvCADCells, ALibraryLoadedWhileTheCellsManagerShowsIsListedAndATypedCellI
     TFormCLibs* libs = nullptr;
     ASSERT_TRUE(WaitForState("the cell libraries window shown",
                              [&] { return (libs = Shown<TFormCLibs>("TFormCLibs")) != nullptr; }));
+    // The dialog speaks Russian: the filter names block libraries as the windows do, sizes and kinds
+    // are Russian and whole in their columns.
+    QStringList filters;
+    std::map<QString, std::pair<QString, QString>> rows;  // name: size, kind
+    std::map<QString, bool> whole;                         // name: its size and kind fit their columns
     WhenModal<QFileDialog>([&](QFileDialog& d) {
+        if (d.directory().absolutePath() != QString::fromStdString(Dir.Path().string()))
+            d.setDirectory(QString::fromStdString(Dir.Path().string()));
+        auto* view = d.findChild<QTreeView*>("treeView");
+        if (!view || !view->model()) return false;
+        const QAbstractItemModel& m = *view->model();
+        const QModelIndex root = view->rootIndex();
+        rows.clear();
+        for (int r = 0; r < m.rowCount(root); ++r) {
+            const QString name = m.index(r, 0, root).data().toString();
+            const QString size = m.index(r, 1, root).data().toString(), kind = m.index(r, 2, root).data().toString();
+            rows[name] = {size, kind};
+            const QFontMetrics fm = view->fontMetrics();
+            whole[name] = fm.horizontalAdvance(size) < view->header()->sectionSize(1) - 8 &&
+                          fm.horizontalAdvance(kind) < view->header()->sectionSize(2) - 8;
+        }
+        if (!rows.count("Оборудование.qvcl") || !rows.count("settings")) return false;
+        filters = d.nameFilters();
         ChooseFile(d, library.string());
         return true;
     });
     QTest::mouseClick(libs->cxButton4, Qt::LeftButton);
     ASSERT_TRUE(WaitForState("the library loaded", [&] { return App().LibsCount() == 1; }));
+    EXPECT_EQ(filters, QStringList{"Библиотеки блоков (*.qvcl)"});
+    const QString size = rows["Оборудование.qvcl"].first;
+    EXPECT_TRUE(size.endsWith(" КБ") || size.endsWith(" Б")) << size.toStdString();
+    EXPECT_EQ(rows["Оборудование.qvcl"].second, "Файл qvcl");
+    EXPECT_EQ(rows["settings"].second, "Папка");
+    EXPECT_TRUE(whole["Оборудование.qvcl"]) << "the size and kind whole in their columns";
+    // The keyboard goes back to the window that asked for the file, which stays over the main window.
+    EXPECT_TRUE(WaitForState("the cell libraries window active again",
+                             [&] { return QApplication::activeWindow() == libs->window(); }));
+    EXPECT_TRUE(Owned(*manager->window())) << "the cells manager stays above the main window";
     EXPECT_TRUE(WaitForState("the cells manager lists the library and its cells",
                              [&] {
                                  return manager->ComboLibs->count() == 1 &&
@@ -110,6 +146,13 @@ TEST_F(CvCADCells, ALibraryLoadedWhileTheCellsManagerShowsIsListedAndATypedCellI
                                         manager->CellsList->topLevelItemCount() >= 3;
                              }))
         << manager->ComboLibs->count() << " libraries listed";
+    // Every cell's name whole ("Теплообменник" among them).
+    for (int i = 0; i < manager->CellsList->topLevelItemCount(); ++i) {
+        const QString name = manager->CellsList->topLevelItem(i)->text(0);
+        const int margin = manager->CellsList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, manager->CellsList) + 1;
+        EXPECT_LE(manager->CellsList->fontMetrics().horizontalAdvance(name) + 2 * margin, manager->CellsList->columnWidth(0))
+            << name.toStdString();
+    }
     SaveScreenOf(*manager->window(), "cvcad/cells-manager-after-loading.png");
     libs->close();
 

@@ -425,5 +425,37 @@ TEST_F(CvCADLevels, ALevelSwitchedInTheToolbarStaysSwitchedWhenTheManagerOpens) 
     SaveScreenOf(Program->Form(), "cvcad/levels-all-shown-in-the-toolbar.png", {manager->window()});
 }
 
+// The last drawing closed under the levels manager: its columns keep at least their captions'
+// widths (nothing to list, but nothing collapsed), and a drawing opened again fills them.
+TEST_F(CvCADLevels, TheColumnsStayWholeOnceTheLastDrawingIsClosed) {
+    ASSERT_NO_FATAL_FAILURE(StartOnFloorPlan());
+    TFormLM2* manager = LevelsManager();
+    ASSERT_NE(manager, nullptr);
+    QTreeWidget& tree = *manager->cxListLevels;
+    QHeaderView& header = *tree.header();
+    const auto whole = [&] {
+        for (int c = 0; c < tree.columnCount(); ++c) {
+            if (tree.isColumnHidden(c)) continue;
+            const int caption = header.fontMetrics().horizontalAdvance(tree.headerItem()->text(c));
+            if (tree.columnWidth(c) < caption) return false;
+        }
+        return true;
+    };
+    const auto widths = [&] {
+        std::string out;
+        for (int c = 0; c < tree.columnCount(); ++c) out += std::to_string(tree.columnWidth(c)) + " ";
+        return out;
+    };
+    ASSERT_TRUE(WaitForState("the columns whole with the drawing", whole)) << widths();
+    App().CloseFile(App().ActiveFile()->FileId(), false, true, true);
+    ASSERT_TRUE(WaitForState("the drawing closed", [this] { return App().ActiveFile() == nullptr; }));
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    ASSERT_TRUE(ResizeAndWait(*manager->window(), {640, 440}));
+    EXPECT_TRUE(WaitForState("the columns whole without a drawing", whole)) << widths();
+    ASSERT_GE(App().OpenFile(Drawing, false, false, false), 0);
+    EXPECT_TRUE(WaitForState("the levels listed again", [&] { return tree.topLevelItemCount() > 0; }));
+    EXPECT_TRUE(WaitForState("the columns whole with the drawing opened again", whole)) << widths();
+}
+
 }  // namespace
 }  // namespace cvp::test

@@ -302,6 +302,38 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     print->Close();
 }
 
+// With no drawing open there is nothing to print: "Печать" asks for no file, writes no page, and the
+// status line says why, in either mode.
+TEST_F(CvCADManagers, PrintingWithNoDrawingOpenWritesNoPageAndSaysWhy) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    TPrintForm* print = OpenPrintForm();
+    ASSERT_NE(print, nullptr);
+    app.CloseFile(app.ActiveFile()->FileId(), false, true, true);
+    ASSERT_TRUE(WaitForState("the drawing closed", [&app] { return app.ActiveFile() == nullptr; }));
+    const std::string target = (Dir.Path() / "empty.pdf").string();
+    int asked = 0;
+    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        ++asked;
+        return target;
+    };
+    for (bool toFile : {true, false}) {
+        print->chbxPrintToGraphics->setChecked(toFile);
+        if (!toFile) {
+            ASSERT_GT(print->PrintersCB->count(), 0);
+            print->PrintersCloseUp(print->PrintersCB->count() - 1);
+        }
+        QTest::mouseClick(print->sbPrint, Qt::LeftButton);
+        EXPECT_TRUE(WaitForState("the status line saying why nothing was printed", [&form] {
+            return form.StatusPanel(spInfoMessage)->text() == "Печать не выполнена: нет открытого чертежа";
+        })) << (toFile ? "to a file" : "to the printer");
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        form.ShowInfoMessage("");
+    }
+    print->Close();
+}
+
 // The four numbers of the first "%%BoundingBox:" line of a text (empty when there is none).
 std::vector<int> BoundingBox(const std::string& text) {
     const std::size_t at = text.find("%%BoundingBox:");

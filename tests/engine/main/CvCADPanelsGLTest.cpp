@@ -223,5 +223,28 @@ TEST_F(CvCADPanels, TheCommandPanelShowsOnlyWhileTheCommandsFormShowsAControl) {
     ASSERT_TRUE(WaitForState("the panel hidden again", [&] { return !dock->isVisible(); }));
 }
 
+// A command's panel opens at its own form's size, whichever command's panel it replaces: the
+// callout and dimension panels after the larger table panel are as large as when they come first.
+TEST_F(CvCADPanels, ACommandPanelTakesItsOwnFormsSize) {
+    const auto panelSize = [this](const std::string& line) {
+        EXPECT_TRUE(KeyInCommand(Form(), line));
+        QDockWidget* dock = Form().DockPanel(UserPanelDock);
+        EXPECT_NE(dock, nullptr);
+        if (!dock) return QSize();
+        EXPECT_TRUE(WaitForState(line + ": its panel shown", [dock] { return dock->isVisible(); }));
+        QApplication::processEvents();
+        return dock->size();
+    };
+    const QSize callout = panelSize("Place Callout");
+    const QSize dimension = panelSize("Place Dimension Linear");
+    const QSize table = panelSize("Place Table");
+    ASSERT_TRUE(table.height() > callout.height() || table.width() > callout.width())
+        << "the table's panel is the larger";
+    EXPECT_EQ(panelSize("Place Callout"), callout) << "after the table's panel";
+    panelSize("Place Table");
+    EXPECT_EQ(panelSize("Place Dimension Linear"), dimension) << "after the table's panel";
+    App().Listener().ResetEvent();
+}
+
 }  // namespace
 }  // namespace cvp::test

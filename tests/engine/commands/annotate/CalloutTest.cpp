@@ -64,6 +64,28 @@ TEST_F(CalloutTest, TheKeyInParameterIsTheLabel) {
     EXPECT_EQ(cmd->Template().LabelObj()->GetText(), "Клапан");
 }
 
+// The label is the rest of the key-in line, blanks included; quotes hold it together as well.
+TEST_F(CalloutTest, TheLabelIsTheRestOfTheKeyIn) {
+    const struct {
+        const char* keyin;
+        const char* label;
+    } cases[] = {
+        {"Place Callout Two words here", "Two words here"},
+        {"Place Callout \"Насос Н-1\"", "Насос Н-1"},
+        {"Place Callout a  b", "a  b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyin);
+        KeyIn(c.keyin);
+        auto* cmd = ActiveAs<TPlaceCalloutCommand>();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->Template().Text(), c.label);
+        EXPECT_EQ(Dialog().EditorText(), c.label);
+        ResetClick();
+        ASSERT_EQ(Running("Place Callout"), nullptr);
+    }
+}
+
 TEST_F(CalloutTest, ALeaderFromTheTerminatorThroughThePointsGiven) {
     KeyIn("Place Callout A1");
     ASSERT_NE(ActiveAs<TPlaceCalloutCommand>(), nullptr);

@@ -58,6 +58,14 @@ protected:
     std::vector<std::unique_ptr<TPLHandle>> Grips;
 };
 
+// "Edit Table" changes a table through the grip it starts from: typed in, it has none, and its
+// prompt asks for one.
+TEST_F(TableTest, EditTableTypedInAsksForATablesGrip) {
+    KeyIn("Edit Table");
+    ASSERT_NE(Running("Edit Table"), nullptr);
+    EXPECT_EQ(Prompt(), "Выделите таблицу и потяните её ручку");
+}
+
 TEST_F(TableTest, TheDefaultsPlaceAThreeByThreeTableAtAPoint) {
     TPlaceTableCommand* cmd = Start();
     ASSERT_NE(cmd, nullptr);

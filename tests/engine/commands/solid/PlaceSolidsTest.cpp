@@ -201,6 +201,35 @@ INSTANTIATE_TEST_SUITE_P(Slab, SolidPlacement,
                                                       20,
                                                       {0, 0, 0},
                                                       {4, 1, 5},
+                                                      SlabUndo},
+                                           // The width picked the other way round: the fixed height
+                                           // still stands above the base.
+                                           TPlaceCase{"FixedHeightByAResetAfterTheWidthPickedDownward",
+                                                      "Place Slab",
+                                                      {{2, 5}},
+                                                      {{0, 0, 0}, {4, 0, 0}, {0, -1, 0}},
+                                                      true,
+                                                      20,
+                                                      {0, -1, 0},
+                                                      {4, 0, 5},
+                                                      SlabUndo},
+                                           TPlaceCase{"FixedHeightByAPointInThePlaneWidthPickedDownward",
+                                                      "Place Slab",
+                                                      {{2, 5}},
+                                                      {{0, 0, 0}, {4, 0, 0}, {0, -1, 0}, {2, -3, 0}},
+                                                      false,
+                                                      20,
+                                                      {0, -1, 0},
+                                                      {4, 0, 5},
+                                                      SlabUndo},
+                                           TPlaceCase{"FixedHeightBelowByAPointWidthPickedDownward",
+                                                      "Place Slab",
+                                                      {{2, 5}},
+                                                      {{0, 0, 0}, {4, 0, 0}, {0, -1, 0}, {2, -1, -1}},
+                                                      false,
+                                                      20,
+                                                      {0, -1, -5},
+                                                      {4, 0, 0},
                                                       SlabUndo}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -341,6 +370,23 @@ INSTANTIATE_TEST_SUITE_P(Torus, SolidPlacement,
                                         {6, 0, 1},
                                         TorusUndo}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sweep point on the ring would leave a torus without a pipe, one that nothing draws or picks:
+// the point is refused with a prompt that says so, and a point off the ring places the torus.
+TEST_F(SolidTest, ATorusWithoutAPipeIsNotPlaced) {
+    KeyIn("Place Torus");
+    auto* cmd = dynamic_cast<TPlace3DCommand*>(Active());
+    ASSERT_NE(cmd, nullptr);
+    Clicks({{5, 0, 0}, {0, 0, 0}, {5, 0, 0}});
+    EXPECT_TRUE(Elements().empty());
+    EXPECT_TRUE(UndoJournal().empty());
+    EXPECT_EQ(cmd->PointsGiven(), 2);
+    EXPECT_EQ(Prompt(), "Тор без толщины не создается. Укажите величину угла и радиуса образующей");
+    Clicks({{0, -6, 0}});
+    const auto els = Elements();
+    ASSERT_EQ(els.size(), 1u);
+    EXPECT_NEAR(Volume(*els[0]), 7.5 * std::numbers::pi * std::numbers::pi, 0.1);
+}
 
 TEST_F(SolidTest, KeyingTheRunningCommandInAgainStartsAnew) {
     const std::int32_t before = app().CommandManager().GetCursor();

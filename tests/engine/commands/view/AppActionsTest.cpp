@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -151,6 +152,24 @@ TEST_F(AppActionsTest, DockedPanelsGoToTheUserPanelHook) {
     KeyIn("Reference Files");
     EXPECT_EQ(docked, (std::vector<std::string>{"docklman2|Менеджер слоев|shown", "dockref|Связанные файлы|shown"}));
     EXPECT_TRUE(App->CommandManager().GetCommandDefByName("LevelsManager")->DPVisible);
+}
+
+// "Delete Elements" deletes the selection; with nothing selected it says there is nothing to delete.
+TEST_F(AppActionsTest, DeleteElementsWithNothingSelectedSaysSo) {
+    std::vector<std::string> infos;
+    app().CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
+    TPLElement* line = AddLine({0, 0, 0}, {10, 0, 0});
+    const std::int32_t id = line->ID();
+    KeyIn("Delete Elements");
+    EXPECT_EQ(infos, std::vector<std::string>{"Нет выделенных элементов: удалять нечего"});
+    EXPECT_TRUE(Drawing().ElementExist(id));
+    infos.clear();
+    Drawing().SelectElement(id, false);
+    ASSERT_EQ(Drawing().SelectionCount(), 1);
+    KeyIn("Delete Elements");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Нет выделенных элементов: удалять нечего"), 0);
+    EXPECT_FALSE(Drawing().ElementExist(id));
+    app().CommandManager().OnChangeInfoMessage = nullptr;
 }
 
 }  // namespace

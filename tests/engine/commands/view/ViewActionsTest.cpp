@@ -199,5 +199,27 @@ TEST_F(ViewActionsTest, ZoomWindowZoomsToEachRectangleAndGivesThePromptBack) {
     EXPECT_EQ(Prompt(), "Укажите элемент");
 }
 
+// A view action without its view word addresses nothing: the information line says what is
+// missing; with the word it says nothing.
+TEST_F(ViewActionsTest, WithoutAViewNumberTheInformationLineSaysSo) {
+    std::vector<std::string> infos;
+    app().CommandManager().OnChangeInfoMessage = [&infos](const std::string& t) { infos.push_back(t); };
+    const std::string missing = "Не указан номер видового окна (1 … 8 или all)";
+    const struct {
+        const char* keyIn;
+        bool told;
+    } cases[] = {{"View Fit", true},       {"View FitSelection", true},     {"View Refresh", true},
+                 {"View Undo", true},      {"View Redo", true},             {"View DrawMode Shaded", true},
+                 {"View Fit 1", false},    {"View DrawMode Shaded 1", false}, {"View Refresh all", false}};
+    for (const auto& c : cases) {
+        infos.clear();
+        const int fits = View().Fits;
+        KeyIn(c.keyIn);
+        EXPECT_EQ(infos, c.told ? std::vector<std::string>{missing} : std::vector<std::string>{}) << c.keyIn;
+        if (c.told) EXPECT_EQ(View().Fits, fits) << c.keyIn;
+    }
+    app().CommandManager().OnChangeInfoMessage = nullptr;
+}
+
 }  // namespace
 }  // namespace cvp::test
