@@ -2050,8 +2050,7 @@ std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const
         r->SetData(n, -Vec3DDot(To3D(n), Q), g->Closed(), g->Fill() && !Outline, false);
         for (const TContour& contour : g->Contours()) {
             std::vector<std::unique_ptr<TP_LinearGeometry>> curves;
-            for (const TP_LinearGeometry* c : contour)
-                curves.push_back(ProjectCurveToPlane(N, Q, *c, Global, Outline));
+            for (const TP_LinearGeometry* c : contour) curves.push_back(ProjectCurveToPlane(N, Q, *c, Global, Outline));
             r->AppendOwnedContour(std::move(curves));
         }
         if (r->Fill()) r->Tessellate();

@@ -57,8 +57,8 @@ struct ConnectionLimits {
 };
 
 struct FrontStats {
-    uint64_t Accepted = 0;   // connections accepted since the start
-    size_t Open = 0;         // connections open now
+    uint64_t Accepted = 0;  // connections accepted since the start
+    size_t Open = 0;        // connections open now
     // connections the front's thread holds now (idle, inside a head, waiting for a body, read away):
     // the ones that give way to new connections when the table is full
     size_t Held = 0;

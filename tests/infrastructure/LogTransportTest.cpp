@@ -213,7 +213,7 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         const char* Name;
         uint32_t At;  // the int to damage, from the record start
         int32_t Value;
-        uint32_t Start;  // where the record is written
+        uint32_t Start;    // where the record is written
         const char* Said;  // what the error says is wrong
     };
     uint32_t nearEnd = kLogBufferSize - 40;

@@ -962,7 +962,9 @@ TEST_F(OstrandLimited, HeadsWhoseBodiesDoNotComeShutNoOneOut) {
                        form + "Authorization: Basic " + Base64Encode("quorvelcv:123abc") + "\r\n" + body + "g",
                        nullptr};
         },
-        [&](const std::string&) { return Row{"a search without a token", search + body + "{", "HTTP/1.1 401"}; },
+        [&](const std::string&) {
+            return Row{"a search without a token", search + body + "{", "HTTP/1.1 401"};
+        },
         [&](const std::string&) {
             return Row{"a search with a token of no one", search + "Authorization: Bearer bogus\r\n" + body + "{",
                        "HTTP/1.1 401"};
