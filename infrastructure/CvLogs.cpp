@@ -524,11 +524,14 @@ void Emit(std::string_view text, TuLogLevel level) {
 // The source and the text of a record within the record's kLogMaxText bytes: the source is cut
 // first, so that a long source does not take the text's room.
 std::string Joined(std::string_view source, std::string_view msg) {
-    std::string s(source.substr(0, kLogMaxSource - 1));
+    std::string s(source.substr(0, LogFieldLength(source, kLogMaxSource - 1)));
     s += ' ';
-    s += msg.substr(0, kLogMaxText - s.size());
+    const auto room = static_cast<uint32_t>(kLogMaxText - s.size());
+    s += msg.substr(0, LogFieldLength(msg, room));
     return s;
 }
+
+std::string_view Cut(std::string_view text) { return text.substr(0, LogFieldLength(text, kLogMaxText)); }
 
 // Builds the options of a mode and hands them to the logger; mode 0 leaves it unconfigured.
 void Configure(TFacadeState& s) {
@@ -564,8 +567,8 @@ std::string ProgramStem() {
 
 }  // namespace
 
-void Log::Write(std::string_view text) { Emit(text.substr(0, kLogMaxText), ulogINDIRECT); }
-void Log::Trace(std::string_view msg) { Emit(msg.substr(0, kLogMaxText), ulogINDIRECT); }
+void Log::Write(std::string_view text) { Emit(Cut(text), ulogINDIRECT); }
+void Log::Trace(std::string_view msg) { Emit(Cut(msg), ulogINDIRECT); }
 void Log::Trace(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogINDIRECT); }
 void Log::Debug(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogDEBUG); }
 void Log::Info(std::string_view source, std::string_view msg) { Emit(Joined(source, msg), ulogINFO); }

@@ -67,11 +67,31 @@ void ZeroBytes(uint8_t* buffer, uint32_t from, uint32_t to) {
     for (; i < to; ++i) Byte(buffer + i).store(0, std::memory_order_release);
 }
 
-uint32_t Cut(const std::string& s, uint32_t limit) {
-    return s.size() > limit ? limit : static_cast<uint32_t>(s.size());
+uint32_t Cut(const std::string& s, uint32_t limit) { return LogFieldLength(s, limit); }
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte count of the UTF-8 sequence that lead starts; 1 for a byte that starts none.
+uint32_t SequenceLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+    if (b >= 0xC2) return 2;
+    return 1;
 }
 
 }  // namespace
+
+uint32_t LogFieldLength(std::string_view s, uint32_t limit) {
+    if (s.size() <= limit) return static_cast<uint32_t>(s.size());
+    // The byte behind the cut continues a character: the cut goes before that character's lead
+    // byte when the character does not end within the limit. Bytes that are not UTF-8 are cut
+    // where they stand.
+    uint32_t back = 0;
+    while (back < 3 && back < limit && Continuation(s[limit - back])) ++back;
+    if (back == 0 || Continuation(s[limit - back])) return limit;
+    return SequenceLength(s[limit - back]) > back ? limit - back : limit;
+}
 
 // ---- writer ----------------------------------------------------------------------------------
 
@@ -180,29 +200,41 @@ bool TLogBufferWriter::WriteOptions(const TLogFileOptions& options, int timeoutM
 
 namespace {
 
-// Bounds-checked reading of one record.
+// Bounds-checked reading of one record; a field that cannot be read leaves what is wrong with it
+// in Why, named by the field's name.
 class TRecordCursor {
 public:
     TRecordCursor(const uint8_t* buffer, uint32_t pos) : FBuffer(buffer), FPos(pos) {}
     uint32_t Pos() const { return FPos; }
-    bool Int(int32_t& v) {
-        if (FPos > kLogBufferSize - 4) return false;
+    const std::string& Why() const { return FWhy; }
+    bool Int(int32_t& v, const char* field) {
+        if (FPos > kLogBufferSize - 4) return Fail(std::string(field) + " runs past the buffer end");
         v = static_cast<int32_t>(LoadLE32(FBuffer + FPos));
         FPos += 4;
         return true;
     }
-    bool String(std::string& s, uint32_t limit = kLogMaxText) {
+    bool String(std::string& s, const char* field, uint32_t limit = kLogMaxText) {
         int32_t n;
-        if (!Int(n) || n < 0 || static_cast<uint32_t>(n) > limit || static_cast<uint32_t>(n) > kLogBufferSize - FPos)
-            return false;
+        if (!Int(n, field)) return false;
+        if (n < 0) return Fail(std::string(field) + " has a negative byte count (" + std::to_string(n) + ")");
+        if (static_cast<uint32_t>(n) > limit)
+            return Fail(std::string(field) + " has a byte count of " + std::to_string(n) + ", above the limit of " +
+                        std::to_string(limit));
+        if (static_cast<uint32_t>(n) > kLogBufferSize - FPos)
+            return Fail(std::string(field) + " of " + std::to_string(n) + " bytes runs past the buffer end");
         s.assign(reinterpret_cast<const char*>(FBuffer + FPos), static_cast<std::size_t>(n));
         FPos += static_cast<uint32_t>(n);
         return true;
     }
 
 private:
+    bool Fail(std::string why) {
+        FWhy = std::move(why);
+        return false;
+    }
     const uint8_t* FBuffer;
     uint32_t FPos;
+    std::string FWhy;
 };
 
 bool HasIntValue(int32_t kind) {
@@ -217,8 +249,8 @@ TLogBufferReader::TLogBufferReader(uint8_t* buffer, uint32_t position) : FBuffer
 
 bool TLogBufferReader::ReadAvailable() {
     if (Damaged()) return false;
-    auto damaged = [this](uint32_t at, const char* what) {
-        FError = std::string("Damaged log record at offset ") + std::to_string(at) + ": " + what;
+    auto damaged = [this](uint32_t at, const std::string& what) {
+        FError = "Damaged log record at offset " + std::to_string(at) + ": " + what;
         return false;
     };
     for (;;) {
@@ -238,18 +270,19 @@ bool TLogBufferReader::ReadAvailable() {
         if (state == lrsFree) return true;
         TRecordCursor c(FBuffer, start + 4);
         int32_t level;
-        if (!c.Int(level)) return damaged(start, "the level runs past the buffer end");
+        if (!c.Int(level, "the level")) return damaged(start, c.Why());
         if (level < 0) {
             TLogOptionsRecord record;
-            if (!c.String(record.ClassName)) return damaged(start, "the option class name runs past the buffer end");
+            if (!c.String(record.ClassName, "the option class name")) return damaged(start, c.Why());
             for (;;) {
                 TLogOptionProperty p;
-                if (!c.Int(p.Kind)) return damaged(start, "an option entry runs past the buffer end");
+                if (!c.Int(p.Kind, "an option entry")) return damaged(start, c.Why());
                 if ((p.Kind & 0xFF) == 0) break;
                 bool isText = p.Kind == TLogOptionProperty::tkString || p.Kind == TLogOptionProperty::tkUString;
                 if (!HasIntValue(p.Kind) && !isText) return damaged(start, "an option entry of an unknown kind");
-                bool ok = c.String(p.Name) && (isText ? c.String(p.Text) : c.Int(p.Ordinal));
-                if (!ok) return damaged(start, "an option entry runs past the buffer end");
+                bool ok = c.String(p.Name, "an option's name") &&
+                          (isText ? c.String(p.Text, "an option's text") : c.Int(p.Ordinal, "an option's value"));
+                if (!ok) return damaged(start, c.Why());
                 record.Properties.push_back(std::move(p));
             }
             if (OnSettings) OnSettings(record);
@@ -257,8 +290,9 @@ bool TLogBufferReader::ReadAvailable() {
             TLogInfo& info = FRecord;
             info.Level = static_cast<TuLogLevel>(level & 0xFF);
             int32_t tid, lo, hi;
-            if (!c.String(info.ThreadName) || !c.Int(tid) || !c.String(info.Value) || !c.Int(lo) || !c.Int(hi))
-                return damaged(start, "a field runs past the buffer end");
+            if (!c.String(info.ThreadName, "the thread name") || !c.Int(tid, "the thread id") ||
+                !c.String(info.Value, "the text") || !c.Int(lo, "the time") || !c.Int(hi, "the time"))
+                return damaged(start, c.Why());
             info.ThreadID = static_cast<uint32_t>(tid);
             uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32 | static_cast<uint32_t>(lo);
             std::memcpy(&info.Time, &bits, 8);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cvp {
@@ -27,7 +28,8 @@ constexpr uint32_t kLogBufferSize = 0x200000;
 // A record that ends beyond this offset is followed by a wrap marker.
 constexpr uint32_t kLogBufferEnd = 0x1FD800;
 constexpr uint32_t kLogFirstRecord = 4;
-// Texts are cut to this many bytes; the reader takes no longer one. The source that the facade
+// Texts are cut to at most this many bytes, at a character's boundary; the reader takes no
+// longer one. The source that the facade
 // puts before a text (its category and a space) is cut to kLogMaxSource bytes first, and the text
 // to what is left, so that a long source leaves the text all but kLogMaxSource bytes.
 constexpr uint32_t kLogMaxText = 8192;
@@ -35,6 +37,10 @@ constexpr uint32_t kLogMaxSource = 512;
 // Thread names are cut shorter, so that the largest record and its wrap marker fit behind
 // kLogBufferEnd.
 constexpr uint32_t kLogMaxThreadName = 1024;
+
+// The bytes of s that a field of at most limit bytes carries: all of them, or as many as fit
+// without cutting a UTF-8 character in two (a text always arrives as valid UTF-8 as it was sent).
+uint32_t LogFieldLength(std::string_view s, uint32_t limit);
 
 enum TLogRecordState : uint8_t { lrsFree = 0, lrsComplete = 1, lrsWrap = 2 };
 

@@ -2019,20 +2019,19 @@ std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const
 }
 
 std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
-                                                       const TP_LinearGeometry& Curve, bool Global) {
+                                                       const TP_LinearGeometry& Curve, bool Global, bool Outline) {
     const TModelView mv(Curve, Global);
     auto onPlane = [&](const TVector3D& P) { return ProjectPointToPlaneAt(mv.Point(P), N, Q); };
     if (auto* l = dynamic_cast<const TPG_Line*>(&Curve))
         return std::make_unique<TPG_Line>(onPlane(l->GetStartPoint()), onPlane(l->GetEndPoint()));
     if (auto* pl = dynamic_cast<const TPG_Polyline*>(&Curve)) {
-        auto r = CloneAs(*pl);
-        if (r) {
-            // All vertices at once: one rebuild (a rebuild per vertex is quadratic in the count).
-            TVector3DArray v(static_cast<std::size_t>(pl->VertsCount()));
-            for (int i = 0; i < pl->VertsCount(); ++i) v[static_cast<std::size_t>(i)] = onPlane(pl->GetVertex(i));
-            r->SetData(std::move(v), pl->Filled(), true);
-        }
-        return r;
+        // All vertices at once: one rebuild (a rebuild per vertex is quadratic in the count).
+        TVector3DArray v(static_cast<std::size_t>(pl->VertsCount()));
+        for (int i = 0; i < pl->VertsCount(); ++i) v[static_cast<std::size_t>(i)] = onPlane(pl->GetVertex(i));
+        // An outline is not triangulated: a section seen nearly edge-on is a sliver of many
+        // touching edges, whose triangulation costs far more than its vertices.
+        if (pl->Closed()) return TPG_Polyline::Polygon(std::move(v), pl->Filled() && !Outline);
+        return TPG_Polyline::Polyline(std::move(v));
     }
     if (auto* c = dynamic_cast<const TPG_ConicCurve*>(&Curve)) return ProjectConicToPlane(N, N, Q, *c, Global);
     if (auto* b = dynamic_cast<const TPG_BSplineCurve*>(&Curve)) {
@@ -2048,10 +2047,10 @@ std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const
         TVector3F n = To3F(N);
         const TVector3F src = mv.Axis3F(g->Normal());
         if (double(src.x) * n.x + double(src.y) * n.y + double(src.z) * n.z < 0) n = {-n.x, -n.y, -n.z};
-        r->SetData(n, -Vec3DDot(To3D(n), Q), g->Closed(), g->Fill(), false);
+        r->SetData(n, -Vec3DDot(To3D(n), Q), g->Closed(), g->Fill() && !Outline, false);
         for (const TContour& contour : g->Contours()) {
             std::vector<std::unique_ptr<TP_LinearGeometry>> curves;
-            for (const TP_LinearGeometry* c : contour) curves.push_back(ProjectCurveToPlane(N, Q, *c, Global));
+            for (const TP_LinearGeometry* c : contour) curves.push_back(ProjectCurveToPlane(N, Q, *c, Global, Outline));
             r->AppendOwnedContour(std::move(curves));
         }
         if (r->Fill()) r->Tessellate();

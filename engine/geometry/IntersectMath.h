@@ -237,9 +237,11 @@ void ConicSilhouetteEnds(const TVector3F& Dir, const TPG_ConicCurve& C, TVector3
 // coordinates through its owner first.
 
 // Perpendicular projection of lines, polylines, conics, B-splines, chains and regions; null
-// for other kinds.
+// for other kinds. Outline: the projection is not filled (nothing is triangulated), for
+// measures of its length; otherwise it keeps the source's fill.
 std::unique_ptr<TP_LinearGeometry> ProjectCurveToPlane(const TVector3D& N, const TVector3D& Q,
-                                                       const TP_LinearGeometry& Curve, bool Global);
+                                                       const TP_LinearGeometry& Curve, bool Global,
+                                                       bool Outline = false);
 // Projection along D: an exact conic, or a line when C is seen edge-on along D.
 std::unique_ptr<TP_LinearGeometry> ProjectConicToPlane(const TVector3D& D, const TVector3D& N, const TVector3D& Q,
                                                        const TPG_ConicCurve& C, bool Global);

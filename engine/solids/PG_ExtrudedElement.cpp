@@ -327,8 +327,8 @@ double TPG_ExtrudedElement::GetArea(bool only_lateral) const {
     const TVector3D T = Extrusion();
     const double h = Vec3DLength(T);
     if (h < LengthTolerance) return 0;
-    // The section across T has the perimeter of every side wall.
-    std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(T * (1 / h), ZeroVector3D, *FProfile1, false);
+    // The section across T has the perimeter of every side wall; only its outline is wanted.
+    std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(T * (1 / h), ZeroVector3D, *FProfile1, false, true);
     double lateral = 0;
     if (P) {
         P->Rebuild();

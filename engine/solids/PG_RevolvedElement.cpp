@@ -273,9 +273,10 @@ double TPG_RevolvedElement::GetArea(bool only_lateral) const {
     const double D = Vec3DDistance(C, F);
     double lateral = 0;
     if (D > LengthTolerance) {
-        // Into the meridian plane through the centroid, where the rule is exact.
+        // Into the meridian plane through the centroid, where the rule is exact; the outline
+        // only, for its length and length centroid.
         const TVector3D N = Vec3DNormalize(Vec3DCross(Z, Vec3DNormalize(C - F)));
-        std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(N, ZeroVector3D, *FProfile1, false);
+        std::unique_ptr<TP_LinearGeometry> P = ProjectCurveToPlane(N, ZeroVector3D, *FProfile1, false, true);
         if (P) {
             P->Rebuild();
             double l = 0;

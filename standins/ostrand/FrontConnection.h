@@ -164,43 +164,54 @@ public:
         const size_t headLength = HeadLength();
         if (headLength == 0) return Body::Arriving;
         size_t length = 0;
-        bool lengthGiven = false;
-        // the header lines: from the one after the request line to the empty one
-        const char* end = head + headLength;
-        for (const char* line = static_cast<const char*>(memchr(head, '\n', headLength)) + 1; line < end;) {
-            const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
-            std::string_view field(line, static_cast<size_t>(eol - line));
-            // the library takes only fields whose line ends with CR LF
-            const bool crlf = !field.empty() && field.back() == '\r';
-            field.remove_suffix(crlf ? 1 : 0);
-            const size_t colon = field.find(':');
-            if (crlf && colon != std::string_view::npos) {
-                std::string_view name = field.substr(0, colon), value = field.substr(colon + 1);
-                while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-                while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-                if (NameIs(name, "transfer-encoding") || NameIs(name, "expect")) return Body::ForWorker;
-                if (NameIs(name, "content-length")) {
-                    // a malformed length, or a second one (the library takes the first): the worker
-                    // reads the request and answers what is wrong with it
-                    if (lengthGiven || value.empty() || value.size() > 9 ||
-                        !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-                        return Body::ForWorker;
-                    length = std::stoul(std::string(value));
-                    lengthGiven = true;
-                }
+        bool lengthGiven = false, worker = false;
+        ForEachField([&](std::string_view name, std::string_view value) {
+            if (NameIs(name, "transfer-encoding") || NameIs(name, "expect")) return !(worker = true);
+            if (NameIs(name, "content-length")) {
+                // a malformed length, or a second one (the library takes the first): the worker
+                // reads the request and answers what is wrong with it
+                if (lengthGiven || value.empty() || value.size() > 9 ||
+                    !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                    return !(worker = true);
+                length = std::stoul(std::string(value));
+                lengthGiven = true;
             }
-            line = eol + 1;
-        }
+            return true;
+        });
+        if (worker) return Body::ForWorker;
         if (!lengthGiven && ReadsToTheEnd(std::string_view(head, headLength))) return Body::ForWorker;
         if (length == 0) return Body::None;
         if (headLength + length > sizeof FBuffer) return Body::ForWorker;
         return FEnd - FPos >= headLength + length ? Body::Whole : Body::Arriving;
     }
     bool BodyArrived() const { return BodyState() != Body::Arriving; }
+    // The buffered head as a request of the library: its method, target, path (the target without
+    // its query, not decoded) and fields, the fields read as the library reads them. False while
+    // the head is not whole.
+    bool Head(httplib::Request& req) const {
+        const size_t headLength = HeadLength();
+        if (headLength == 0) return false;
+        std::string_view line(FBuffer + FPos, headLength);
+        line = line.substr(0, line.find('\n'));
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        const size_t space = line.find(' ');
+        req.method = std::string(line.substr(0, space));
+        line.remove_prefix(std::min(space, line.size()));
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        req.target = std::string(line.substr(0, line.find(' ')));
+        req.path = req.target.substr(0, req.target.find('?'));
+        req.headers.clear();
+        ForEachField([&](std::string_view name, std::string_view value) {
+            req.headers.emplace(std::string(name), std::string(value));
+            return true;
+        });
+        return true;
+    }
     int Requests = 0;
     bool Waiting = false;  // the front's thread holds it (not a worker)
     bool HeadBegun = false;
-    bool BodyBegun = false;  // the headers are in and the front waits for a small body
+    bool BodyBegun = false;    // the headers are in and the front waits for a small body
+    bool HeadChecked = false;  // the server has been asked whether the body is waited for
 
     // Answers 503 without reading the request's body, which the connection then leaves unread;
     // false when the answer could not be sent.
@@ -246,11 +257,34 @@ public:
     }
     bool Draining = false;  // its answer is sent: the front reads the rest away, then closes it
     std::string Peer;       // the peer's address without its port
-    // in the front's list of its peer's connections that have sent no complete head
-    bool Silent = false;
-    std::list<Connection*>::iterator SilentAt;
+    // its place in the front's list of the connections it holds of this peer, oldest first
+    std::list<Connection*>::iterator HeldAt;
 
 private:
+    // Calls f(name, value) for each field of the buffered whole head, from the line after the
+    // request line to the empty one, until f returns false. As the library reads fields: only
+    // lines that end with CR LF and hold a colon; the value without the blanks around it.
+    template <class F>
+    void ForEachField(F f) const {
+        const char* head = FBuffer + FPos;
+        const size_t headLength = HeadLength();
+        const char* end = head + headLength;
+        for (const char* line = static_cast<const char*>(memchr(head, '\n', headLength)) + 1; line < end;) {
+            const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+            std::string_view field(line, static_cast<size_t>(eol - line));
+            const bool crlf = !field.empty() && field.back() == '\r';
+            field.remove_suffix(crlf ? 1 : 0);
+            const size_t colon = field.find(':');
+            if (crlf && colon != std::string_view::npos) {
+                std::string_view name = field.substr(0, colon), value = field.substr(colon + 1);
+                while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+                if (!f(name, value)) return;
+            }
+            line = eol + 1;
+        }
+    }
+
     bool Buffered() const { return FPos < FEnd || (FSsl && SSL_pending(FSsl) > 0); }
 
     static bool NameIs(std::string_view name, std::string_view lower) {

@@ -87,6 +87,7 @@ struct ConnectionFront::Impl {
     std::mutex ReturnLock;
     std::vector<Connection*> Returned;
     std::unordered_set<Connection*> Held;  // waited on by the front's thread
+    std::atomic<size_t> HeldCount{0};      // its size, for the statistics
     std::atomic<size_t> BodyReaders{0};    // workers reading a body the front could not wait for
     std::atomic<size_t> Draining{0};       // answered connections the front reads away
     std::atomic<size_t> Serving{0};        // workers serving a connection now
@@ -94,8 +95,10 @@ struct ConnectionFront::Impl {
     std::atomic<Clock::rep> LastServed{0};  // when a worker last ended, on the steady clock
     std::atomic<uint64_t> Trims{0};
     std::atomic<uint64_t> GaveWay{0};
-    // the held connections that have sent no complete head, by peer, each list oldest first
-    std::unordered_map<std::string, std::list<Connection*>> Silent;
+    std::atomic<uint64_t> Admitted{0};
+    Admission Admit;
+    // the held connections by peer, each list oldest first: those that give way to new ones
+    std::unordered_map<std::string, std::list<Connection*>> ByPeer;
 
     // A worker's time on a connection, noted for the trim once the workers are quiet.
     struct Serve {
@@ -200,27 +203,14 @@ struct ConnectionFront::Impl {
         return {};
     }
 
-    // Keeps the list of silent connections: held, not answered, without a complete head.
-    void NoteSilence(Connection* c) {
-        const bool silent = c->Waiting && !c->Draining && !c->HeadArrived();
-        if (silent == c->Silent) return;
-        auto& list = Silent[c->Peer];
-        if (silent) {
-            c->SilentAt = list.insert(list.end(), c);
-        } else {
-            list.erase(c->SilentAt);
-            if (list.empty()) Silent.erase(c->Peer);
-        }
-        c->Silent = silent;
-    }
-
-    // The table is full: the oldest silent connection of the peer that holds most of them is
-    // closed; false when there is none.
+    // The table is full: the oldest held connection of the peer that holds most of them is
+    // closed, whatever it waits for; false when the front's thread holds none. Whatever state
+    // one peer keeps its connections in, those of others find places.
     bool GiveWay() {
-        auto most = Silent.end();
-        for (auto it = Silent.begin(); it != Silent.end(); ++it)
-            if (most == Silent.end() || it->second.size() > most->second.size()) most = it;
-        if (most == Silent.end()) return false;
+        auto most = ByPeer.end();
+        for (auto it = ByPeer.begin(); it != ByPeer.end(); ++it)
+            if (most == ByPeer.end() || it->second.size() > most->second.size()) most = it;
+        if (most == ByPeer.end()) return false;
         Connection* c = most->second.front();
         Release(c);
         Close(c);
@@ -233,15 +223,23 @@ struct ConnectionFront::Impl {
         if (!c->Waiting) {
             c->Waiting = true;
             Held.insert(c);
+            ++HeldCount;
+            auto& list = ByPeer[c->Peer];
+            c->HeldAt = list.insert(list.end(), c);
         }
         Advance(c);
     }
 
     void Release(Connection* c) {
         epoll_ctl(Epoll, EPOLL_CTL_DEL, c->socket(), nullptr);
+        if (c->Waiting) {
+            auto list = ByPeer.find(c->Peer);
+            list->second.erase(c->HeldAt);
+            if (list->second.empty()) ByPeer.erase(list);
+            --HeldCount;
+        }
         Held.erase(c);
         c->Waiting = false;
-        NoteSilence(c);
     }
 
     void Advance(Connection* c) {
@@ -273,12 +271,38 @@ struct ConnectionFront::Impl {
             Dispatch(c);
             return;
         }
+        if (Admit && c->HeadArrived() && !c->HeadChecked) {
+            Release(c);
+            Check(c);
+            return;
+        }
         Watch(c, step == Connection::Step::WantWrite ? EPOLLOUT : EPOLLIN);
+    }
+
+    // A worker asks the server whether the body of the request whose head has come is to be
+    // waited for: the connection then goes back to the front's thread, else the worker serves
+    // the request at once (its answer reads no body).
+    void Check(Connection* c) {
+        c->HeadChecked = true;
+        Workers->enqueue([this, c] {
+            bool admitted = false;
+            try {
+                httplib::Request head;
+                admitted = c->Head(head) && Admit(head);
+            } catch (const std::exception&) {
+                admitted = false;
+            }
+            if (admitted && !Stopping) {
+                ++Admitted;
+                GiveBack(c);
+            } else {
+                Work(c);
+            }
+        });
     }
 
     // Waits for the connection's socket to be ready for events.
     void Watch(Connection* c, uint32_t events) {
-        NoteSilence(c);
         epoll_event ev{};
         ev.events = events | EPOLLRDHUP;
         ev.data.ptr = c;
@@ -289,56 +313,59 @@ struct ConnectionFront::Impl {
         }
     }
 
+    // A worker takes the connection.
+    void Dispatch(Connection* c) {
+        Workers->enqueue([this, c] { Work(c); });
+    }
+
     // A worker serves the request and, for a moment after its answer, the next ones the client
     // sends at once on the kept-alive connection; then it gives the connection back.
-    void Dispatch(Connection* c) {
-        Workers->enqueue([this, c] {
-            Serve serving(*this);
-            for (;;) {
-                tCloseAfterAnswer = false;
-                bool closed = false;
-                ++c->Requests;
-                // workers left for requests without large bodies, however many clients send one slowly
-                const bool reader = c->BodyState() == Connection::Body::ForWorker;
-                if (reader && BodyReaders.fetch_add(1) >= Limits.MaxBodyReaders) {
-                    --BodyReaders;
-                    if (c->Busy() && !Stopping)
-                        GiveForDraining(c);
-                    else
-                        Close(c);
-                    return;
-                }
-                bool last = c->Requests >= Limits.RequestsPerConnection;
-                // a body the front waited for keeps the deadline it had from the end of the headers
-                bool ok = Run(*c, last, closed, [this, c](httplib::Request&) {
-                    if (!c->BodyBegun) c->SetDeadline(After(Limits.BodySeconds));
-                });
-                if (reader) --BodyReaders;
-                bool linger = tCloseAfterAnswer;
-                if (linger && !Stopping) {
+    void Work(Connection* c) {
+        Serve serving(*this);
+        for (;;) {
+            tCloseAfterAnswer = false;
+            bool closed = false;
+            ++c->Requests;
+            // workers left for requests without large bodies, however many clients send one slowly
+            const bool reader = c->BodyState() == Connection::Body::ForWorker;
+            if (reader && BodyReaders.fetch_add(1) >= Limits.MaxBodyReaders) {
+                --BodyReaders;
+                if (c->Busy() && !Stopping)
                     GiveForDraining(c);
-                    return;
-                }
-                if (!ok || closed || linger || last || Stopping) {
+                else
                     Close(c);
-                    return;
-                }
-                c->SetDeadline(After(Limits.IdleSeconds));
-                c->HeadBegun = c->BodyBegun = false;
-                Connection::Step step = NextHead(*c);
-                if (step == Connection::Step::Ready) continue;
-                if (step == Connection::Step::Closed) {
-                    Close(c);
-                    return;
-                }
-                break;
+                return;
             }
-            if (c->Started()) {
-                c->HeadBegun = true;
-                c->SetDeadline(After(Limits.HeaderSeconds));
+            bool last = c->Requests >= Limits.RequestsPerConnection;
+            // a body the front waited for keeps the deadline it had from the end of the headers
+            bool ok = Run(*c, last, closed, [this, c](httplib::Request&) {
+                if (!c->BodyBegun) c->SetDeadline(After(Limits.BodySeconds));
+            });
+            if (reader) --BodyReaders;
+            bool linger = tCloseAfterAnswer;
+            if (linger && !Stopping) {
+                GiveForDraining(c);
+                return;
             }
-            GiveBack(c);
-        });
+            if (!ok || closed || linger || last || Stopping) {
+                Close(c);
+                return;
+            }
+            c->SetDeadline(After(Limits.IdleSeconds));
+            c->HeadBegun = c->BodyBegun = c->HeadChecked = false;
+            Connection::Step step = NextHead(*c);
+            if (step == Connection::Step::Ready) continue;
+            if (step == Connection::Step::Closed) {
+                Close(c);
+                return;
+            }
+            break;
+        }
+        if (c->Started()) {
+            c->HeadBegun = true;
+            c->SetDeadline(After(Limits.HeaderSeconds));
+        }
+        GiveBack(c);
     }
 
     // Waits a short grace for the next request's headers to be complete, without ever
@@ -417,6 +444,8 @@ ConnectionFront::ConnectionFront(ConnectionLimits limits) : F(std::make_unique<I
 
 ConnectionFront::~ConnectionFront() { Stop(); }
 
+void ConnectionFront::SetAdmission(Admission admit) { F->Admit = std::move(admit); }
+
 bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
     Impl& f = *F;
     if (f.Stopping || listening == INVALID_SOCKET) return f.Stopping.load();
@@ -448,8 +477,16 @@ bool ConnectionFront::Serve(int listening, SSL_CTX* tls, Process process) {
 void ConnectionFront::Stop() { F->Stopping = true; }
 
 FrontStats ConnectionFront::Stats() const {
-    return {F->Accepted.load(), F->Open.load(),  F->BodyReaders.load(),
-            F->Draining.load(), F->Trims.load(), F->GaveWay.load()};
+    FrontStats s;
+    s.Accepted = F->Accepted.load();
+    s.Open = F->Open.load();
+    s.Held = F->HeldCount.load();
+    s.BodyReaders = F->BodyReaders.load();
+    s.Draining = F->Draining.load();
+    s.Trims = F->Trims.load();
+    s.GaveWay = F->GaveWay.load();
+    s.Admitted = F->Admitted.load();
+    return s;
 }
 
 }  // namespace cvp::standin

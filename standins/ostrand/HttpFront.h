@@ -3,9 +3,12 @@
 // waits, with epoll, for each request's line and headers to arrive complete; only then does
 // a worker take the connection, run the library's request processing on it and give it
 // back for its next request. A client that sends its headers slowly, or keeps an idle
-// connection open, therefore holds no worker. Deadlines for the headers, the body and idle
-// keep-alive connections, a cap on open connections (a full table gives way to new clients at the
-// cost of connections that have sent nothing whole), TCP_NODELAY, a listen backlog of its
+// connection open, therefore holds no worker. A small body is waited for there too, once the
+// server has found, as soon as the head is whole, that it will read it (the sender is known);
+// a request it will not read the body of is answered at once. Deadlines for the headers, the
+// body and idle keep-alive connections, a cap on open connections (a full table gives way to
+// new clients at the cost of the connections the front's thread holds: idle, inside a head,
+// waiting for a body or read away after their answer), TCP_NODELAY, a listen backlog of its
 // own. Plain TCP or TLS (OpenSSL, the handshake done without a worker too).
 #include <httplib.h>
 
@@ -45,20 +48,27 @@ struct ConnectionLimits {
     // Once no worker has served a request for so long after serving, the front's thread has the
     // allocator give back what the requests freed (the arenas keep it otherwise); 0: never.
     int QuietTrimMs = 200;
-    // Open connections. A connection beyond takes the place of one that has sent no complete head
-    // (new, idle or inside its head), the oldest of the peer that holds most of them; when there is
-    // none, it is closed at once.
+    // Open connections. A connection beyond takes the place of one that the front's thread holds
+    // (new, idle, inside its head, waiting for a body, or read away after its answer), the oldest
+    // of the peer that holds most of them; when there is none (every one is served by a worker
+    // or waits for one), it is closed at once.
     size_t MaxConnections = 4096;
     int Backlog = 1024;  // connections the kernel holds until they are accepted
 };
 
 struct FrontStats {
-    uint64_t Accepted = 0;   // connections accepted since the start
-    size_t Open = 0;         // connections open now
+    uint64_t Accepted = 0;  // connections accepted since the start
+    size_t Open = 0;        // connections open now
+    // connections the front's thread holds now (idle, inside a head, waiting for a body, read away):
+    // the ones that give way to new connections when the table is full
+    size_t Held = 0;
     size_t BodyReaders = 0;  // workers reading a body the front could not wait for, now
     size_t Draining = 0;     // connections answered whose unread rest the front reads away, now
     uint64_t Trims = 0;      // times the allocator gave memory back after the workers fell quiet
     uint64_t GaveWay = 0;    // connections closed to make room for new ones, since the start
+    // requests whose small body the front's thread waited for, the server having known their
+    // sender as soon as their head was whole, since the start
+    uint64_t Admitted = 0;
 };
 
 // Marks the connection of the request being handled on this thread for closing after its
@@ -97,6 +107,13 @@ public:
     ConnectionFront(const ConnectionFront&) = delete;
     ConnectionFront& operator=(const ConnectionFront&) = delete;
 
+    // Whether the body of a request, whose head has come whole while its small body is still on
+    // the way, is waited for by the front's thread: asked of the server on a worker (it may look
+    // up a token or check a password) once per request. False: the request goes to a worker at
+    // once, whose answer reads no body (a refusal). Without it every such body is waited for.
+    // Set before Serve.
+    using Admission = std::function<bool(const httplib::Request& head)>;
+    void SetAdmission(Admission admit);
     // Serves a bound socket until Stop (also when Stop came first: it then returns at once);
     // false when the socket could not be served.
     bool Serve(int listening, SSL_CTX* tls, Process process);

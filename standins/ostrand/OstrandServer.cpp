@@ -230,6 +230,7 @@ OstrandServer::OstrandServer(OstrandStore& store, Accounts accounts, ServerOptio
         FServer = std::move(plain);
     }
     FServer->set_payload_max_length(std::max({FOptions.MaxJsonBody, FOptions.MaxUpload, kMaxForm}));
+    FFront->SetAdmission([this](const httplib::Request& head) { return Known(head); });
     Routes();
 }
 
@@ -275,6 +276,11 @@ bool OstrandServer::Authorise(const httplib::Request& req, UserRef& user) {
     if (!found) return false;
     user = *found;
     return true;
+}
+
+bool OstrandServer::Known(const httplib::Request& req) {
+    UserRef user;
+    return Authorise(req, user) || KnownClient(req);
 }
 
 Page OstrandServer::PageOf(const httplib::Request& req) {

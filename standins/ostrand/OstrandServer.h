@@ -88,6 +88,10 @@ private:
     // The token request of a known client.
     void Token(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool Authorise(const httplib::Request& req, UserRef& user);
+    // The request comes from a client this server knows: it carries an unexpired token of this
+    // server or a known client's credentials. Asked by the front as soon as a head is whole:
+    // a small body is waited for only then, and any other request is answered without its body.
+    bool Known(const httplib::Request& req);
     bool TakeFault(const std::string& kind, const std::string& path);
     Page PageOf(const httplib::Request& req);
     void UploadContent(const httplib::Request& req, httplib::Response& res, const Body& body);

@@ -348,6 +348,29 @@ TEST_F(FacadeTest, InternalLogWritesTheSessionIntoTheNamedFile) {
     EXPECT_EQ(Body(lines[5]), " AUX {\"success\":true}");
 }
 
+// A Russian source and text that run past the record's room are cut before the letter that does
+// not fit whole: the log line stays UTF-8.
+TEST_F(FacadeTest, LongRussianTextsAreCutBetweenLetters) {
+    const char* argv[] = {"/opt/cvp/CvP", "-internallog", "drawing.dwg"};
+    auto letters = [](const char* letter, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += letter;
+        return out;
+    };
+    std::string file;
+    {
+        TLogSession session(3, argv);
+        file = Log::FileName();
+        // a source of 600 bytes cut to 511 would end in half a letter; so would the text after it
+        Log::Info(letters("И", 300), letters("я", 5000));
+        Log::Write("a" + letters("я", 5000));
+    }
+    auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(Body(lines[2]), " INFO " + letters("И", 255) + " " + letters("я", (8192 - 511) / 2));
+    EXPECT_EQ(Body(lines[3]), "  a" + letters("я", 8191 / 2));
+}
+
 // Two programs started in the same millisecond compute the same name: the first claims it, the
 // second takes its own with its process id, and neither writes into the other's log.
 TEST_F(FacadeTest, ALogNameTakenByAnotherProgramGetsTheProcessId) {

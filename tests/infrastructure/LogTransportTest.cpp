@@ -4,6 +4,7 @@
 #include "infrastructure/LogOutputMMF.h"
 #include "infrastructure/SharedMemory.h"
 #include "platform/NamedObjects.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,51 @@ TEST(LogBuffer, RecordLayoutCutsLongTexts) {
     EXPECT_EQ(got[0].Time, 46000.25);
 }
 
+// A text cut at the limit keeps whole characters: the cut goes before a character that does not
+// fit, so that the record stays valid UTF-8; bytes that are no UTF-8 are cut where they stand.
+TEST(LogBuffer, ALongTextIsCutAtACharactersBoundary) {
+    const std::string ya = "\xD1\x8F", euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E";
+    auto repeat = [](const std::string& piece, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        uint32_t Kept;
+    } cases[] = {
+        {"two-byte letters ending on the limit", repeat(ya, 4500), 8192},
+        {"two-byte letters across the limit", "a" + repeat(ya, 4500), 8191},
+        {"three-byte signs, one byte of the last within", "a" + repeat(euro, 3000), 8191},
+        {"three-byte signs, two bytes of the last within", repeat(euro, 3000), 8190},
+        {"four-byte signs, one byte of the last within", "abc" + repeat(clef, 2100), 8191},
+        {"four-byte signs, two bytes of the last within", "ab" + repeat(clef, 2100), 8190},
+        {"four-byte signs, three bytes of the last within", "a" + repeat(clef, 2100), 8189},
+        {"four-byte signs ending on the limit", repeat(clef, 2100), 8192},
+        {"continuation bytes without a lead", std::string(9000, '\x80'), 8192},
+        {"a lead byte at the limit", std::string(8192, 'a') + ya, 8192},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LogFieldLength(c.Text, kLogMaxText), c.Kept);
+        TBuffer b;
+        TLogBufferWriter w(b.Data());
+        ASSERT_TRUE(w.WriteRecord(Info(c.Text), 0));
+        EXPECT_EQ(b.Int(20), static_cast<int32_t>(c.Kept));
+        TLogBufferReader r(b.Data());
+        auto got = ReadAll(r);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].Value, c.Text.substr(0, c.Kept));
+        const bool sentUtf8 = utf8::FromU32(utf8::ToU32(c.Text)) == c.Text;
+        if (sentUtf8) {
+            EXPECT_EQ(utf8::FromU32(utf8::ToU32(got[0].Value)), got[0].Value) << "no longer UTF-8";
+        }
+    }
+    EXPECT_EQ(LogFieldLength(ya, 1), 0u) << "a letter that does not fit at all";
+    EXPECT_EQ(LogFieldLength("short", kLogMaxText), 5u);
+}
+
 TEST(LogBuffer, RecordPassingTheEndIsFollowedByAWrapMarker) {
     TBuffer b;
     uint32_t start = kLogBufferEnd - 10;
@@ -167,18 +213,21 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         const char* Name;
         uint32_t At;  // the int to damage, from the record start
         int32_t Value;
-        uint32_t Start;  // where the record is written
+        uint32_t Start;    // where the record is written
+        const char* Said;  // what the error says is wrong
     };
     uint32_t nearEnd = kLogBufferSize - 40;
     const TCase cases[] = {
-        {"negative thread name count", 8, -5, 4},
-        {"thread name count past the end", 8, 0x7FFFFFF0, 4},
-        {"text count above the limit", 16, 9000, 4},
-        {"text count one above the limit", 16, 8193, 4},
-        {"text count past the buffer end", 16, 100, nearEnd},
-        {"wrap marker in the middle of the buffer", 0, lrsWrap, 4},
-        {"wrap marker just before the end offset", 0, lrsWrap, kLogBufferEnd - 40},
-        {"unknown record state", 0, 7, 4},
+        {"negative thread name count", 8, -5, 4, "the thread name has a negative byte count (-5)"},
+        {"huge thread name count", 8, 0x7FFFFFF0, 4,
+         "the thread name has a byte count of 2147483632, above the limit of 8192"},
+        {"text count above the limit", 16, 9000, 4, "the text has a byte count of 9000, above the limit of 8192"},
+        {"text count one above the limit", 16, 8193, 4, "the text has a byte count of 8193, above the limit of 8192"},
+        {"text count past the buffer end", 16, 100, nearEnd, "the text of 100 bytes runs past the buffer end"},
+        {"wrap marker in the middle of the buffer", 0, lrsWrap, 4, "a wrap marker in the middle of the buffer"},
+        {"wrap marker just before the end offset", 0, lrsWrap, kLogBufferEnd - 40,
+         "a wrap marker in the middle of the buffer"},
+        {"unknown record state", 0, 7, 4, "the record state is not known"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -193,7 +242,7 @@ TEST(LogBuffer, DamagedRecordsStopTheReader) {
         r.OnValue = [&](const TLogInfo&) { ++values; };
         EXPECT_FALSE(r.ReadAvailable());
         EXPECT_TRUE(r.Damaged());
-        EXPECT_NE(r.Error().find("offset " + std::to_string(c.Start)), std::string::npos) << r.Error();
+        EXPECT_EQ(r.Error(), "Damaged log record at offset " + std::to_string(c.Start) + ": " + c.Said);
         EXPECT_EQ(values, 0);
         EXPECT_FALSE(r.ReadAvailable()) << "a damaged buffer is not read again";
         EXPECT_EQ(b.Bytes.back(), 0xEE);

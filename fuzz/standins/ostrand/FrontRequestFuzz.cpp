@@ -8,7 +8,10 @@
 // connection is drained as after an answer that left a body unread.
 // A fault: a crash or hang, or a request the front took as complete (no body, or a small body
 // wholly buffered) whose reading by the library still asks the socket for bytes: such a request
-// would hold a worker while its client trickles, outside the bound on body readers.
+// would hold a worker while its client trickles, outside the bound on body readers; or a head the
+// front reads for the server's question who sent it whose Authorization differs from the one the
+// library's handler is given (the front would wait for a body the handler then refuses to read,
+// or send a request to a worker whose handler reads its body).
 #include "standins/ostrand/FrontConnection.h"
 
 #include <httplib.h>
@@ -30,7 +33,9 @@ class Library : public httplib::Server {
 public:
     Library() {
         set_payload_max_length(1 << 20);
-        auto answer = [](const httplib::Request& req, httplib::Response& res) {
+        auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+            Handled = true;
+            Authorization = req.get_header_value("Authorization");
             res.set_content(std::to_string(req.body.size()), "text/plain");
         };
         Get(".*", answer);
@@ -41,8 +46,12 @@ public:
         Options(".*", answer);
     }
     bool Process(httplib::Stream& strm, bool& closed) {
+        Handled = false;
         return process_request(strm, false, closed, [](httplib::Request&) {});
     }
+    // what the last request's handler was given, if it was called
+    bool Handled = false;
+    std::string Authorization;
 };
 
 // The connection as the library sees it, telling a read that finds nothing buffered.
@@ -151,11 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 closed = true;
             }
         }
+        // the head as the front reads it for the server's question who sent it
+        httplib::Request head;
+        const bool whole = connection.Head(head);
+        if (whole != connection.HeadArrived()) std::abort();
         Probe probe(connection);
         bool libraryClosed = false;
         const bool ok = library.Process(probe, libraryClosed);
         client.Drain();
         if (complete && probe.Starved) std::abort();
+        if (whole && library.Handled && head.get_header_value("Authorization") != library.Authorization) std::abort();
         ++requests;
         if (!ok || libraryClosed) break;
     }

@@ -11,6 +11,7 @@
 #include "engine/geometry/PG_ConicCurve.h"
 #include "engine/geometry/PG_Polyline.h"
 #include "engine/geometry/P_ComplexLinearGeometry.h"
+#include "engine/geometry/Tessellation.h"
 #include "engine/solids/PG_ExtrudedElement.h"
 #include "platform/gl/GLApi.h"
 #include "tests/engine/solids/SweepFacing.h"
@@ -122,6 +123,39 @@ TEST(ExtrudedElement, MeasuresAgainstClosedForms) {
     EXPECT_EQ(none->GetArea(false), 0);
     EXPECT_EQ(none->Clone(), nullptr);
     EXPECT_TRUE(none->CalcAcadMesh(true, 0.1, 0, 0).empty());
+}
+
+// The side area needs only the length of the section across the extrusion. A many-sided profile
+// extruded almost within its own plane has a section that is a sliver of nearly touching edges;
+// the measure took it through the general triangulation, whose work grows far faster than the
+// count of its edges. Each wall is the parallelogram of its edge and the extrusion.
+TEST(ExtrudedElement, TheSideAreaOfAnyProfileTriangulatesNoSection) {
+    const int n = 4000;
+    TVector3DArray corners;
+    for (int k = 0; k < n; ++k) corners.push_back({std::cos(k * TwoPi / n), std::sin(k * TwoPi / n), 0});
+    auto profile = TPG_Polyline::Polygon(corners, true);
+    struct Case {
+        const char* name;
+        double dist, dx, dy;
+    } cases[] = {{"upright", 2, 0, 0}, {"oblique", 1, 1, 0.5}, {"almost within its plane", 1e-3, 40, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = Up(profile.get(), c.dist, true, c.dx, c.dy);
+        ASSERT_FALSE(e->IsInvalid());
+        const TVector3D T = e->Extrusion();
+        double walls = 0;
+        for (int k = 0; k < n; ++k)
+            walls += Vec3DLength(Vec3DCross(Vector3DFromTo(corners[k], corners[(k + 1) % n]), T));
+        // a triangle in the shared result: a measure that triangulates anything replaces it
+        const TVector3DArray2 triangle = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+        const std::uint16_t indices[3] = {0, 1, 2};
+        TessellatePolygon(triangle, indices);
+        const TTessModeArray before = TessModes();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_NEAR(e->GetArea(true), walls, walls * 1e-9);
+        EXPECT_NEAR(e->GetArea(false), walls + 2 * PolygonArea3D(corners), walls * 1e-9);
+        EXPECT_EQ(TessModes(), before) << "the measure triangulated a section";
+    }
 }
 
 TEST(ExtrudedElement, Editing) {

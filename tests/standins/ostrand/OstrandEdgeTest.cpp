@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -335,6 +336,50 @@ TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
         if (a.Status == 200) ++answered;
     }
     EXPECT_EQ(answered, 30) << "ordinary requests were refused beside a full table of silent connections";
+}
+
+// The same client's 4 096 connections that each send a whole head with a small body to come and
+// then nothing: each is answered at once, before its body, and no ordinary request is refused (they
+// had waited for their bodies up to 120 s, holding the whole table).
+TEST_F(OstrandLaunched, HeadsWithPendingBodiesFillingTheTableShutNoOneOut) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
+        files.rlim_cur = 4400;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    struct Row {
+        const char* Name;
+        std::string Head;
+        const char* Answer;
+    } rows[] = {
+        {"searches without a token",
+         "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+         "Content-Length: 4000\r\n\r\n{",
+         "HTTP/1.1 401"},
+        {"token requests without the client's credentials",
+         "POST /connect/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: 60\r\n\r\ng",
+         "HTTP/1.1 400"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 4096; ++i) {
+            held.push_back(std::make_unique<RawConnection>(Server.Port()));
+            ASSERT_TRUE(held.back()->Send(row.Head)) << i;
+        }
+        for (size_t i = 0; i < held.size(); ++i) {
+            std::string raw;
+            for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
+                raw += held[i]->Receive(std::chrono::milliseconds(100));
+            ASSERT_EQ(raw.substr(0, 12), row.Answer) << "connection " << i << " was not answered before its body";
+        }
+        int answered = 0;
+        for (int i = 0; i < 100; ++i)
+            if (Api->Get("settings/branding").Status == 200) ++answered;
+        EXPECT_EQ(answered, 100) << "ordinary requests were refused beside a table of heads with pending bodies";
+    }
 }
 
 TEST_F(OstrandLaunched, ABurstOfNewConnectionsFitsTheListenBacklog) {
@@ -828,16 +873,15 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
         << "a client within the bound again was closed";
 }
 
-// A full table of connections gives way to new clients at the cost of connections that have sent no
-// complete head, the oldest of the peer that holds most of them first; a peer's silent connections
-// had kept every other client out. Connections with whole heads keep their places, and a table of
-// only those closes a new connection.
+// A full table of connections gives way to new clients at the cost of the connections the front
+// holds, the oldest of the peer that holds most of them first; a peer's silent connections had
+// kept every other client out, and so had a table of connections answered and read away.
 TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
     ServerOptions options;
     options.Connections.MaxConnections = 48;
     options.Connections.DrainSeconds = 60;
     Start(options);
-    // answered, with a body left to read away: a whole head, no longer silent
+    // answered, with a body left to read away
     const std::string unread = "PUT /api/objects/" + kRoom +
                                "/attributes HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer bogus\r\n"
                                "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
@@ -876,7 +920,7 @@ TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
     for (auto& c : few) EXPECT_FALSE(c->EndedBySilentPeer(std::chrono::milliseconds(0))) << "of the peer with fewer";
     EXPECT_EQ(Server->Connections().Draining, 16u);
 
-    // a table of connections with whole heads only: the new one is closed, none of them
+    // a table of one peer's answered connections, read away: the oldest of them gives way
     few.clear();
     many.clear();
     ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 16; }, 10000, 20));
@@ -885,13 +929,110 @@ TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
         ASSERT_EQ(answered(*heads.back()), "HTTP/1.1 401") << i;
     }
     ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == 48; }, 10000, 20));
-    EXPECT_NE(Api->Get("settings/branding").Status, 200);
-    EXPECT_EQ(Server->Connections().GaveWay, 20u);
-    EXPECT_EQ(Server->Connections().Draining, 48u);
-    heads.pop_back();
-    ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 47; }, 10000, 20));
     HttpAnswer again = Api->Get("settings/branding");
-    EXPECT_EQ(again.Status, 200) << again.Error;
+    EXPECT_EQ(again.Status, 200) << "shut out by a table of answered connections: " << again.Error;
+    EXPECT_EQ(Server->Connections().GaveWay, 21u);
+    EXPECT_EQ(Server->Connections().Draining, 47u);
+    EXPECT_TRUE(heads.front()->ResetWhileSending(std::chrono::seconds(5))) << "the oldest is still read away";
+    EXPECT_FALSE(heads.back()->ResetWhileSending(std::chrono::milliseconds(100))) << "the newest was closed";
+}
+
+// Connections that send a whole head and the start of a small body, and then nothing or a byte now
+// and then, shut no one out. A request whose sender is unknown is answered at once, before its body
+// (it had waited for the body up to its deadline of 120 s); one of a known client waits for its
+// body without a worker, and gives way to new connections when the table is full as a silent one
+// does (it had kept its place, so that such connections of one peer shut every other client out).
+TEST_F(OstrandLimited, HeadsWhoseBodiesDoNotComeShutNoOneOut) {
+    const std::string search = "POST /api/objects/search HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+    const std::string form =
+        "POST /connect/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "Content-Length: 4000\r\n\r\n";
+    struct Row {
+        const char* Name;
+        std::string Head;    // the head and the first byte of its body, given the token
+        const char* Answer;  // what it is answered at once; none for a known client's
+    };
+    const std::function<Row(const std::string&)> rows[] = {
+        [&](const std::string& token) {
+            return Row{"a search of a known client", search + "Authorization: Bearer " + token + "\r\n" + body + "{",
+                       nullptr};
+        },
+        [&](const std::string&) {
+            return Row{"a token request of a known client",
+                       form + "Authorization: Basic " + Base64Encode("quorvelcv:123abc") + "\r\n" + body + "g",
+                       nullptr};
+        },
+        [&](const std::string&) {
+            return Row{"a search without a token", search + body + "{", "HTTP/1.1 401"};
+        },
+        [&](const std::string&) {
+            return Row{"a search with a token of no one", search + "Authorization: Bearer bogus\r\n" + body + "{",
+                       "HTTP/1.1 401"};
+        },
+        [&](const std::string&) {
+            return Row{"a token request without the client's credentials", form + body + "g", "HTTP/1.1 400"};
+        },
+        [&](const std::string&) {
+            return Row{"a token request of an unknown client",
+                       form + "Authorization: Basic bm9ib2R5Om5vbmU=\r\n" + body + "g", "HTTP/1.1 400"};
+        },
+    };
+    const size_t table = 64;
+    for (const auto& make : rows) {
+        TearDown();
+        Server.reset();
+        ServerOptions options;
+        options.Connections.MaxConnections = table;
+        options.Connections.DrainSeconds = 60;
+        Start(options);
+        const Row row = make(Api->Token());
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == 0; }, 10000, 20));
+        std::vector<std::unique_ptr<RawConnection>> clients;
+        for (size_t i = 0; i < table; ++i) {
+            clients.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+            ASSERT_TRUE(clients.back()->Send(row.Head)) << i;
+        }
+        if (row.Answer) {
+            // answered before the body has come, and read away
+            for (size_t i = 0; i < clients.size(); ++i) {
+                std::string raw;
+                for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
+                    raw += clients[i]->Receive(std::chrono::milliseconds(100));
+                ASSERT_EQ(raw.substr(0, 12), row.Answer) << "client " << i << ": " << raw.substr(0, 80);
+            }
+            ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == table; }, 10000, 20));
+            EXPECT_EQ(Server->Connections().Admitted, 0u);
+            HttpAnswer a = Api->Get("settings/branding");
+            EXPECT_EQ(a.Status, 200) << "shut out by answered connections: " << a.Error;
+            EXPECT_EQ(Server->Connections().GaveWay, 1u);
+            continue;
+        }
+        // each waits for its body, held by the front; the table is full
+        auto waiting = [&](size_t admitted) {
+            return WaitFor(
+                [&] {
+                    const FrontStats s = Server->Connections();
+                    return s.Admitted == admitted && s.Held == table;
+                },
+                10000, 20);
+        };
+        ASSERT_TRUE(waiting(table)) << Server->Connections().Held << " of " << table
+                                    << " connections wait for their bodies";
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            // a byte more of each body, far slower than any useful pace
+            for (auto& c : clients) c->Send(" ");
+            HttpAnswer a = Api->Get("settings/branding");
+            ASSERT_EQ(a.Status, 200) << "shut out by connections whose bodies do not come: " << a.Error;
+            ASSERT_TRUE(WaitFor([&] { return Server->Connections().Open == table - 1; }, 10000, 20));
+            // the peer connects once more and fills the table again
+            clients.push_back(std::make_unique<RawConnection>(Port, "127.0.0.2"));
+            ASSERT_TRUE(clients.back()->Send(row.Head));
+            ASSERT_TRUE(waiting(table + k + 1));
+        }
+        EXPECT_EQ(Server->Connections().GaveWay, 3u);
+    }
 }
 
 // A refused upload is readable by a client that sends its whole body before it reads: the server
