@@ -267,6 +267,7 @@ bool TFlowFill::WriteRows(std::vector<TQsObject*>& AWritten) {
     std::map<TFlowGroupRow*, std::size_t> index = std::move(FRowIndex);
     FRowElements.clear();
     FRowIndex.clear();
+    Log::Info(ctxExecute, Format("Запись строк таблиц: %d", static_cast<int>(rows.size())));
     // the rows are created one after the other, in the walk's order; the elements of each are
     // linked concurrently as soon as it exists; between two rows the receiver may stop the run
     std::set<const TFlowGroupRow*> linked;
