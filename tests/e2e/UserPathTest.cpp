@@ -1241,7 +1241,8 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     // 4. The last page runs the flow fill of every chosen room and lists the rooms it made variants
     //    for; the project tree is refreshed once the wizard has closed.
     ASSERT_TRUE(WaitLogText(created, "TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
-    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 5) << "one flow fill a chosen room";
+    // each fill that ends logs the algorithm it chose once
+    EXPECT_EQ(Count("TFlowFill.InternalExecute Выбран алгоритм"), 5) << "one flow fill a chosen room";
     EXPECT_TRUE(WaitLogText(created, "TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100"))
         << "room 001's pipeline not walked";
     Shot("batch-07-result.png");
