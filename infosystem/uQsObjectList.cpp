@@ -226,9 +226,25 @@ void TQsObjCollection::RemoveCollectionItem(TQsObject* aCollectionItem) {
 
 void TQsObjCollection::RemoveAll() {
     TOstrandGuard guard;
+    // an item without link id cannot be removed on the server
+    const auto unlinked = [this] {
+        for (TQsObject* item : std::vector<TQsObject*>(fObjList))
+            if (!fLinks.count(item)) RemoveObject(item);
+    };
+    try {
+        RemoveItems(fObjList);
+    } catch (...) {
+        unlinked();
+        throw;
+    }
+    unlinked();
+}
+
+void TQsObjCollection::RemoveItems(std::vector<TQsObject*> items) {
+    TOstrandGuard guard;
     std::vector<TQsObject*> linked;
     std::vector<TOstrand::TCall> calls;
-    for (TQsObject* item : fObjList)
+    for (TQsObject* item : items)
         if (auto link = fLinks.find(item); link != fLinks.end()) {
             linked.push_back(item);
             calls.push_back(
@@ -246,9 +262,6 @@ void TQsObjCollection::RemoveAll() {
         RemoveObject(linked[i]);
         RemoveFromList(linked[i]);
     }
-    // an item without link id cannot be removed on the server
-    for (TQsObject* item : std::vector<TQsObject*>(fObjList))
-        if (!fLinks.count(item)) RemoveObject(item);
     if (kept.empty()) return;
     const std::string message =
         Format("Из коллекции \"%s\" удалены %d элементов из %d: на удаление остальных сервер не ответил", fAtt->name(),

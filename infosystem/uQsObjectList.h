@@ -200,6 +200,8 @@ public:
     // One request per item, sent concurrently; the items whose request failed stay, and
     // `EQsPartialWrite` names them beside the removed ones.
     void RemoveAll();
+    // The same for those items of the collection (an item it does not hold is passed over).
+    void RemoveItems(std::vector<TQsObject*> items);
 
 protected:
     // Takes the merged answer of a read of the collection.

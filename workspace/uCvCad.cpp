@@ -46,6 +46,11 @@ void TVexaCad::ForgetObject(const TQsObject* obj, std::initializer_list<const TP
     if (obj) cad.vexaQsObjectDict->RemoveValue(const_cast<TQsObject*>(obj));
 }
 
+void TVexaCad::ForgetObjects() {
+    if (!TSingleton::HasInstance<TVexaCad>()) return;
+    for (const TPLElement* e : GetInstance().vexaQsObjectDict->Keys()) GetInstance().vexaQsObjectDict->Remove(e);
+}
+
 TVexaElementSubType GetElementSubType(const TPLElement* el) { return TVexaCad::GetInstance().SubTypes().GetItem(el); }
 void SetElementSubType(const TPLElement* el, TVexaElementSubType subtype) {
     TVexaCad::GetInstance().SubTypes().AddOrSetValue(el, subtype);

@@ -86,6 +86,8 @@ public:
     // document already, so they are not touched) and every element mapped to it leave the maps.
     // Nothing when the maps are gone already (the end of the process).
     static void ForgetObject(const TQsObject* obj, std::initializer_list<const TPLElement*> elements);
+    // No element names an object any more (the objects are going); the subtypes stay.
+    static void ForgetObjects();
     // Both maps emptied, the filter back to its default.
     void Restart();
 

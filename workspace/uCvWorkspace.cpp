@@ -7,6 +7,8 @@
 #include "engine/app/seams/ViewSeam.h"
 #include "engine/cells/KM3TCell.h"
 #include "infosystem/uOstrand.h"
+#include "infosystem/uQsCustomTypes.h"
+#include "infrastructure/MessageBus2.h"
 #include "infrastructure/CvLogs.h"
 #include "platform/Dispatcher.h"
 #include "platform/Format.h"
@@ -167,10 +169,12 @@ TCvWorkspace::TCvWorkspace(std::string workspaceFileName)
     Events().OnPaint = [this](IView* view, bool& br) { Paint(view, br); };
     Events().OnBeforeDeleteElement = [this](std::int32_t, TPLElement*& e) { BeforeDeleteElement(e); };
     WorkspaceParams().ElementsAlpha = TransparentElementsAlpha;
+    MessageBus().Subscribe<TQsAuthDisconnectNotify>(this, &TCvWorkspace::ClientDisconnects, 0);
     Current() = this;
 }
 
 TCvWorkspace::~TCvWorkspace() {
+    MessageBus().Unsubscribe(this);
     *FSelf = nullptr;
     if (Current() == this) Current() = nullptr;
 }
@@ -363,6 +367,20 @@ void TCvWorkspace::Disconnect() {
     FModelName.clear();
     RemoveCommands();
     App().ClearHandles();
+}
+
+void TCvWorkspace::ReleaseRoom() {
+    TTraceRec trace = Log::TraceMethod("TCvWorkspace.ReleaseRoom");
+    if (FModel) FModel->ClearSelection();
+    if (TCvWorkspaceSelection* selection = WorkspaceSelection()) selection->Release();
+    FObjectElements.reset();
+    TVexaCad::ForgetObjects();
+    FRoom = nullptr;
+}
+
+void TCvWorkspace::ClientDisconnects(TMessageBus2&, const TQsAuthDisconnectNotify& msg) {
+    // Before the client's stores are emptied (its own handler runs at the default priority).
+    if (msg.Value == 1) ReleaseRoom();
 }
 
 void TCvWorkspace::ClearSelection(bool aClearFocusedObj, bool aUnfocusFocusedObj) {

@@ -65,6 +65,9 @@ private:
     void AddObject(TQsObject* object, const std::map<TQsObject*, std::vector<TQsObject*>>& tree);
 };
 
+class TMessageBus2;
+struct TQsAuthDisconnectNotify;
+
 class TCvWorkspace : public TPLCommand {
 public:
     // With a workspace document's file name the workspace opens it and keeps it (the planner runs
@@ -104,6 +107,11 @@ public:
     // is logged and handed to OnOpenRoomError.
     void OpenRoom(const std::string& FileName);
     virtual void Disconnect();
+    // The room's objects are about to go (the project model is released, the client disconnects):
+    // whatever points into them lets go of them while they are alive: the selection, the focused
+    // object, the object map, the model cells' bindings to the objects and the room itself. The
+    // opened model documents stay. Run by the workspace itself at the client's disconnection.
+    void ReleaseRoom();
 
     void ClearSelection(bool aClearFocusedObj, bool aUnfocusFocusedObj);
     void DrawWalls(IView* aView, bool aWireframe);
@@ -130,6 +138,7 @@ protected:
     // The room's model is processed for the first time: handlers, sorting, save, flag.
     void ProcessModel();
     void BeforeDeleteElement(TPLElement* element);
+    void ClientDisconnects(TMessageBus2& bus, const TQsAuthDisconnectNotify& msg);
 
     std::vector<std::int32_t> FProtectedLevels;
     bool FObjectModification = false;

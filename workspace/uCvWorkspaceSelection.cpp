@@ -100,6 +100,19 @@ void TCvWorkspaceSelection::SetParams(TPLFile* aModel, TPLFile* aWorkspace, TCus
     FActivated = aModel && aRoom;
 }
 
+void TCvWorkspaceSelection::Release() {
+    TTraceRec trace = Log::TraceMethod("TCvWorkspaceSelection.Release");
+    if (auto* focused = dynamic_cast<TWorkspaceObject*>(FFocusedObject)) focused->SetFocused(false);
+    Clear(true);
+    SelectedObjects.clear();
+    FSelectElements.clear();
+    FSelectionChanged = false;
+    FModel = nullptr;
+    FWorkspace = nullptr;
+    FRoom = nullptr;
+    FActivated = false;
+}
+
 void TCvWorkspaceSelection::ApplyElementSelection(TPLElement* aElm, bool aSelect) {
     TCADApplication* app = CADApplication();
     TPLFile* file = app && aElm ? app->FileByID(aElm->FileId()) : nullptr;

@@ -34,6 +34,9 @@ public:
     ~TCvWorkspaceSelection() override;
 
     void SetParams(TPLFile* aModel, TPLFile* aWorkspace, TCustomRoom* aRoom);
+    // The room's objects are about to go: the selection lets go of every object and document it
+    // holds (the objects are still alive) and waits for the next SetParams.
+    void Release();
     void SelectElement(TPLElement* aElm, bool aSelect);
     void SelectObject(TQsObject* aObj, bool aSelect);
     void BeginSelect();

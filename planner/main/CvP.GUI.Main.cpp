@@ -17,7 +17,9 @@
 #include "planner/kit/CvP.GUI.BreadcrumbEdit.h"
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/kit/KitToolBar.h"
+#include "planner/kit/BaseStyledDialog.h"
 #include "planner/kit/LongWork.h"
+#include "planner/main/BlockedClose.h"
 #include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Utils.WebBrowsers.h"
 #include "planner/model/CvP.APP.h"
@@ -72,6 +74,14 @@ TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     setObjectName(QStringLiteral("TCvPMainform"));
     FReceiver = std::make_shared<TMessageReceiver>([this](const TPostedMessage& m) { OnMessage(m); });
     FormCreate();
+    // A close that a long work's modal window blocks is asked as any other close during the work.
+    FBlockedClose = std::make_unique<TBlockedCloseFilter>(this, [self = QPointer<TCvPMainform>(this)] {
+        if (!self || TLongWork::Running().empty()) return false;
+        Dispatcher().Post([self] {
+            if (self) self->RequestClose();
+        });
+        return true;
+    });
 }
 
 TCvPMainform::~TCvPMainform() { FormDestroy(); }
@@ -277,16 +287,52 @@ bool TCvPMainform::FormCloseQuery() {
     // the work is told to stop and the window closes when the last one has ended.
     const std::string work = TLongWork::Running();
     if (work.empty()) return true;
-    if (FCloseWhenIdle) return false;
+    if (FCloseWhenIdle || FCloseAsked) return false;
     Log::Info("TCvPMainform.FormCloseQuery", work);
-    if (!StyledConfirmYesNo("Вопрос", Format(kCloseWhileWorking, work), sditConfirmation, true, sdatTalvir))
-        return false;
+    TStyledDialogFormSettings settings;
+    settings.SetDefaultValues();
+    settings.TextBoxAutoSize = true;
+    TStyledDialogOptions options;
+    options.SetDefaultValues();
+    options.Caption = "Вопрос";
+    options.SetMessage(Format(kCloseWhileWorking, work));
+    options.IconType = sditConfirmation;
+    options.AddButton("Да", true);
+    options.AddButton("Нет", false);
+    options.ApplicationType = sdatTalvir;
+    auto question = CreateStyledDialog<TBaseStyledDialogForm>(settings, options);
+    // The works may end while the user reads: the question goes then, and so does the window.
+    struct TAsking {
+        QPointer<TBaseStyledDialogForm> Question;
+        bool Open = true;
+        bool Withdrawn = false;
+    };
+    auto asking = std::make_shared<TAsking>();
+    asking->Question = question.get();
+    TLongWork::WhenNoneRuns([asking] {
+        if (!asking->Open) return;
+        asking->Withdrawn = true;
+        if (asking->Question) asking->Question->reject();
+    });
+    FCloseAsked = true;
+    const int answer = RunStyledDialog(*question);
+    asking->Open = false;
+    FCloseAsked = false;
+    if (asking->Withdrawn || TLongWork::Running().empty()) {
+        Log::Info("TCvPMainform.FormCloseQuery", "the work ended while asked");
+        return true;
+    }
+    if (answer != 0) return false;
     FCloseWhenIdle = true;
     TLongWork::CancelAll();
     TLongWork::WhenNoneRuns([self = QPointer<TCvPMainform>(this)] {
         if (self) self->close();
     });
     return false;
+}
+
+void TCvPMainform::RequestClose() {
+    if (FormCloseQuery()) close();
 }
 
 void TCvPMainform::closeEvent(QCloseEvent* event) {

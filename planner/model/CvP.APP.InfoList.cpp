@@ -36,6 +36,10 @@ void TInfoList::Add(std::unique_ptr<TInfoListItem> aItem) {
     if (aItem) FItems.push_back(std::move(aItem));
 }
 
+void TInfoList::Truncate(int32_t count) {
+    if (count >= 0 && static_cast<std::size_t>(count) < FItems.size()) FItems.resize(static_cast<std::size_t>(count));
+}
+
 TInfoListItem* TInfoList::Items(int32_t idx) const {
     CheckIndex(idx, FItems.size());
     return FItems[static_cast<std::size_t>(idx)].get();

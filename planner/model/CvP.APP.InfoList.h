@@ -52,6 +52,8 @@ public:
 
     // The list takes ownership.
     void Add(std::unique_ptr<TInfoListItem> aItem);
+    // Drops the items from that place on.
+    void Truncate(int32_t count);
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     // Raises std::out_of_range outside 0..Count()-1.
     TInfoListItem* Items(int32_t idx) const;

@@ -669,6 +669,16 @@ TTableManager& TCvPTKFlow::Tables() {
     return *FTables;
 }
 
+TTableManager& TCvPTKFlow::EmptyTables() {
+    if (FTables)
+        FTables->Clear();
+    else
+        FTables = std::make_unique<TTableManager>(this);
+    return *FTables;
+}
+
+void TCvPTKFlow::ForgetTables() { FTables.reset(); }
+
 TChapterReady TCvPTKFlow::ChapterReady() const {
     TQsObject* linked = Link(FObj, "attChapterReady");
     if (IsModelObject(linked, "oVEHandbookYes")) return fcrYes;

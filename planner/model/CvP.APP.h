@@ -439,6 +439,11 @@ public:
     TTableManager& Tables();
     // The tables when they were made already, else null.
     TTableManager* ExistingTables() const { return FTables.get(); }
+    // The tables emptied for a flow fill to build them: made without reading the server's rows
+    // when they were not made yet.
+    TTableManager& EmptyTables();
+    // Drops the tables (none may be held): the next use builds them from the server.
+    void ForgetTables();
     TCvPChapter& Chapter() { return *FChapter; }
     TChapterReady ChapterReady() const;
     void SetChapterReady(TChapterReady value);

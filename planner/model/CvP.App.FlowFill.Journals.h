@@ -5,6 +5,7 @@
 #include "planner/model/CvP.APP.InfoList.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,21 @@ public:
     const std::vector<TQsObject*>& GetSummary(TFlowfillSummaryType aType) const;
     TInfoLists& Lists() { return FLists; }
 
+    // What the journal holds at a moment, to take back what a stopped run added after it.
+    struct TMark {
+        std::array<std::size_t, 4> Outcomes{};
+        std::map<const TInfoList*, int32_t> Items;
+    };
+    TMark Mark() const;
+    void TakeBack(const TMark& aMark);
+    // A run that was stopped says so, and what it left, in this note; empty for runs that ended.
+    void SetStopNote(std::string aNote) { FStopNote = std::move(aNote); }
+    const std::string& StopNote() const { return FStopNote; }
+
 private:
     std::array<std::vector<TQsObject*>, 4> FSummary;
     TInfoLists FLists;
+    std::string FStopNote;
 };
 
 }  // namespace cvp

@@ -252,31 +252,42 @@ void TTableManager::KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow
     FDeferredRows.push_back({ATable, AGroupRow, std::move(ARowObject)});
 }
 
-void TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated) {
+bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated,
+                                       const std::function<bool()>& AGoOn) {
     FDeferRows = false;
     std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
     FDeferredRows.clear();
-    if (deferred.empty()) return;
-    std::vector<TQsObject*> local;
-    for (const TDeferredRow& row : deferred) local.push_back(row.RowObject.get());
-    std::vector<TQsObject*> created =
-        TTavFlow::Create(Flow()->guidText())->CommitRows(local, [&](std::size_t i, TQsObject* object) {
-            deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, object);
-            if (ACreated) ACreated(deferred[i].GroupRow);
-        });
+    if (deferred.empty()) return true;
+    const std::shared_ptr<ITavFlow> flow = TTavFlow::Create(Flow()->guidText());
     std::vector<std::string> written, failed;
-    for (std::size_t i = 0; i < deferred.size(); ++i) {
-        if (created[i]) {
-            written.push_back(created[i]->guidText());
-            continue;
+    std::size_t i = 0;
+    bool stopped = false;
+    for (; i < deferred.size(); ++i) {
+        if (i > 0 && AGoOn && !AGoOn()) {
+            stopped = true;
+            break;
         }
-        failed.push_back(deferred[i].GroupRow->Name());
-        deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, nullptr);
+        TQsObject* created = flow->CommitRows({deferred[i].RowObject.get()}, {}).front();
+        if (!created) break;
+        written.push_back(created->guidText());
+        deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, created);
+        if (ACreated) ACreated(deferred[i].GroupRow);
     }
-    if (failed.empty()) return;
+    for (std::size_t rest = i; rest < deferred.size(); ++rest) {
+        if (!stopped) failed.push_back(deferred[rest].GroupRow->Name());
+        deferred[rest].Table->TakeCreatedRowObject(deferred[rest].GroupRow, nullptr);
+    }
+    if (failed.empty()) return !stopped;
     const std::string message = Format("Созданы %d строк таблиц из %d: на создание остальных сервер не ответил",
                                        static_cast<int>(written.size()), static_cast<int>(deferred.size()));
     throw EQsPartialWrite(message, std::move(written), std::move(failed));
+}
+
+void TTableManager::DiscardDeferredRows() {
+    FDeferRows = false;
+    std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
+    FDeferredRows.clear();
+    for (TDeferredRow& row : deferred) row.Table->TakeCreatedRowObject(row.GroupRow, nullptr);
 }
 
 void TTableManager::Load() {

@@ -130,7 +130,12 @@ public:
     // variant's rows keep the tables' order), puts each in its group row, calls ACreated with
     // the group row right after, and ends the deferral. The group rows whose object was not
     // created leave their tables; their names are in the `EQsPartialWrite` that follows.
-    void CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated = {});
+    // Before each creation but the first, AGoOn (when given) says whether to go on: false leaves
+    // the rest uncreated (their group rows leave the tables) and the result is false.
+    bool CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated = {},
+                            const std::function<bool()>& AGoOn = {});
+    // Ends the deferral creating nothing: the group rows made meanwhile leave their tables.
+    void DiscardDeferredRows();
     // Row objects whose elements the client holds as the server does (it created them and had
     // every link it sent acknowledged): the next build takes their elements as held, unread.
     void NoteRowsHeld(const std::vector<TQsObject*>& ARows) { FHeldRows.insert(ARows.begin(), ARows.end()); }

@@ -41,6 +41,12 @@ TQsObject* TTavFlow::FindRoom() {
 
 void TTavFlow::DeleteChildren() { Rows(FFlow).RemoveAll(); }
 
+std::vector<TQsObject*> TTavFlow::RowObjects() { return Rows(FFlow).list(); }
+
+void TTavFlow::DeleteRows(const std::vector<TQsObject*>& ARows) {
+    if (!ARows.empty()) Rows(FFlow, true).RemoveItems(ARows);
+}
+
 // A new row needs no fresh read of the others: a flow fill adds one row after the other, and
 // reading the whole collection at each made the fill quadratic in its rows.
 TQsObject* TTavFlow::AddRow() { return Rows(FFlow, true).newItem(); }

@@ -22,6 +22,11 @@ public:
     virtual TQsObject* Flow() = 0;
     // Removes every row object of the TK variant (one request per row).
     virtual void DeleteChildren() = 0;
+    // The TK variant's row objects as the server holds them now (read anew).
+    virtual std::vector<TQsObject*> RowObjects() = 0;
+    // Removes those row objects from the TK variant (one request per row, concurrently); the rows
+    // whose removal failed stay and are named in the `EQsPartialWrite` that follows.
+    virtual void DeleteRows(const std::vector<TQsObject*>& ARows) = 0;
     // A new, still local row object for the caller to fill.
     virtual TQsObject* AddRow() = 0;
     // Creates the filled row object on the server and returns the created object.
@@ -66,6 +71,8 @@ public:
     TQsObject* FindRoom() override;
     TQsObject* Flow() override { return FFlow; }
     void DeleteChildren() override;
+    std::vector<TQsObject*> RowObjects() override;
+    void DeleteRows(const std::vector<TQsObject*>& ARows) override;
     TQsObject* AddRow() override;
     TQsObject* CommitRow() override;
     std::unique_ptr<TQsObject> MakeRow() override;

@@ -65,9 +65,12 @@ TCvPAutofillJournalForm::TCvPAutofillJournalForm(TFlowfillSummary& ASummary,
 std::unique_ptr<TCvPAutofillJournalForm> CreateAutofillJournal(TFlowfillSummary& ASummary, QWidget* parent) {
     TStyledDialogOptions options;
     options.SetDefaultValues();
-    options.Caption = "Завершение расчета";
-    options.AddMessage("Расчет автоматического отнесения элементов ОИАЭ к потокам отходов завершен");
-    options.IconType = sditOK;
+    // A stopped run says so and what it left in place of the outcome of a whole run.
+    const bool stopped = !ASummary.StopNote().empty();
+    options.Caption = stopped ? "Распределение по потокам остановлено" : "Завершение расчета";
+    options.AddMessage(stopped ? ASummary.StopNote()
+                               : "Расчет автоматического отнесения элементов ОИАЭ к потокам отходов завершен");
+    options.IconType = stopped ? sditWarning : sditOK;
     options.AddButton("ОК", true);
     options.ApplicationType = sdatTalvir;
     TStyledDialogFormSettings form;

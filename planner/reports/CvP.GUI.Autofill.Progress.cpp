@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +49,21 @@ TAutofillProgressCvPForm::TAutofillProgressCvPForm(QWidget* parent) : TCommonCvP
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->resize(150, 30);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    // The main window is disabled while the fill runs, and a window of its own would be too: this
+    // one stands beside it (kept above it for the window manager), so that "Отмена" answers.
+    if (QWidget* owner = parentWidget()) {
+        FOwner = owner->window();
+        setParent(nullptr, windowFlags());
+    }
     FormResize();
+}
+
+void TAutofillProgressCvPForm::showEvent(QShowEvent* event) {
+    if (FOwner && FOwner->windowHandle()) {
+        winId();
+        if (QWindow* own = windowHandle()) own->setTransientParent(FOwner->windowHandle());
+    }
+    TCommonCvPForm::showEvent(event);
 }
 
 void TAutofillProgressCvPForm::FormResize() {

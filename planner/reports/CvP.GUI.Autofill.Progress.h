@@ -4,6 +4,8 @@
 // most every 200 ms, and hands back whether the user asked to stop.
 #include "planner/kit/CvP.Common.Form.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 
@@ -35,8 +37,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QPointer<QWidget> FOwner;  // the main window, which stays disabled while the fill runs
     bool FCancel = false;
     uint64_t FLastTick = 0;
     bool FProcessedOnce = false;

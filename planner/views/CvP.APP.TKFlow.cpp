@@ -24,10 +24,27 @@ std::string MissingIndicator(TQsObject* item) {
 
 void TCvPTKFlowWork::Autofill(const TCvPTKFlowFillProperties& AProperties, const TCvPProgressEvent& AProgress,
                               TFlowfillSummary* ASummary) {
+    // The fill builds its rows in the tables; afterwards they are read again from the server
+    // (open ones at once, others on their next use), whether the run ended, stopped or failed.
     const bool tablesOpen = ExistingTables() != nullptr;
     if (tablesOpen) ExistingTables()->Clear();
-    TFlowFill::Execute(this, AProperties, AProgress, ASummary);
-    if (tablesOpen) ExistingTables()->Load();
+    try {
+        TFlowFill::Execute(this, AProperties, AProgress, ASummary);
+    } catch (...) {
+        try {
+            if (tablesOpen)
+                ExistingTables()->Load();
+            else
+                ForgetTables();
+        } catch (const std::exception& e) {
+            Log::Exception("TCvPTKFlowWork.Autofill", &e);  // the fill's own error goes on
+        }
+        throw;
+    }
+    if (tablesOpen)
+        ExistingTables()->Load();
+    else
+        ForgetTables();
 }
 
 void TCvPTKFlowWork::Modify(const std::string& AName) {

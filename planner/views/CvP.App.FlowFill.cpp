@@ -12,13 +12,9 @@
 #include "planner/model/CvP.App.TableManager.h"
 #include "planner/model/CvP.App.TavFlowAPI.h"
 #include "planner/model/FlowTable.h"
-#include "platform/Dispatcher.h"
 #include "platform/Format.h"
-#include "platform/ThreadPool.h"
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 
 namespace cvp {
 namespace {
@@ -26,6 +22,9 @@ namespace {
 constexpr const char* rsRoomNotFound = "Не найдено помещение для варианта потока отходов %s";
 constexpr const char* rsAlgorithmChosen = "Выбран алгоритм %s";
 constexpr const char* rsCanceledByUser = "Процесс отменен пользователем";
+constexpr const char* rsStoppedNote =
+    "Распределение по потокам остановлено пользователем. Вариант раздела оставлен как был: строк таблиц %d, "
+    "ни одна не изменена.";
 constexpr const char* rsObjectDismantled = "Объект демонтирован: %s";
 constexpr const char* rsTableNotFound = "Не найдена таблица для объекта %s";
 constexpr const char* rsTableFound = "Для объекта %s определена таблица %s";
@@ -73,15 +72,6 @@ TQsObject* GetPrimaryWasteCategory(TQsObject* Obj) {
     }
     Log::Info(ctxCategory, "Категория тв. отходов обновлена для " + ObjectDescription(Obj));
     return ModelLink(Obj, "estimatedPrimaryWasteCategory");
-}
-
-// Waits for a pool task; the UI thread keeps its messages flowing meanwhile, a worker just blocks.
-void WaitForTask(std::future<void>& task) {
-    if (Dispatcher().IsMainThread()) {
-        while (task.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-            Dispatcher().ProcessMessages();
-    }
-    task.get();
 }
 
 }  // namespace
@@ -159,9 +149,34 @@ void TFlowFill::InternalExecute() {
         {"Type", 5}, {"Direction", 1}, {"Operator", 2}, {"Logic", 0}, {"Attribute", ModelClsGuid("folderTKCommon")}});
     FCount = Ostrand().QsGetQsObjectListBySearch(count, true)->total() + 1;
 
-    std::shared_ptr<ITavFlow> flow = FFlow;
-    std::future<void> clearing = ThreadPool().Run([flow] { flow->DeleteChildren(); });
-    WaitForTask(clearing);
+    // The run works the rows out first and writes nothing of the TK variant meanwhile; then it
+    // writes its rows, and only once they all stand do the variant's previous rows go. A stop
+    // before that leaves the variant as it was (the rows written so far are taken back).
+    TTableManager& tables = FTKFlow->EmptyTables();
+    const TFlowfillSummary::TMark journal = FSummary ? FSummary->Mark() : TFlowfillSummary::TMark{};
+    ReportProgress(FTKFlow);
+    if (!FProgress.Cancel) {
+        tables.DeferRowCreation();
+        try {
+            FillChildren(room);
+        } catch (...) {
+            tables.DiscardDeferredRows();
+            throw;
+        }
+    }
+    if (FProgress.Cancel) {
+        tables.DiscardDeferredRows();
+        Stopped(journal);
+        return;
+    }
+
+    const std::vector<TQsObject*> previous = FFlow->RowObjects();
+    std::vector<TQsObject*> written;
+    if (!WriteRows(written)) {
+        FFlow->DeleteRows(written);
+        Stopped(journal);
+        return;
+    }
 
     TQsObject* obj = FTKFlow->Obj();
     auto systems = std::make_shared<TITList<TQsObject*>>();
@@ -169,28 +184,30 @@ void TFlowFill::InternalExecute() {
         for (TQsObject* item : *list)
             if (item) systems->AddItem(item);  // the empty choice has no object to link
     obj->GetLinksCollection(ModelAttGuid("unmountSystems"))->AddItems(systems, true);
-
     const bool kiro = FProperties.Mode == ffmKIRO;
     Log::Info(ctxExecute, Format(rsAlgorithmChosen, kiro ? "A" : "B"));
     SetModelLink(obj, "alorithmWasteStreamAllocation", ModelObject(kiro ? "wfAlgorithmA" : "wfAlgorithmB"));
+    FFlow->DeleteRows(previous);
 
-    ReportProgress(FTKFlow);
-    if (FProgress.Cancel) {
-        Log::Warning(ctxExecute, rsCanceledByUser);
-        return;
-    }
-    FTKFlow->Tables().DeferRowCreation();
-    try {
-        FillChildren(room);
-    } catch (...) {
-        WriteRows();  // what the walk decided before the error is written all the same
-        throw;
-    }
-    WriteRows();
-    if (!FProgress.Cancel) {
-        FCurrent = FCount;
-        ReportProgress(nullptr);
-    }
+    FCurrent = FCount;
+    ReportProgress(nullptr);
+}
+
+void TFlowFill::Stopped(const TFlowfillSummary::TMark& AJournal) {
+    Log::Warning(ctxExecute, rsCanceledByUser);
+    const std::string note = Format(rsStoppedNote, static_cast<int>(FFlow->RowObjects().size()));
+    Log::Warning(ctxExecute, note);
+    if (!FSummary) return;
+    FSummary->TakeBack(AJournal);
+    FSummary->SetStopNote(note);
+}
+
+void TFlowFill::ReportWriting(TQsObject* ARow) {
+    if (!FOnProgress) return;
+    TCvPObject item(ARow);
+    FProgress.Obj = &item;
+    FOnProgress(this, FProgress);
+    FProgress.Obj = nullptr;
 }
 
 void TFlowFill::FillChildren(TQsObject* Obj) {
@@ -245,39 +262,43 @@ void TFlowFill::AddRow(TQsObject* Obj) {
     FRowElements[at->second].second.push_back(Obj);
 }
 
-void TFlowFill::WriteRows() {
+bool TFlowFill::WriteRows(std::vector<TQsObject*>& AWritten) {
     std::vector<std::pair<TFlowGroupRow*, std::vector<TQsObject*>>> rows = std::move(FRowElements);
     std::map<TFlowGroupRow*, std::size_t> index = std::move(FRowIndex);
     FRowElements.clear();
     FRowIndex.clear();
+    Log::Info(ctxExecute, Format("Запись строк таблиц: %d", static_cast<int>(rows.size())));
     // the rows are created one after the other, in the walk's order; the elements of each are
-    // linked concurrently as soon as it exists
+    // linked concurrently as soon as it exists; between two rows the receiver may stop the run
     std::set<const TFlowGroupRow*> linked;
     std::vector<std::string> written, notWritten, rowsNotWritten;
     TQsConcurrentLinks links;
     auto link = [&](TFlowGroupRow* groupRow) {
-        auto at = index.find(groupRow);
-        if (at == index.end()) return;
-        linked.insert(groupRow);
-        links.Add(RowElementsAsHeld(groupRow->Obj()), rows[at->second].second);
+        AWritten.push_back(groupRow->Obj());
+        if (auto at = index.find(groupRow); at != index.end()) {
+            linked.insert(groupRow);
+            links.Add(RowElementsAsHeld(groupRow->Obj()), rows[at->second].second);
+        }
+        ReportWriting(groupRow->Obj());
     };
+    bool whole = true;
     try {
-        FTKFlow->Tables().CommitDeferredRows(link);
+        whole = FTKFlow->Tables().CommitDeferredRows(link, [this] { return !FProgress.Cancel; });
     } catch (const EQsPartialWrite& e) {
         rowsNotWritten = e.NotWritten;
         Log::Error(ctxExecute, e.Message());
     }
-    std::set<const TFlowGroupRow*> kept;  // rows created before the deferral; a row not created is gone
-    for (const auto& table : FTKFlow->Tables().FlowTables())
-        for (const auto& groupRow : table->GroupRows()) kept.insert(groupRow.get());
-    for (const auto& [groupRow, elements] : rows) {
-        if (linked.count(groupRow)) continue;
-        if (kept.count(groupRow)) {
-            link(groupRow);
-            continue;
+    if (!whole) {
+        try {
+            links.Finish();  // the rows go with their links
+        } catch (const EQsPartialWrite& e) {
+            Log::Error(ctxExecute, e.Message());
         }
-        for (TQsObject* element : elements) notWritten.push_back(element->guidText());
+        return false;
     }
+    for (const auto& [groupRow, elements] : rows)
+        if (!linked.count(groupRow))
+            for (TQsObject* element : elements) notWritten.push_back(element->guidText());
     std::set<std::string> failed;  // elements whose link was not acknowledged
     try {
         links.Finish();
@@ -295,12 +316,12 @@ void TFlowFill::WriteRows() {
             std::none_of(elements.begin(), elements.end(), [&](TQsObject* e) { return failed.count(e->guidText()); }))
             held.push_back(groupRow->Obj());
     FTKFlow->Tables().NoteRowsHeld(held);
-    if (notWritten.empty()) return;
+    if (notWritten.empty()) return true;
     for (const std::string& guid : notWritten)
         Log::Error(ctxExecute, "Не записан в строку таблицы: " + ObjectDescription(Ostrand().GetQsObject(guid)));
     const std::string message = Format(
         "Распределение потоков прервано: сервер не ответил. Записаны в строки таблиц %d элементов, не записаны %d "
-        "(перечислены в журнале); не созданы строк таблиц: %d",
+        "(перечислены в журнале); не созданы строк таблиц: %d. Прежние строки варианта сохранены",
         static_cast<int>(written.size()), static_cast<int>(notWritten.size()), static_cast<int>(rowsNotWritten.size()));
     Log::Error(ctxExecute, message);
     throw EQsPartialWrite(message, std::move(written), std::move(notWritten));

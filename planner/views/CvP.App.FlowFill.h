@@ -2,6 +2,7 @@
 // Flow fill: the automatic distribution of a room's dismantled elements over the waste flows of
 // one TK variant. Started only through the TK variant's `Autofill`.
 #include "planner/model/CvP.APP.h"
+#include "planner/model/CvP.App.FlowFill.Journals.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +14,6 @@
 namespace cvp {
 
 class ITavFlow;
-class TFlowfillSummary;
 class TFlowGroupRow;
 class TQsObject;
 
@@ -76,9 +76,13 @@ private:
     bool CheckCategory(TCvPWasteFlow* AFlow, TQsObject* Obj, TQsObject* ACategory);
     bool CheckMorphology(TCvPWasteFlow* AFlow, TQsObject* Obj);
     bool CheckSubclass(TQsObject* Obj, TQsObject* ACls) const;
-    // Creates the rows the walk made and links the elements it gave each row, all at once; a
-    // failure lists what was written.
-    void WriteRows();
+    // Creates the rows the walk made, one after the other, and links the elements it gave each
+    // row, reporting each row written (AWritten gets its object); false when the receiver stopped
+    // the run between two rows. A failure lists what was written.
+    bool WriteRows(std::vector<TQsObject*>& AWritten);
+    void ReportWriting(TQsObject* ARow);
+    // The run stopped: what it journaled is taken back and the journal says what it left.
+    void Stopped(const TFlowfillSummary::TMark& AJournal);
 
     std::shared_ptr<ITavFlow> FFlow;
     TCvPTKFlow* FTKFlow;

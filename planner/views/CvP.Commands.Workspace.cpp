@@ -275,14 +275,15 @@ void TCvPWorkspace::ClearModel() {
 }
 
 void TCvPWorkspace::ProjectRelease(TMessageBus2&, const TCvPProjectRelease&) {
-    // The variant and the colour sets of its waste flows go with the project model; the model
-    // shown belongs to the variant's activation.
+    // The variant and the colour sets of its waste flows go with the project model, and so do the
+    // room and whatever points into its objects; the model shown belongs to the variant's activation.
     DismissSelectionHint();
     FTKFlow = nullptr;
     FSuits.reset();
     FPaintElements.Exclude(wpeWasteflows);
     ReadSourceColors();
     ClearSelection();
+    ReleaseRoom();
     ClearModel();
 }
 

@@ -207,6 +207,23 @@ protected:
         while (q.Step()) values.push_back(q.Text(0));
         return values;
     }
+    // What the stand-in stores under the object of that name through its collections: each item
+    // (its rows, in the collections' order) with its values and its own collections' items.
+    std::vector<std::string> StoredRows(const std::string& object) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(
+            db,
+            "SELECT l.item_id || ' ' || "
+            "COALESCE((SELECT group_concat(x, ';') FROM (SELECT a.name || '=' || v.value AS x FROM object_values v "
+            "JOIN attributes a ON a.id = v.attribute_id WHERE v.object_id = l.item_id ORDER BY 1)), '') || ' ' || "
+            "COALESCE((SELECT group_concat(i.item_id, ',') FROM (SELECT item_id FROM collection_links "
+            "WHERE owner_id = l.item_id ORDER BY seq) i), '') "
+            "FROM collection_links l JOIN objects o ON o.id = l.owner_id WHERE o.name = ?1 ORDER BY l.seq");
+        q.Bind(1, object);
+        std::vector<std::string> rows;
+        while (q.Step()) rows.push_back(q.Text(0));
+        return rows;
+    }
     // Waits until the stand-in stores exactly these values of that attribute of the objects of that
     // name (false after seconds).
     bool WaitStored(const std::string& object, const std::string& attribute, const std::vector<std::string>& values,
@@ -993,6 +1010,28 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     Shot("09a-variant-again.png");
     ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after the update";
 
+    // 8a'. An element of the variant focused again (its row unfolded, double-clicked: "Характеристики"
+    //      and the element focused in 3D, the window left with Escape); "☰ → Отключиться от ЦИМ";
+    //      logged in to the same project again, the same variant clicked: its model is shown again
+    //      and the program runs on.
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(Act(unfold, ScreenChanges())) << "the group row did not unfold again";
+    ASSERT_TRUE(Act(Click(631, kElementRowY), ScreenChanges())) << "the element's row was not focused again";
+    std::string again;
+    ASSERT_TRUE(Act(Click(631, kElementRowY, true), Shows("^Характеристики$", &again)))
+        << "no \"Характеристики\" for the element after the update";
+    ASSERT_TRUE(Leave(again, "^Характеристики$", TWayOut::Escape, 0.5, 0.927));
+    ASSERT_TRUE(Act(Click(1325, 887), ScreenChanges("09a1-system-menu.png"))) << "no menu of \"☰\"";
+    const TLogMark disconnected = Mark();
+    for (const char* key : {"Down", "Down", "Down", "Return"}) Key(key);  // "Отключиться от ЦИМ"
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("09a2"));
+    ASSERT_TRUE(WaitLogged(disconnected, kFocused + section)) << "the login did not come back to the variant's section";
+    TLogMark reopened;
+    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + variant), 60, &reopened)) << "the variant not listed after the login";
+    ASSERT_TRUE(WaitLogText(reopened, "Publish = ", 120)) << "the room's model was not shown after the login";
+    Shot("09a3-variant-after-login.png");
+    ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after a new login";
+
     // 8b. The main window made 640 × 480 squeezes the project tree; made as large as it was again,
     //     the tree comes back to its width.
     const std::string large = WaitWindow("Corvane. Тальвир");
@@ -1054,56 +1093,85 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     EXPECT_EQ(StoredValues(kPipe, "Комментарии"), std::vector<std::string>{stored});
 }
 
-// The main window's close box while a flow fill runs: the program asks, the fill stops and
-// shows what it wrote, and the program ends; it keeps no window of its own, seen or unseen.
+// The main window's close box while a flow fill runs, once while it works its rows out and once
+// while it writes them: the program asks, the fill stops, the variant keeps the rows the stand-in
+// stored before (each with its values and its elements), the journal says that the fill stopped
+// and left the variant as it was, and the program ends; it keeps no window of its own.
 TEST_F(UserPathTest, ClosingTheMainWindowDuringAFlowFillEndsTheProgram) {
-    const pid_t cvp = StartCvP();
-    ASSERT_GT(cvp, 0);
-    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("close-01"));
-    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
-    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
-    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
-    ASSERT_TRUE(WaitIdle()) << "the variant's tables did not load";
+    const std::string variant = "Потоки РАО: 001 Насосная первого контура";
+    const std::vector<std::string> stored = StoredRows(variant);
+    ASSERT_FALSE(stored.empty()) << "the demo variant has rows";
+    struct TPhase {
+        const char* Name;
+        const char* Reached;  // the log text of the phase, after which the close is sent
+    };
+    const TPhase phases[] = {{"working-out", "TFlowFill.AddRow "}, {"writing", "TFlowFill.InternalExecute Запись строк таблиц"}};
+    for (const TPhase& phase : phases) {
+        SCOPED_TRACE(phase.Name);
+        const std::string shot = std::string("close-") + phase.Name;
+        fServer->RestartWithLatency(0);
+        const pid_t cvp = StartCvP();
+        ASSERT_GT(cvp, 0);
+        ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject(shot + "-01"));
+        if (WaitLogged({}, kFocused + kSection, 5)) {
+            // a start after the first comes back to the section: the variant is its first row
+            TLogMark focused;
+            bool opened = false;
+            for (int row : {16, 17})
+                if ((opened = Act(TreeRow(row), Logged(kFocused + kSection + "\\" + variant), 15, &focused))) break;
+            ASSERT_TRUE(opened) << variant << " is not in the room's section";
+            ASSERT_TRUE(WaitLogText(focused, "Publish = ", 120)) << "the room's model was not shown";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+            ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+            ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, variant));
+        }
+        ASSERT_TRUE(WaitIdle()) << "the variant's tables did not load";
 
-    // "Автонаполнение", confirmed, its options and the systems left in place as they come.
-    std::string confirm;
-    ASSERT_TRUE(Act(Click(495, 81), Shows("Автонаполнение \\(варианта раздела\\)", &confirm)))
-        << "no question before the flow fill";
-    ClickIn(confirm, 0.367, 0.887);  // "OK"
-    const std::string options = WaitWindow("Выберите варианты");
-    ASSERT_FALSE(options.empty()) << "no options of the flow fill";
-    Grab();
-    ClickIn(options, 0.39, 0.915);  // "Продолжить"
-    const std::string unmount = WaitWindow("Определите недемонтируемые элементы", 120);
-    ASSERT_FALSE(unmount.empty()) << "no choice of the systems left in place";
-    ASSERT_TRUE(Changed({}, 120)) << "the systems left in place were not listed";
-    // From here the server answers slowly, as a distant one does: the fill lasts.
-    fServer->RestartWithLatency(400);
-    const TLogMark filled = Mark();
-    ClickIn(unmount, 0.593, 0.946);  // "Продолжить"
-    ASSERT_FALSE(WaitWindow("Распределение по потокам").empty()) << "no progress of the flow fill";
+        // "Автонаполнение", confirmed, its options and the systems left in place as they come.
+        std::string confirm;
+        ASSERT_TRUE(Act(Click(495, 81), Shows("Автонаполнение \\(варианта раздела\\)", &confirm)))
+            << "no question before the flow fill";
+        ClickIn(confirm, 0.367, 0.887);  // "OK"
+        const std::string options = WaitWindow("Выберите варианты");
+        ASSERT_FALSE(options.empty()) << "no options of the flow fill";
+        Grab();
+        ClickIn(options, 0.39, 0.915);  // "Продолжить"
+        const std::string unmount = WaitWindow("Определите недемонтируемые элементы", 120);
+        ASSERT_FALSE(unmount.empty()) << "no choice of the systems left in place";
+        ASSERT_TRUE(Changed({}, 120)) << "the systems left in place were not listed";
+        // From here the server answers slowly, as a distant one does: the fill lasts.
+        fServer->RestartWithLatency(400);
+        const TLogMark filled = Mark();
+        ClickIn(unmount, 0.593, 0.946);  // "Продолжить"
+        ASSERT_FALSE(WaitWindow("Распределение по потокам").empty()) << "no progress of the flow fill";
+        ASSERT_TRUE(WaitLogText(filled, phase.Reached, 180)) << "the fill did not reach its phase";
 
-    // The main window's close box: the program asks whether to stop the fill.
-    const std::string main = WaitWindow("Corvane. Тальвир");
-    ASSERT_FALSE(main.empty()) << "no main window";
-    int code = -1;
-    RunTool(kBin + "/cvp_close_window", {main}, &code);
-    ASSERT_EQ(code, 0) << "the close request was not sent";
-    const std::string question = WaitWindow("^Вопрос$");
-    ASSERT_FALSE(question.empty()) << "no question about the running fill; windows shown:" << VisibleWindowNames();
-    EXPECT_TRUE(WaitLogged(filled, "TCvPMainform.FormCloseQuery распределение по потокам"));
-    EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "the main window went under the running fill";
-    Shot("close-02-question.png");
-    ClickIn(question, 0.367, 0.86);  // "Да"
+        // The main window's close box: the program asks whether to stop the fill, at once.
+        const std::string main = WaitWindow("Corvane. Тальвир");
+        ASSERT_FALSE(main.empty()) << "no main window";
+        int code = -1;
+        RunTool(kBin + "/cvp_close_window", {main}, &code);
+        ASSERT_EQ(code, 0) << "the close request was not sent";
+        const std::string question = WaitWindow("^Вопрос$");
+        ASSERT_FALSE(question.empty()) << "no question about the running fill; windows shown:" << VisibleWindowNames();
+        EXPECT_TRUE(WaitLogged(filled, "TCvPMainform.FormCloseQuery распределение по потокам"));
+        EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "the main window went under the running fill";
+        Shot(shot + "-02-question.png");
+        ClickIn(question, 0.367, 0.86);  // "Да"
 
-    // The fill stops and its journal says what it wrote; after its "OK" the program ends.
-    const std::string journal = WaitWindow("Завершение расчета", 180);
-    ASSERT_FALSE(journal.empty()) << "the stopped fill showed no journal; windows shown:" << VisibleWindowNames();
-    Shot("close-03-journal.png");
-    ClickIn(journal, 0.5, 0.95);  // "OK"
-    EXPECT_EQ(WaitChild(cvp, 60000 * kBuildSlowness), 0)
-        << "the program did not end; windows shown:" << VisibleWindowNames();
-    EXPECT_TRUE(WaitLogText(filled, "----- Finished", 10)) << "the log has no end";
+        // The fill stops; its journal says so and what it left; after its "OK" the program ends.
+        const std::string journal = WaitWindow("Распределение по потокам остановлено", 180);
+        ASSERT_FALSE(journal.empty()) << "the stopped fill showed no journal of its stop; windows shown:"
+                                      << VisibleWindowNames();
+        EXPECT_TRUE(WaitLogText(filled, "Вариант раздела оставлен как был", 10)) << "the journal's note is not logged";
+        Shot(shot + "-03-journal.png");
+        ClickIn(journal, 0.5, 0.95);  // "OK"
+        EXPECT_EQ(WaitChild(cvp, 60000 * kBuildSlowness), 0)
+            << "the program did not end; windows shown:" << VisibleWindowNames();
+        EXPECT_TRUE(WaitLogText(filled, "----- Finished", 10)) << "the log has no end";
+        EXPECT_EQ(StoredRows(variant), stored) << "the stopped fill did not leave the variant whole";
+    }
 }
 
 TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPassport) {
@@ -1173,7 +1241,8 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     // 4. The last page runs the flow fill of every chosen room and lists the rooms it made variants
     //    for; the project tree is refreshed once the wizard has closed.
     ASSERT_TRUE(WaitLogText(created, "TBatchTKWizardFinishFrame.ProcessDone", 600)) << "the run did not end";
-    EXPECT_EQ(Count("TFlowFill.InternalExecute"), 5) << "one flow fill a chosen room";
+    // each fill that ends logs the algorithm it chose once
+    EXPECT_EQ(Count("TFlowFill.InternalExecute Выбран алгоритм"), 5) << "one flow fill a chosen room";
     EXPECT_TRUE(WaitLogText(created, "TFlowFill.AddRow Для объекта Трубопровод ТК-01 Ду100"))
         << "room 001's pipeline not walked";
     Shot("batch-07-result.png");

@@ -8,6 +8,7 @@
 #include "workspace/uCvConstants.h"
 
 #include "infosystem/QsHttp.h"
+#include "infosystem/uQsAuth.h"
 
 #include <mutex>
 #include <set>
@@ -138,6 +139,45 @@ TEST_F(RoomWorkspaceTest, ElementsOfTheRoomAreBoundToTheirCellsAndForgetThemWhen
     EXPECT_EQ(GetElementObject(cell), nullptr);
     EXPECT_EQ(GetElementSubType(cell), cstNotDefined);
     EXPECT_EQ(ws.ObjectElements()->ElementOf(id), nullptr);
+}
+
+// A disconnection frees the client's objects: the selection (its focused element), the room and
+// the model cells' bindings let go of them before, and after a new login the room opens again.
+TEST_F(RoomWorkspaceTest, ADisconnectionEndsWhatPointsIntoTheRoomsObjectsAndTheRoomOpensAgainAfterIt) {
+    TCvWorkspace& ws = Cad->StartWorkspace();
+    TCvWorkspaceSelection& selection = Cad->StartSelection();
+    TCustomRoom* room = RoomWithElements();
+    ASSERT_NE(room, nullptr);
+    ws.OpenRoom(Export(ws, room));
+    ASSERT_NE(ws.Model(), nullptr);
+    ASSERT_TRUE(room->LoadElements(ws.Model(), nullptr));
+    TTestFacilityElement* element = nullptr;
+    for (TQsObject* o : *room->Elements())
+        if (auto* e = dynamic_cast<TTestFacilityElement*>(o); e && !e->Cells.empty()) element = e;
+    ASSERT_NE(element, nullptr);
+    TKM3TCell* cell = element->Cells.front();
+    // The element focused as a double click in its table focuses it in 3D.
+    element->SetSelected(true);
+    selection.SetFocusedObject(element);
+    ASSERT_EQ(selection.Elements, std::vector<TQsObject*>{element});
+    ASSERT_EQ(GetElementObject(cell), element);
+
+    TQsAuth::GetInstance().Disconnect();
+    EXPECT_TRUE(selection.Elements.empty());
+    EXPECT_TRUE(selection.SelectedObjects.empty());
+    EXPECT_EQ(selection.FocusedObject(), nullptr);
+    EXPECT_FALSE(selection.Activated());
+    EXPECT_EQ(ws.Room(), nullptr);
+    EXPECT_EQ(GetElementObject(cell), nullptr) << "a cell names a freed element";
+
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    RegisterClasses();
+    TCustomRoom* again = RoomWithElements();
+    ASSERT_NE(again, nullptr);
+    ws.OpenRoom(Export(ws, again));
+    EXPECT_TRUE(selection.Activated());
+    ASSERT_TRUE(again->LoadElements(ws.Model(), nullptr));
+    EXPECT_NE(GetElementObject(cell), nullptr) << "the cell is bound to the element read anew";
 }
 
 TEST_F(RoomWorkspaceTest, AProcessedRoomIsOpenedWithoutSortingAndAFailedExportDropsTheRoom) {

@@ -141,11 +141,15 @@ protected:
         OstrandTest::SetUp();
         TSingleton::FreeInstance<TQsK3mb>();
         Library.Control(k3mb::StandinCtl::Reset, 0);
+        RegisterClasses();
+        Cad = std::make_unique<TTestCad>(Views());
+    }
+    // The workspace's room and element classes (registered anew after each connection).
+    void RegisterClasses() {
         Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TDesignRoom>(), "Room", {}, {});
         for (const std::string& key : ElementClassKeys())
             if (Ostrand().GetCls(key))
                 Ostrand().RegisterCustomQsObjectClass(TQsObjectClass::Of<TTestFacilityElement>(), key, {}, {});
-        Cad = std::make_unique<TTestCad>(Views());
     }
     virtual IViewFactory* Views() { return nullptr; }
     void TearDown() override {

@@ -353,6 +353,30 @@ TEST_F(MainFormTest, ACloseWhileALongWorkRunsAsksStopsItAndClosesOnceItHasEnded)
     EXPECT_TRUE(TLongWork::Running().empty());
 }
 
+// The work ends while its question is shown (a report or a project update ends with its own
+// notice meanwhile): the question goes, stale, and the close the user asked for goes ahead.
+TEST_F(MainFormTest, AQuestionTheWorkEndsUnderIsWithdrawnAndTheWindowCloses) {
+    bool closed = false;
+    QObject::connect(fForm.get(), &TCvPMainform::Closed, [&closed] { closed = true; });
+    int cancels = 0;
+    auto work = std::make_unique<TLongWork>("создание отчёта", [&cancels] { ++cancels; });
+    bool withdrawn = false;
+    SetStyledDialogRunner([&](TBaseStyledDialogForm& d) {
+        Messages.push_back(d.StyledOptions().Messages.empty() ? "" : d.StyledOptions().Messages.front());
+        // While the question is up the report ends, and the dialog's loop runs what that posts.
+        work.reset();
+        Dispatcher().ProcessMessages();
+        withdrawn = d.result() == QDialog::Rejected && d.ResultButton() < 0;
+        return d.ResultButton();
+    });
+    EXPECT_TRUE(fForm->close()) << "the window stayed after the work had ended under its question";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(withdrawn) << "the question was not taken down";
+    EXPECT_EQ(cancels, 0) << "nothing was left to stop";
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find("Выполняется создание отчёта."), std::string::npos) << Messages[0];
+}
+
 TEST_F(MainFormTest, WithNoLongWorkTheWindowClosesAtOnceAskingNothing) {
     bool closed = false;
     QObject::connect(fForm.get(), &TCvPMainform::Closed, [&closed] { closed = true; });

@@ -6,6 +6,7 @@
 #include "tests/support/EnabledStates.h"
 #include "tests/infosystem/OstrandFixture.h"
 
+#include "infosystem/uQsApi.h"
 #include "infosystem/uQsObjectList.h"
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
@@ -14,6 +15,7 @@
 #include "planner/model/CvP.APP.h"
 #include "planner/model/CvP.App.MessageBusObj.h"
 #include "planner/model/CvP.App.TableManager.h"
+#include "planner/reports/CvP.GUI.Autofill.Progress.h"
 #include "planner/reports/CvP.GUI.FlowFillUnmount.h"
 #include "planner/reports/CvP.GUI.TechMapUse.h"
 #include "planner/reports/CvP.GUI.WorkFrameChapter3.h"
@@ -37,11 +39,14 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cvp::test {
@@ -116,6 +121,15 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return fFrame->LoadModelFinished(); }));
     }
     int PageCount() const { return fFrame->Pages()->Pages()->count(); }
+    // The ids of the TK variant's rows as the server holds them, in its order.
+    static std::vector<std::string> RowIds(const std::string& flow) {
+        std::optional<TQsJson> page =
+            ApiGetCollection(QsApiTail::CollectionPage(flow, ModelAttGuid("assignOIAEElementsToWasteStream"), 0, 1000));
+        std::vector<std::string> ids;
+        if (page && page->contains("Result"))
+            for (const TQsJson& entry : (*page)["Result"]) ids.push_back(entry["Object"].value("Id", ""));
+        return ids;
+    }
 
     std::unique_ptr<QWidget> fMain;
     std::unique_ptr<TCvPProject> fProject;
@@ -240,6 +254,68 @@ TEST_F(Chapter3FrameTest, AutoFillAsksTwiceWalksTheUnmountDialogAndShowsItsJourn
     EXPECT_FALSE(std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
         return w->isVisible() && w->inherits("cvp::TAutofillProgressCvPForm");
     })) << "the progress window is gone";
+}
+
+// The progress window's "Отмена" is pressed, as a user presses it, once the fill has written its
+// first row: the window answers between two rows, the fill stops there, takes its rows back and
+// its journal says so; the variant keeps the rows it had.
+TEST_F(Chapter3FrameTest, TheProgressWindowsCancelStopsTheFillBetweenTwoRowsItWrites) {
+    TDialogRecorder dialogs;
+    Activate();
+    const std::string flow = fFlow->Obj()->guidText();
+    const std::vector<std::string> before = RowIds(flow);
+    ASSERT_FALSE(before.empty()) << "the demo variant has rows";
+    std::string owner = flow;
+    owner.erase(std::remove_if(owner.begin(), owner.end(), [](char c) { return c == '{' || c == '}'; }), owner.end());
+    std::transform(owner.begin(), owner.end(), owner.begin(), [](unsigned char c) { return std::tolower(c); });
+    int rowsCreated = 0;  // on the UI thread, which writes the rows
+    ApiObserveRequests([&](const TApiRequestRecord& request, const std::optional<TQsJson>& answer) {
+        std::string path = request.Path;
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (answer && request.Method == "POST" && path.find("/" + owner + "/collections?") != std::string::npos)
+            ++rowsCreated;
+    });
+    bool clocked = false, pressed = false, enabled = false;
+    int rowsAtPress = -1;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<TAutofillProgressCvPForm*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            if (!clocked) {  // the window's clock runs 1 s a reading: every report lets events through
+                progress->TickSource = [n = uint64_t(0)]() mutable { return n += 1000; };
+                clocked = true;
+            }
+            if (pressed || rowsCreated < 1) continue;
+            pressed = true;
+            rowsAtPress = rowsCreated;
+            QPushButton* cancel = progress->btnCancel;
+            enabled = cancel->isEnabled();
+            const QPointF at(cancel->width() / 2.0, cancel->height() / 2.0);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, at, cancel->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(cancel, &e);
+            }
+        }
+    });
+    look.start();
+    dialogs.OnDialog = [](TBaseStyledDialogForm&) { return 0; };
+    const std::size_t shown = dialogs.Captions.size();
+    fFrame->btnAutoFillClick();
+    ASSERT_NE(TFlowFillUnmountDialog::Instance(), nullptr);
+    TFlowFillUnmountDialog::Instance()->btnOkClick();
+    ASSERT_TRUE(WaitFor([&] { return dialogs.Captions.size() > shown + 2 && fMain->isEnabled(); })) << "the journal";
+    look.stop();
+    ApiObserveRequests({});
+    EXPECT_TRUE(pressed) << "the progress window let no event through while the rows were written";
+    EXPECT_TRUE(enabled) << "\"Отмена\" was grey";
+    EXPECT_EQ(rowsCreated, rowsAtPress) << "a row was written after the stop";
+    EXPECT_EQ(dialogs.Captions.back(), "Распределение по потокам остановлено");
+    EXPECT_NE(dialogs.Texts.back().find("оставлен как был"), std::string::npos) << dialogs.Texts.back();
+    EXPECT_EQ(RowIds(flow), before) << "the variant lost its rows";
+    ASSERT_TRUE(WaitFor([&] { return PageCount() > 2; })) << "the tables are shown again";
 }
 
 TEST_F(Chapter3FrameTest, TheUseInTechnologicalMapsIsAskedForTheVariant) {

@@ -119,6 +119,15 @@ protected:
         }
         return rows;
     }
+    // The ids of the TK variant's rows as the server holds them, in its order.
+    static std::vector<std::string> RowIdsOnServer(const std::string& flow) {
+        std::optional<TQsJson> page =
+            ApiGetCollection(QsApiTail::CollectionPage(flow, ModelAttGuid("assignOIAEElementsToWasteStream"), 0, 1000));
+        std::vector<std::string> ids;
+        if (!page || !page->contains("Result")) return ids;
+        for (const TQsJson& entry : (*page)["Result"]) ids.push_back(Lowered(entry["Object"].value("Id", "")));
+        return ids;
+    }
     static std::string Lowered(std::string text) {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         return text;
@@ -245,13 +254,27 @@ TEST_F(FlowFillTest, DismantledSkippedMissingDataJournaledSystemsUnmounted) {
     properties.Unmount.EngineeringSystems = {nullptr, ModelObject("sysPower")};  // "<Пусто>" and one system
     std::vector<int32_t> percents;
     std::vector<TQsObject*> objects;
+    std::vector<std::string> steps;  // "walk" or "row", in the order reported
     fFlow->Autofill(
         properties,
         [&](void*, TCvPProgress& p) {
+            TQsObject* obj = p.Obj ? p.Obj->Obj() : nullptr;
+            const bool row = obj && IsModelClass(obj, "streamObjectsSet");
+            steps.push_back(row ? "row" : "walk");
+            if (row) return;  // a row written: the walk's figure stays
             percents.push_back(p.Progress);
-            objects.push_back(p.Obj ? p.Obj->Obj() : nullptr);
+            objects.push_back(obj);
         },
         &summary);
+    // The rows are written after the walk, each reported, before the final report.
+    const std::size_t rowsWritten = RowsOnServer(fFlow->Obj()->guidText()).size();
+    ASSERT_GT(rowsWritten, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(steps.begin(), steps.end(), "row")), rowsWritten);
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.back(), "walk");
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end() - 1, [](const std::string& a, const std::string& b) {
+        return a == "walk" && b == "row";
+    })) << testing::PrintToString(steps);
 
     std::map<std::string, Placed> placed = Placement();
     EXPECT_FALSE(placed.count("Насос ГЦН-1")) << "dismantled: not distributed";
@@ -297,23 +320,67 @@ TEST_F(FlowFillTest, DismantledSkippedMissingDataJournaledSystemsUnmounted) {
     EXPECT_GT(percents.back(), 100);
 }
 
-TEST_F(FlowFillTest, CancelAtTheFirstStepStopsBeforeTheWalk) {
-    Prepare({"Трубопровод ТК-01 Ду100", "10", "catVLLW", "matSteel", ""});
+// A fill stopped anywhere (at its first step, in the walk, between two rows it writes) leaves the
+// TK variant as it was: the same row objects holding the same elements with their comments, the
+// systems left in place; the journal counts nothing and says that the fill stopped and what it left.
+TEST_F(FlowFillTest, AStoppedFillLeavesTheVariantAsItWasAndItsJournalSaysSo) {
+    fFlow->Obj()->SetQsObjectLink(ModelAttGuid("wasteStreamSolutionVariantAtt"), ModelObject("wsVariantBase"));
     TCvPTKFlowFillProperties properties;
     fFlow->Autofill(properties, nullptr, nullptr);
-    ASSERT_FALSE(Placement().empty());
+    const std::string flow = fFlow->Obj()->guidText();
+    const std::vector<std::vector<std::string>> rows = RowsOnServer(flow);
+    const std::vector<std::string> ids = RowIdsOnServer(flow);
+    ASSERT_GE(ids.size(), 3u) << "rows to stop between";
+    // The comment the row shows (its first element's, the demo's rows having none of their own).
+    ASSERT_FALSE(rows.front().empty());
+    TQsObject* commented = Ostrand().QsGetQsObject(rows.front().front());
+    ASSERT_NE(commented, nullptr);
+    ASSERT_TRUE(HasCommentAttribute(commented));
+    SetObjectComment(commented, "Keep the welds");
 
-    int calls = 0;
+    struct {
+        const char* Step;  // "walk" or "row"
+        int At;            // the report of that step that stops the fill
+    } const cases[] = {{"walk", 1}, {"walk", 3}, {"row", 1}, {"row", 2}};
     properties.Unmount.EngineeringSystems = {ModelObject("sysTQ")};
-    fFlow->Autofill(
-        properties,
-        [&](void*, TCvPProgress& p) {
-            ++calls;
-            p.Cancel = true;
-        },
-        nullptr);
-    EXPECT_EQ(calls, 1) << "no walk, no final report";
-    EXPECT_TRUE(Placement().empty()) << "the previous assignment is gone";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Step) + " " + std::to_string(c.At));
+        std::map<std::string, int> seen;
+        int reports = 0;
+        TFlowfillSummary summary;
+        fFlow->Autofill(
+            properties,
+            [&](void*, TCvPProgress& p) {
+                ++reports;
+                TQsObject* obj = p.Obj ? p.Obj->Obj() : nullptr;
+                const std::string step = obj && IsModelClass(obj, "streamObjectsSet") ? "row" : "walk";
+                if (step == c.Step && ++seen[step] == c.At) p.Cancel = true;
+            },
+            &summary);
+        EXPECT_EQ(seen[c.Step], c.At) << "no report after the stop";
+        EXPECT_EQ(RowIdsOnServer(flow), ids) << "the variant's rows changed";
+        EXPECT_EQ(RowsOnServer(flow), rows) << "the rows' elements changed";
+        EXPECT_EQ(ObjectComment(Ostrand().QsGetQsObject(rows.front().front())), "Keep the welds");
+        EXPECT_EQ(fFlow->Obj()->GetLinksCollection(ModelAttGuid("unmountSystems"))->count(), 0);
+        EXPECT_EQ(Reached(summary), 0u) << "the journal counts what the variant did not get";
+        EXPECT_NE(summary.StopNote().find("остановлено"), std::string::npos) << summary.StopNote();
+        EXPECT_NE(summary.StopNote().find("строк таблиц " + std::to_string(ids.size())), std::string::npos)
+            << summary.StopNote();
+        EXPECT_EQ(Placement().size(), [&] {
+            std::size_t n = 0;
+            for (const auto& row : rows) n += row.size();
+            return n;
+        }()) << "the tables read again show the variant's rows";
+    }
+
+    // Not stopped, the fill replaces the rows and records the systems left in place.
+    TFlowfillSummary summary;
+    fFlow->Autofill(properties, nullptr, &summary);
+    EXPECT_TRUE(summary.StopNote().empty());
+    const std::vector<std::string> now = RowIdsOnServer(flow);
+    ASSERT_FALSE(now.empty());
+    for (const std::string& id : now)
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), id), ids.end()) << "a previous row stayed beside the new ones";
     EXPECT_EQ(fFlow->Obj()->GetLinksCollection(ModelAttGuid("unmountSystems"))->count(), 1);
 }
 
