@@ -33,7 +33,8 @@ def read(*path):
 
 
 def script():
-    """cmake/explore.py as a module."""
+    """cmake/explore.py as a module (no byte code written into the source tree)."""
+    sys.dont_write_bytecode = True
     spec = importlib.util.spec_from_file_location("explore", EXPLORE)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
