@@ -688,14 +688,14 @@ class Run:
         return said
 
     def follow_saves(self, said):
-        """Notes for the saves of this step and the one before what the program showed since and
-        whether their dialog is still open."""
+        """Notes for the saves of this step and the one before the windows the program showed since
+        (a message, its work's window) and whether their dialog is still open."""
         recent = [s for s in self.saves if self.reach.counts["steps"] <= s["step"] + 1 and not os.path.exists(s["path"])]
         if not recent:
             return
         shown = {w["id"] for w in self.snapshot().windows}
         for s in recent:
-            s["said"] += [l[len("shown "):] for l in said if l.startswith("shown ") and ": " in l]
+            s["said"] += [l[len("shown "):] for l in said if l.startswith("shown ") and not l.startswith("shown popup")]
             s["open"] = s["win"] in shown
             s["closed"] = s["closed"] or not s["open"]
 

@@ -206,10 +206,11 @@ class ExploreTest(unittest.TestCase):
                 step(3, 3, written="saved-4.tbl.bak")
                 step(4, 4)
                 step(5, 5, open_after=[5])
+                step(6, 6, shown="shown\t0x50a\ttool\tВыгрузка отчета\n")
                 run.check_saved()
                 report = run.reach.report(0)
-                self.assertIn("saves 6 (files written 1)", report)
-                self.assertIn("  saves that wrote no file: 5\n"
+                self.assertIn("saves 7 (files written 1)", report)
+                self.assertIn("  saves that wrote no file: 6\n"
                               "    seed 5, step 0: saved-1.tbl ('Сохранить 1'): its dialog stayed open and was answered "
                               "again in step 1\n"
                               "    seed 5, step 2: saved-3.tbl ('Сохранить 2'): the program then showed message '': "
@@ -217,7 +218,9 @@ class ExploreTest(unittest.TestCase):
                               "    seed 5, step 3: saved-4.tbl ('Сохранить 3'): written as saved-4.tbl.bak\n"
                               "    seed 5, step 4: saved-5.tbl ('Сохранить 4'): its dialog closed and the program said "
                               "nothing\n"
-                              "    seed 5, step 5: saved-6.tbl ('Сохранить 5'): its dialog stayed open\n", report)
+                              "    seed 5, step 5: saved-6.tbl ('Сохранить 5'): its dialog stayed open\n"
+                              "    seed 5, step 6: saved-7.tbl ('Сохранить 6'): the program then showed tool "
+                              "'Выгрузка отчета'\n", report)
             finally:
                 run.end()
 
