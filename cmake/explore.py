@@ -23,30 +23,37 @@ exit path.
 
 The hang check: from the program's start to its close a ping (_NET_WM_PING, answered from Qt's
 event loop) is kept in flight to its main window (else its modal window, else a window it shows),
-a new one half a second after each answer, while the script steps and while it waits for the
-program (a window, a log line, the probe's next snapshot); between steps the script waits for
-the answer. A window that does not answer within --hang-seconds (60) is a hang, and so is a
-program that shows no window for --start-seconds (300): from its start to its first window, or
-later between two windows.
+a new one half a second after each answer, while the script steps, while it waits for the
+program (a window, a log line, the probe's next snapshot) and during each program of its own it
+runs (xdotool, the close's helper); between steps the script waits for the answer. No call waits
+for what cannot come: a pointer move waits until the X server has the pointer there, a move onto
+the place it already is for nothing. A window that does not answer within --hang-seconds (60) is
+a hang, and so is a program that shows no window for --start-seconds (300): from its start to its
+first window, or later between two windows.
 
-Findings: a hang (the main thread's stack and the other threads' tops printed, gdb's whole
-output kept; when gdb can take none, say because another tracer holds the program, why and the
-threads' states as /proc shows them), a program that ends by a signal, with a sanitizer report or
-a non-zero exit code, or does not end after its close; Qt warnings on stderr about a null
-pointer, a destroyed object or a failed connection; lines of level ERROR or FATAL in CvP's own
-log. The regular expressions of cmake/explore-allow.txt name the intended ones. A finding's seed,
-reports, screenshot, steps (each with the windows open and the messages shown) are kept under
-<out>/<program>/<seed>/ and printed; the exploration ends with its reach (commands started,
-windows, menus, frames, file dialogs) and exits 1 when there was a finding. --replay SEED takes
-one run with that seed. The checks that a hang is found stop the program with SIGSTOP:
---stop-at N after step N, --stop-at start once it runs its binary, --stop-in-wait N as the first
-wait for its state in step N or later begins; --stop-for S continues it after S seconds.
+Findings: a hang (the main thread's stack, its top frames and below them this tree's own however
+deep, and the other threads' tops printed, gdb's whole output kept; when gdb can take none, say
+because another tracer holds the program, why and the threads' states as /proc shows them), a
+program that ends by a signal, with a sanitizer report or a non-zero exit code, or does not end
+after its close; the stand-in that ends during the steps; a saved table or report that is no
+Office package; Qt warnings on stderr about a null pointer, a destroyed object or a failed
+connection; lines of level ERROR or FATAL in CvP's own log. The regular expressions of
+cmake/explore-allow.txt name the intended ones. A finding's seed, reports, screenshot, steps
+(each with the windows open and the messages shown) are kept under <out>/<program>/<seed>/ and
+printed; the exploration ends with its reach (commands started, windows, menus, frames, file
+dialogs, and each save that wrote no file with why) and exits 1 when there was a finding.
+--replay SEED takes one run with that seed. The checks that a hang is found stop the program
+with SIGSTOP: --stop-at N after step N, --stop-at start once it runs its binary, --stop-in-wait N
+as the first wait for its state in step N or later begins, --stop-in-move N as the first pointer
+move in step N or later onto the place the pointer already is begins; --stop-for S continues it
+after S seconds.
 
 The program's file system is read-only except its run folder (a mount namespace), so that random
 clicks in file dialogs can delete or write nothing outside it.
 """
 import argparse
 import collections
+import functools
 import os
 import random
 import re
@@ -92,22 +99,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def log(*parts):
     print(*parts, flush=True)
-
-
-def xdo(*args, timeout=20):
-    try:
-        return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
-                              timeout=timeout).stdout.strip()
-    except subprocess.TimeoutExpired:
-        return ""
-
-
-def click_at(x, y, button=1, repeat=1):
-    xdo("mousemove", "--sync", x, y)
-    if repeat > 1:
-        xdo("click", "--repeat", repeat, "--delay", 80, button)
-    else:
-        xdo("click", button)
 
 
 def inside(rect, rng):
@@ -198,10 +189,41 @@ def compact(frame):
 
 def own_frame(frame):
     """A frame of this tree's code: gdb names its source in one of the tree's folders (relative
-    to the build, or whole)."""
+    to the build, or whole), or without a source, a function of the tree's namespace."""
+    if " at " in frame:
+        return bool(tree_source().search(frame))
+    return re.match(r"#\d+\s+(0x[0-9a-f]+ in )?cvp::", frame) is not None
+
+
+@functools.lru_cache(maxsize=None)
+def tree_source():
     root = os.path.dirname(HERE)
     folders = "|".join(re.escape(d) for d in os.listdir(root) if os.path.isdir(os.path.join(root, d)) and d[0] != ".")
-    return "cvp::" in frame or re.search(r" at (\.\./|/\S*/)?(" + folders + ")/", frame)
+    return re.compile(r" at (\.\./|/\S*/)?(" + folders + ")/")
+
+
+# the main thread's frames a summary gives whole; below them only this tree's own
+TOP_FRAMES = 30
+
+
+def main_frames(frames):
+    """The main thread's stack as a summary gives it: the top frames whole, and below them this
+    tree's own frames however deep, each run of other frames between told by its count."""
+    lines, other = [], 0
+
+    def skipped():
+        if other:
+            lines.append(f"… {other} {'frame' if other == 1 else 'frames'} of other code")
+
+    for n, frame in enumerate(frames):
+        if n >= TOP_FRAMES and not own_frame(frame):
+            other += 1
+            continue
+        skipped()
+        other = 0
+        lines.append(compact(frame))
+    skipped()
+    return lines
 
 
 def proc_threads(pid):
@@ -238,16 +260,22 @@ def tracer_of(pid):
 
 
 def thread_stacks(pid):
-    """The threads' stacks of the process as it is now: (summary, detail). The summary gives the
-    main thread's stack and each other thread's top (and its first frame with a source line); the
-    detail is gdb's whole output. Without gdb's stacks (another tracer holds the process, gdb
+    """The threads' stacks of the process as it is now, whole: (summary, detail). The summary gives
+    the main thread's stack (its top frames, below them this tree's own frames however deep) and
+    each other thread's top (and its first frame of this tree's code); the detail is gdb's whole
+    output. Without gdb's stacks (another tracer holds the process, gdb
     failed) it says why and gives the threads as /proc shows them."""
     try:
-        p = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"],
+        p = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
                            capture_output=True, text=True, timeout=180)
         said = p.stdout + p.stderr
     except (OSError, subprocess.TimeoutExpired) as e:
         said = f"gdb did not answer: {e}"
+    return stacks_of(said, pid)
+
+
+def stacks_of(said, pid):
+    """The summary and the detail of what gdb's "thread apply all bt" of process pid said."""
     threads = gdb_threads(said)
     if not any(frames for _, _, frames in threads):
         why = next((l.strip() for l in said.splitlines() if re.search(r"ptrace|denied|not permitted|No such process|"
@@ -258,7 +286,7 @@ def thread_stacks(pid):
         summary += ["the threads as /proc shows them:"] + ["  " + l for l in proc_threads(pid)]
         return summary, "\n".join(summary) + "\n\ngdb said:\n" + said
     main = next((t for t in threads if t[0] == pid), threads[-1])
-    summary = [f"main thread (LWP {main[0]} \"{main[1]}\"):"] + ["  " + compact(f) for f in main[2]]
+    summary = [f"main thread (LWP {main[0]} \"{main[1]}\"):"] + ["  " + f for f in main_frames(main[2])]
     others = [t for t in threads if t is not main]
     if others:
         summary.append(f"the other {len(others)} threads' tops (and their first frame of this tree's code):")
@@ -335,11 +363,13 @@ class Reach:
     def __init__(self):
         self.commands, self.windows, self.menus, self.frames = set(), set(), set(), set()
         self.counts = collections.Counter()
+        self.unwritten = []  # the saves that wrote no file, each with why
 
     def add(self, other):
         for name in ("commands", "windows", "menus", "frames"):
             getattr(self, name).update(getattr(other, name))
         self.counts.update(other.counts)
+        self.unwritten += other.unwritten
 
     def report(self, registered):
         lines = ["reach:"]
@@ -353,6 +383,9 @@ class Reach:
         lines.append(f"  frames reached: {len(self.frames)}: " + ", ".join(sorted(self.frames)))
         lines.append(f"  file dialogs answered: saves {c['saves']} (files written {c['written']}), "
                      f"opens {c['opens']} (of a file saved in the run {c['reopens']})")
+        if self.unwritten:
+            lines.append(f"  saves that wrote no file: {len(self.unwritten)}")
+            lines += ["    " + u for u in self.unwritten]
         lines.append(f"  message boxes {c['messages']}, CvP start places: " +
                      ", ".join(f"{k[6:]} {v}" for k, v in sorted(c.items()) if k.startswith("start ")))
         return "\n".join(lines)
@@ -372,12 +405,15 @@ class Run:
         self.dir = tempfile.mkdtemp(prefix=f"explore-{args.program}-{seed}-")
         self.files = os.path.join(self.dir, "files")
         os.makedirs(self.files)
+        self.probe, self.stderr = os.path.join(self.dir, "probe.txt"), os.path.join(self.dir, "stderr.txt")
         self.out = out
         self.steps, self.soft = [], []
         self.proc = self.xvfb = self.server = None
         self.env = None
         self.reach = Reach()
-        self.saved, self.reopened = [], set()
+        # the saves answered: the path typed, the dialog, where, and what followed that tells why
+        # no file came (the dialog answered again, a message, the dialog still open, the end)
+        self.saves, self.reopened = [], set()
         self.answered = collections.Counter()
         self.journal_at = self.stderr_at = self.log_at = 0
         self.stderr_seen = ""
@@ -399,13 +435,16 @@ class Run:
         self.demo = facility if self.large else os.path.join(self.bin, "ostrand-demo")
         self.drawing = os.path.join(self.dir, "demo.qvdr")
 
+    @property
+    def saved(self):
+        return [s["path"] for s in self.saves]
+
     # --- start -------------------------------------------------------------------------------
     def environment(self):
         home = os.path.join(self.dir, "home")
         for sub in ("data", "config", "run", "tmp"):
             os.makedirs(os.path.join(home, sub), exist_ok=True)
         os.chmod(os.path.join(home, "run"), 0o700)
-        self.probe = os.path.join(self.dir, "probe.txt")
         env = dict(os.environ)
         env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
@@ -458,10 +497,9 @@ class Run:
             # a restart opens what the run saved last (a save dialog answered may have written nothing)
             drawings = [p for p in self.saved if p.endswith(".qvdr") and os.path.isfile(p) and os.path.getsize(p) > 0]
             argv = [os.path.join(self.bin, "CvCAD"), drawings[-1] if drawings else self.drawing]
-        self.stderr = os.path.join(self.dir, "stderr.txt")
-        self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
-                                     env=self.env, cwd=self.dir, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr, "a"))
+        with open(self.stderr, "a") as stderr:
+            self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", SANDBOX, "sh", *argv],
+                                         env=self.env, cwd=self.dir, stdout=subprocess.DEVNULL, stderr=stderr)
         self.pinging, self.windowless_since, self.seen_window = None, time.time(), False
         if self.args.stop_at == "start":
             # once the sandbox has become the program, before its first window
@@ -509,7 +547,7 @@ class Run:
         while time.time() < until:
             if self.proc.poll() is not None:
                 return ""
-            ids = xdo("search", "--onlyvisible", "--name", pattern)
+            ids = self.xdo("search", "--onlyvisible", "--name", pattern)
             if ids:
                 return ids.split()[0]
             self.waiting(f"the window {pattern!r}")
@@ -523,13 +561,13 @@ class Run:
         login = self.wait_window("Вход в модуль", self.args.start_seconds)
         if not login:
             raise RuntimeError("no login dialog")
-        xdo("windowfocus", "--sync", login)
+        self.xdo("windowfocus", "--sync", login)
         for n, field in enumerate((f"http://127.0.0.1:{self.port}", "demo", self.password)):
             if n:
-                xdo("key", "Tab")
-            xdo("key", "ctrl+a")
-            xdo("type", "--delay", "20", field)
-        xdo("key", "Return")
+                self.xdo("key", "Tab")
+            self.xdo("key", "ctrl+a")
+            self.xdo("type", "--delay", "20", field)
+        self.xdo("key", "Return")
         page = self.wait_window("Выбор проекта", 300)
         if not page:
             raise RuntimeError("no project page after the login")
@@ -537,32 +575,32 @@ class Run:
         if large:
             self.choose_project(page, project)
         else:
-            xdo("key", "Return")
+            self.xdo("key", "Return")
         if not self.wait_window(project, 1200 if large else 600):
             raise RuntimeError(f"the project {project!r} did not load")
 
     def choose_project(self, page, name):
         """Opens the project of that name from the project page: its list dropped down by a click (its
         middle, 223 pixels down the page), the project's row clicked, then "Далее"."""
-        geometry = xdo("getwindowgeometry", "--shell", page)
+        geometry = self.xdo("getwindowgeometry", "--shell", page)
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
         for _ in range(10):
             snap = self.snapshot()
-            click_at(x + w // 2, y + 223)
+            self.click_at(x + w // 2, y + 223)
             opened = self.fresh_snapshot(10, since=snap.seq)
             row = next((i for i in opened.of("item") if i["text"].startswith(name)), None)
             if row:
-                click_at(*middle(row["rect"]))
+                self.click_at(*middle(row["rect"]))
                 break
-            xdo("key", "Escape")
+            self.xdo("key", "Escape")
         else:
             raise RuntimeError(f"the project {name!r} is not in the project list")
         snap = self.fresh_snapshot(5, since=opened.seq)
         ok = next((b for b in snap.of("button") if b["text"] == "Далее"), None)
         if not ok:
             raise RuntimeError("no \"Далее\" on the project page")
-        click_at(*middle(ok["rect"]))
+        self.click_at(*middle(ok["rect"]))
 
     # --- what the program says ------------------------------------------------------------------
     def snapshot(self):
@@ -646,7 +684,38 @@ class Run:
                 if LOG_ERROR.match(line) and not self.allowed_line(line):
                     self.soft.append(f"log error after step {len(self.steps)}: {line.strip()}")
             self.log_at = len(text)
+        self.follow_saves(said)
         return said
+
+    def follow_saves(self, said):
+        """Notes for the saves of this step and the one before the windows the program showed since
+        (a message, its work's window) and whether their dialog is still open."""
+        recent = [s for s in self.saves if self.reach.counts["steps"] <= s["step"] + 1 and not os.path.exists(s["path"])]
+        if not recent:
+            return
+        shown = {w["id"] for w in self.snapshot().windows}
+        for s in recent:
+            s["said"] += [l[len("shown "):] for l in said if l.startswith("shown ") and not l.startswith("shown popup")]
+            s["open"] = s["win"] in shown
+            s["closed"] = s["closed"] or not s["open"]
+
+    def why_unwritten(self, save):
+        """Why a save's path holds no file, from what followed its answer."""
+        stem = os.path.basename(save["path"]).rsplit(".", 1)[0] + "."
+        other = sorted(n for n in os.listdir(self.files) if n.startswith(stem))
+        if other:
+            return "written as " + ", ".join(other)
+        if save["again"]:
+            return f"its dialog stayed open and was answered again in {save['again']}"
+        if save["said"]:
+            return "the program then showed " + "; ".join(save["said"])
+        if save["open"] and not save["closed"]:
+            return "its dialog stayed open"
+        if save["ended"]:
+            return save["ended"]
+        if save["at"] == "the close":
+            return "answered in the close, the program ended without it"
+        return "its dialog closed and the program said nothing"
 
     def frames(self, snap):
         for d in snap.rows["dock"]:
@@ -729,14 +798,76 @@ class Run:
         self.send_ping(win, what)
         self.verdict(block=True)
 
+    # --- the script's own calls ----------------------------------------------------------------
+    # Every program the script runs while the program runs (xdotool, the close's helper) is one
+    # call, the program pinged while it lasts: a freeze that begins inside a call is found there.
+    def call(self, argv, timeout=20):
+        """Runs argv to its end (killed after timeout seconds), the ping kept in flight; its output."""
+        said = " ".join([os.path.basename(argv[0])] + [str(a) for a in argv[1:]])
+        what = f"while {self.phase} ran {said if len(said) <= 80 else said[:77] + '...'}"
+        proc = subprocess.Popen([str(a) for a in argv], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        until = time.time() + timeout
+        try:
+            while True:
+                self.watch(what)
+                try:
+                    return proc.communicate(timeout=0.05)[0].strip()
+                except subprocess.TimeoutExpired:
+                    if time.time() > until:
+                        return ""
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+
+    def xdo(self, *args, timeout=20):
+        return self.call(["xdotool", *args], timeout)
+
+    def pointer(self, said=None):
+        """Where the pointer is, as the X server has it (from xdotool's --shell lines, or asked)."""
+        if said is None:
+            said = self.xdo("getmouselocation", "--shell")
+        values = dict(l.split("=", 1) for l in said.splitlines() if "=" in l)
+        try:
+            return int(values["X"]), int(values["Y"])
+        except (KeyError, ValueError):
+            return None
+
+    def point(self, x, y):
+        """Moves the pointer to x y (kept on the screen) and waits until the server has it there. A
+        move onto the place the pointer already is waits for nothing: xdotool's --sync would wait
+        for a motion that never comes."""
+        to = (min(max(int(x), 0), SCREEN_W - 1), min(max(int(y), 0), SCREEN_H - 1))
+        if self.pointer() == to:
+            at = self.args.stop_in_move
+            if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
+                self.stop(f"while {self.phase} moved the pointer onto where it was ({to[0]} {to[1]})")
+            return
+        here = self.pointer(self.xdo("mousemove", *to, "getmouselocation", "--shell"))
+        until = time.time() + 10
+        while here != to and time.time() < until:
+            time.sleep(0.02)
+            here = self.pointer()
+
+    def click_at(self, x, y, button=1, repeat=1):
+        self.point(x, y)
+        if repeat > 1:
+            self.xdo("click", "--repeat", repeat, "--delay", 80, button)
+        else:
+            self.xdo("click", button)
+
     # --- steps -------------------------------------------------------------------------------
     def answer_file_dialog(self, win, snap):
         """Types a path of the run folder into the file dialog and accepts it; a dialog that stays
         after three answers is closed with Escape."""
         self.answered[win["id"]] += 1
+        for earlier in self.saves:
+            if earlier["win"] == win["id"] and not earlier["again"] and not earlier["closed"]:
+                earlier["again"] = self.phase
         if self.answered[win["id"]] > 3:
-            xdo("windowfocus", "--sync", win["id"])
-            xdo("key", "Escape")
+            self.xdo("windowfocus", "--sync", win["id"])
+            self.xdo("key", "Escape")
             return f"file dialog {win['title']!r} stayed after three answers: Escape"
         patterns = []
         for r in snap.rows["filter"]:
@@ -744,8 +875,9 @@ class Run:
                 patterns += re.findall(r"\*\.(\w+)", r["text"])
         if win["kind"] == "save":
             ext = patterns[0] if patterns else "txt"
-            path = os.path.join(self.files, f"saved-{len(self.saved) + 1}.{ext}")
-            self.saved.append(path)
+            path = os.path.join(self.files, f"saved-{len(self.saves) + 1}.{ext}")
+            self.saves.append(dict(path=path, title=win["title"], win=win["id"], at=self.phase,
+                                   step=self.reach.counts["steps"], again=None, said=[], open=True, closed=False, ended=None))
             self.reach.counts["saves"] += 1
             what = f"file dialog {win['title']!r}: save {path}"
         else:
@@ -755,7 +887,7 @@ class Run:
             if not patterns and not fits:
                 fits = [self.files]  # a folder is asked for
             if not fits:
-                xdo("key", "Escape")
+                self.xdo("key", "Escape")
                 return f"file dialog {win['title']!r}: nothing to open for {patterns}, Escape"
             path = fits[0]
             self.reach.counts["opens"] += 1
@@ -766,12 +898,12 @@ class Run:
         # the keyboard goes to the file name (a click in a window the dialog blocks takes it away)
         edit = snap.of("edit", win)
         if edit:
-            click_at(*middle(edit[0]["rect"]))
+            self.click_at(*middle(edit[0]["rect"]))
         else:
-            xdo("windowfocus", "--sync", win["id"])
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 10, path)
-        xdo("key", "Return")
+            self.xdo("windowfocus", "--sync", win["id"])
+        self.xdo("key", "ctrl+a")
+        self.xdo("type", "--delay", 10, path)
+        self.xdo("key", "Return")
         return what
 
     def take_menu_item(self, snap, before=()):
@@ -787,7 +919,7 @@ class Run:
             item = self.rng.choice(items)
             taken.append(item["text"])
             self.reach.menus.add(" → ".join(taken))
-            click_at(*middle(item["rect"]))
+            self.click_at(*middle(item["rect"]))
             if not item["sub"]:
                 self.reach.counts["items"] += 1
                 break
@@ -804,7 +936,7 @@ class Run:
         else:
             title = self.rng.choice(titles)
         self.reach.menus.add(title["text"])
-        click_at(*middle(title["rect"]))
+        self.click_at(*middle(title["rect"]))
         opened = self.fresh_snapshot(5, since=snap.seq)
         if any(w["kind"] == "popup" for w in opened.windows):
             return f"menu {title['text']!r} → {self.take_menu_item(opened, {w['id'] for w in snap.windows})!r}"
@@ -815,10 +947,10 @@ class Run:
         if not keyin or not self.commands:
             return None
         name = self.rng.choice(self.commands)
-        click_at(*middle(keyin[0]["rect"]))
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 10, name)
-        xdo("key", "Return")
+        self.click_at(*middle(keyin[0]["rect"]))
+        self.xdo("key", "ctrl+a")
+        self.xdo("type", "--delay", 10, name)
+        self.xdo("key", "Return")
         self.reach.counts["keyins"] += 1
         points = []
         views = snap.of("view", main)
@@ -826,53 +958,53 @@ class Run:
             for _ in range(self.rng.randint(1, 3)):
                 self.alive("after the key-in " + repr(name))
                 p = inside(self.rng.choice(views)["rect"], self.rng)
-                click_at(*p)
+                self.click_at(*p)
                 points.append(f"{p[0]} {p[1]}")
             if self.rng.random() < 0.3:
-                click_at(*inside(self.rng.choice(views)["rect"], self.rng), button=3)
+                self.click_at(*inside(self.rng.choice(views)["rect"], self.rng), button=3)
                 points.append("reset")
         return f"key-in {name!r}" + (f", points {', '.join(points)}" if points else "")
 
     def pointer_step(self, rect, kind):
         x, y = inside(rect, self.rng)
         if kind < 0.55:
-            click_at(x, y)
+            self.click_at(x, y)
             return f"click {x} {y}"
         if kind < 0.65:
-            click_at(x, y, repeat=2)
+            self.click_at(x, y, repeat=2)
             return f"double click {x} {y}"
         if kind < 0.75:
-            click_at(x, y, button=3)
+            self.click_at(x, y, button=3)
             return f"right click {x} {y}"
         if kind < 0.9:
             tx, ty = inside(rect, self.rng)
             button = 1 if self.rng.random() < 0.6 else 2
-            xdo("mousemove", "--sync", x, y)
-            xdo("mousedown", button)
-            xdo("mousemove", "--sync", (x + tx) // 2, (y + ty) // 2)
-            xdo("mousemove", "--sync", tx, ty)
-            xdo("mouseup", button)
+            self.point(x, y)
+            self.xdo("mousedown", button)
+            self.point((x + tx) // 2, (y + ty) // 2)
+            self.point(tx, ty)
+            self.xdo("mouseup", button)
             return f"drag {button} {x} {y} to {tx} {ty}"
-        click_at(x, y, button=4 if self.rng.random() < 0.5 else 5)
+        self.click_at(x, y, button=4 if self.rng.random() < 0.5 else 5)
         return f"wheel {x} {y}"
 
     def key_step(self):
         if self.rng.random() < 0.7:
             key = self.rng.choice(KEYS)
-            xdo("key", key)
+            self.xdo("key", key)
             return f"key {key}"
         text = self.rng.choice(TEXTS)
-        xdo("type", "--delay", 20, text)
+        self.xdo("type", "--delay", 20, text)
         return f"type {text!r}"
 
     def tree_step(self):
         row = self.rng.randrange(30)
         twice = self.rng.random() < 0.4
-        click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2 if twice else 1)
+        self.click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2 if twice else 1)
         keys = WALK_KEYS + PAGE_KEYS if self.large else WALK_KEYS
         walk = [self.rng.choice(keys) for _ in range(2)]
         for k in walk:
-            xdo("key", k)
+            self.xdo("key", k)
         return f"tree row {row} {'double' if twice else 'single'} then {' '.join(walk)}"
 
     def step(self):
@@ -897,7 +1029,7 @@ class Run:
             buttons = snap.of("button", win)
             if buttons and r < 0.5:
                 b = self.rng.choice(buttons)
-                click_at(*middle(b["rect"]))
+                self.click_at(*middle(b["rect"]))
                 return f"button {b['text']!r} of {win['title']!r}"
             if r < 0.75:
                 return self.key_step()
@@ -908,7 +1040,7 @@ class Run:
             buttons = snap.of("button", win)
             if buttons and self.rng.random() < 0.5:
                 b = self.rng.choice(buttons)
-                click_at(*middle(b["rect"]))
+                self.click_at(*middle(b["rect"]))
                 return f"button {b['text']!r} of {win['title'] or win['cls']!r}"
             return self.pointer_step(win["rect"], self.rng.random()) + f" in {win['title'] or win['cls']!r}"
         if not main:
@@ -931,7 +1063,7 @@ class Run:
             buttons = [b for b in snap.of("button", main) if not work or self.within(b["rect"], area)]
             if buttons:
                 b = self.rng.choice(buttons)
-                click_at(*middle(b["rect"]))
+                self.click_at(*middle(b["rect"]))
                 return f"button {b['text']!r}"
         if self.args.program == "cvp" and not work and r < 0.75:
             return self.tree_step()
@@ -955,7 +1087,7 @@ class Run:
         for _ in range(4):
             since = len(self.program_log())
             self.alive("in the way to chapter 3")
-            click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2)
+            self.click_at(TREE_X, TREE_TOP + row * TREE_ROW, repeat=2)
             if self.wait_log(FOCUSED + focused + "\n", since, 30) and self.wait_log(fill + focused, since, 60):
                 return
         raise RuntimeError(f"the tree row {row} ({focused}) did not open")
@@ -964,7 +1096,7 @@ class Run:
         for row, focused in ((13, DEMO_FLOOR), (14, DEMO_ROOM), (15, DEMO_SECTIONS), (16, DEMO_SECTION)):
             self.open_row(row, focused)
         since = len(self.program_log())
-        click_at(TREE_X, TREE_TOP + 17 * TREE_ROW)
+        self.click_at(TREE_X, TREE_TOP + 17 * TREE_ROW)
         if not self.wait_log(CHAPTER3, since, 180):
             raise RuntimeError("the base variant's chapter 3 did not open")
 
@@ -981,11 +1113,11 @@ class Run:
                 time.sleep(0.3)
             if not menu:
                 raise RuntimeError("no system menu button")
-            click_at(*middle(menu["rect"]))
+            self.click_at(*middle(menu["rect"]))
             opened = self.fresh_snapshot(5, since=snap.seq)
             item = next((i for i in opened.of("item") if i["text"] == "Отключиться от ЦИМ"), None)
             if item:
-                click_at(*middle(item["rect"]))
+                self.click_at(*middle(item["rect"]))
                 return
         raise RuntimeError("the system menu did not open")
 
@@ -1029,12 +1161,11 @@ class Run:
             snap = self.snapshot()
             main = snap.main()
             if any(w["kind"] == "popup" for w in snap.windows):
-                xdo("key", "Escape")
+                self.xdo("key", "Escape")
             asking = [w for w in snap.windows if w["kind"] in ("dialog", "message", "save", "open")]
             if main and time.time() - sent > 30 and not asking:
                 # nothing asks: the main window (made anew, perhaps) is asked to close
-                subprocess.run([os.path.join(self.bin, "cvp_close_window"), main["id"]], env=self.env,
-                               capture_output=True, timeout=30)
+                self.call([os.path.join(self.bin, "cvp_close_window"), main["id"]], timeout=30)
                 sent = time.time()
             try:
                 return self.proc.wait(2)
@@ -1051,18 +1182,17 @@ class Run:
                     buttons = {b["text"]: b for b in snap.of("button", w)}
                     answer = next((a for a in CLOSE_ANSWERS if a in buttons), None)
                     if answer:
-                        click_at(*middle(buttons[answer]["rect"]))
+                        self.click_at(*middle(buttons[answer]["rect"]))
                         self.steps.append(f"close: {answer!r} of {w['title']!r} ({'; '.join(snap.texts(w))})")
                     elif self.closes_sent[w["id"]] < 2:
                         self.closes_sent[w["id"]] += 1
-                        subprocess.run([os.path.join(self.bin, "cvp_close_window"), w["id"]], env=self.env,
-                                       capture_output=True, timeout=30)
+                        self.call([os.path.join(self.bin, "cvp_close_window"), w["id"]], timeout=30)
                         self.steps.append(f"close: {w['title']!r} closed")
                     else:
                         # a dialog that refuses the window's close (a page of the login while it
                         # works) is left as a user leaves it: Escape
-                        xdo("windowfocus", "--sync", w["id"])
-                        xdo("key", "Escape")
+                        self.xdo("windowfocus", "--sync", w["id"])
+                        self.xdo("key", "Escape")
                         self.steps.append(f"close: {w['title']!r} refused its close: Escape")
                     break
         return self.proc.poll()
@@ -1098,7 +1228,7 @@ class Run:
         lines = [l for l in report.splitlines() if l.strip()]
         shown = 40
         if summary and not self.reports():
-            lines, shown = summary, 80
+            lines, shown = summary, len(summary)
         log(f"FINDING seed={self.seed} program={self.args.program} ({self.start}): {what} after {self.reach.counts['steps']} steps")
         log(f"  kept in {keep}; replay: make explore PROGRAM={self.args.program} REPLAY={self.seed}")
         if lines:
@@ -1106,9 +1236,13 @@ class Run:
         return what
 
     def check_saved(self):
-        """A saved table or report is an Office package; written files are counted."""
-        for path in self.saved:
+        """A saved table or report is an Office package; written files are counted, and the saves
+        that wrote none say why."""
+        for save in self.saves:
+            path = save["path"]
             if not os.path.exists(path):
+                self.reach.unwritten.append(f"seed {self.seed}, {save['at']}: {os.path.basename(path)} "
+                                            f"({save['title']!r}): {self.why_unwritten(save)}")
                 continue
             self.reach.counts["written"] += 1
             if path.endswith((".xlsx", ".docx")) and not zipfile.is_zipfile(path):
@@ -1129,7 +1263,6 @@ class Run:
         self.reach.counts["runs"] += 1
         try:
             self.xvfb, self.display = start_xvfb()
-            os.environ["DISPLAY"] = self.display  # for xdotool
             self.env = self.environment()
             if self.args.program == "cvp":
                 self.start_server()
@@ -1141,6 +1274,9 @@ class Run:
                     return self.finding(f"the stand-in ended with {self.server.returncode}")
                 code = self.proc.poll()
                 if code is not None:
+                    for s in self.saves:
+                        if s["ended"] is None and s["step"] + 1 >= n:
+                            s["ended"] = f"the program ended after it (exit code {code})"
                     bad = self.ended(code)
                     if bad:
                         return self.finding(bad)
@@ -1205,33 +1341,40 @@ class Run:
             return self.finding(str(e), stacks, summary)
         except RuntimeError as e:
             if self.proc is not None and self.proc.poll() is not None:
-                return self.finding(f"ended before its steps ({e}): " + str(self.ended(self.proc.returncode)))
+                return self.finding(f"ended before its steps ({e}): "
+                                    + (self.ended(self.proc.returncode) or "exit code 0"))
             if self.reports():
                 return self.finding(f"sanitizer report before the steps ({e})")
             shown = ", ".join(f"{w['title'] or w['cls']!r} [{w['kind']}]" for w in self.snapshot().windows)
             log(f"run seed={self.seed} ({self.start}): not started: {e}; shown: {shown or 'no window'}")
             return None
         finally:
-            if self.resume:
-                self.resume.cancel()
-            if self.pinging:
-                self.pinging[0].kill()
-                self.pinging[0].wait()
-            for p in (self.proc, self.server, self.xvfb):
-                if p is not None and p.poll() is None:
-                    if p is self.proc:
-                        p.kill()  # a stopped program takes no SIGTERM
-                    p.terminate()
-                    try:
-                        p.wait(10)
-                    except subprocess.TimeoutExpired:
-                        p.kill()
-                        p.wait()
-            if not self.args.keep:
-                shutil.rmtree(self.dir, ignore_errors=True)
+            self.end()
+
+    def end(self):
+        """Ends what the run started (the program, the stand-in, the X server, the ping) and
+        removes its folder unless kept."""
+        if self.resume:
+            self.resume.cancel()
+        if self.pinging:
+            self.pinging[0].kill()
+            self.pinging[0].wait()
+            self.pinging = None
+        for p in (self.proc, self.server, self.xvfb):
+            if p is not None and p.poll() is None:
+                if p is self.proc:
+                    p.kill()  # a stopped program takes no SIGTERM
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if not self.args.keep:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def main():
+def arguments(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("program", choices=["cvp", "cvcad"])
@@ -1249,11 +1392,18 @@ def main():
                         help="stop the program with SIGSTOP after step N, or at its start before its first window")
     parser.add_argument("--stop-in-wait", type=int, default=None, metavar="N",
                         help="stop the program with SIGSTOP as the first wait for its state in step N or later begins")
+    parser.add_argument("--stop-in-move", type=int, default=None, metavar="N",
+                        help="stop the program with SIGSTOP as the first pointer move in step N or later onto the "
+                             "place the pointer already is begins")
     parser.add_argument("--stop-for", type=float, default=None, metavar="S",
                         help="continue the stopped program after S seconds (else it stays stopped)")
     parser.add_argument("--out", default=None, help="where findings are kept (<build>/explore)")
     parser.add_argument("--keep", action="store_true", help="keep the runs' folders")
-    args = parser.parse_args()
+    return parser.parse_args(argv)
+
+
+def main():
+    args = arguments()
     out = os.path.abspath(args.out or os.path.join(args.build, "explore"))
     allowed = read_allowed()
     reach = Reach()

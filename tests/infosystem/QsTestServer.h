@@ -2,6 +2,8 @@
 // A small HTTP server on 127.0.0.1 (or another loopback address; a free port) for the transport tests: it records
 // every request it receives and answers with the test's handler. The default handler
 // speaks the two requests of a login: "connect/token" and "api/settings/branding".
+#include "tests/support/WaitFor.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -55,8 +57,7 @@ public:
         fPort = fServer.bind_to_any_port(fHost);
         fThread = std::thread([this] { fServer.listen_after_bind(); });
         // stop() only ends a running loop: wait (bounded) until it runs.
-        for (int i = 0; i < 2000 && !fServer.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor([this] { return fServer.is_running(); }, static_cast<int>(ReadinessBound().count() * 1000), 1);
     }
     ~TQsTestServer() {
         fServer.stop();

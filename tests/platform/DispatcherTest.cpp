@@ -59,7 +59,12 @@ TEST(Dispatcher, SynchronizeWaitsForTheMainThreadAndCarriesExceptions) {
         }
         finished = true;
     });
-    for (int i = 0; i < 500 && !finished; ++i) d.WaitAndProcess(10);
+    EXPECT_TRUE(cvp::test::WaitFor(
+        [&] {
+            d.WaitAndProcess(10);
+            return finished.load();
+        },
+        static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 0));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(caught);

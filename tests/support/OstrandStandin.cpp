@@ -209,12 +209,10 @@ void OstrandStandin::Stop() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(FPid, &status, WNOHANG) == FPid) {
-            FPid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (WaitFor([&] { return waitpid(FPid, &status, WNOHANG) == FPid; },
+                static_cast<int>(ReadinessBound().count() * 1000), 50)) {
+        FPid = -1;
+        return;
     }
     kill(FPid, SIGKILL);
     waitpid(FPid, &status, 0);

@@ -195,14 +195,14 @@ TEST_F(CvCADWindow, KeyInsPostedWhileTheViewsDrawTheirFirstFramesRunBetweenThem)
         };
     keyIn("Snap KeyPoint");
     const auto done = [&] { return drawn == static_cast<int>(views.size()) && ran("Snap Middle"); };
-    for (; turn < 2000 && !done(); ++turn) {
-        QApplication::processEvents();
+    // Each turn processes the events once.
+    ASSERT_TRUE(WaitForState("every view's first frame and the key-in posted during the first", [&] {
         // A view whose turn has not come shows its background.
         if (drawn == 1 && waiting.isNull() && views.back()->ContentsHeld())
             waiting = views.back()->GLArea().grabFramebuffer();
-        QThread::msleep(2);
-    }
-    ASSERT_TRUE(done());
+        ++turn;
+        return done();
+    }));
     std::set<int> turns;
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(i);

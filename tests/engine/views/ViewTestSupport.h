@@ -3,6 +3,7 @@
 // answers nothing and shows nothing, and showing a view window until it draws.
 #include "engine/app/seams/AppUi.h"
 #include "engine/views/FormViewPort.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QThread>
@@ -41,10 +42,12 @@ public:
 inline bool ShowUntilDrawn(TViewPortForm& v) {
     v.show();
     auto ready = [&v] { return v.IsReady() && v.windowHandle() && v.windowHandle()->isExposed(); };
-    for (int i = 0; i < 400 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
+    WaitFor(
+        [&ready] {
+            QApplication::processEvents();
+            return ready();
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 5);
     QApplication::processEvents();
     return ready();
 }

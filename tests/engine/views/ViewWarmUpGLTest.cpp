@@ -88,10 +88,12 @@ bool ShowDrawn(TViewPortForm& v) {
         QWindow* w = v.window()->windowHandle();
         return v.IsReady() && w && w->isExposed();
     };
-    for (int i = 0; i < 400 && !ready(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
+    test::WaitFor(
+        [&ready] {
+            QApplication::processEvents();
+            return ready();
+        },
+        static_cast<int>(test::ReadinessBound().count() * 1000), 5);
     QApplication::processEvents();
     return ready();
 }

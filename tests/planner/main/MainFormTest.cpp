@@ -403,10 +403,18 @@ TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsM
     EXPECT_EQ(tree.ViewMode(), vmAll);
     EXPECT_EQ(fForm->dxBarTreeFilterSubItem->text().toStdString(), "Все объекты в иерархии");
     // The reload without a project fails quietly: the tree says so and ends its wait.
-    for (int i = 0; i < 500 && tree.RunningFills() > 0; ++i) {
-        Dispatcher().ProcessMessages();
-        QApplication::processEvents();
-    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Dispatcher().ProcessMessages();
+            QApplication::processEvents();
+            return tree.RunningFills() == 0 && !tree.WaitPanel->isVisibleTo(&tree);
+        },
+        static_cast<int>(ReadinessBound().count() * 1000), 1))
+        << "the reload's fills did not end";
+    Dispatcher().ProcessMessages();
+    EXPECT_FALSE(tree.WaitPanel->isVisibleTo(&tree));
+    EXPECT_TRUE(fForm->isEnabled());
+    EXPECT_TRUE(Messages.empty()) << "the failed reload asked something";
 }
 
 TEST_F(MainFormTest, BeforeTheFirstShowTheTreePathAndStatusBarAreHidden) {

@@ -219,8 +219,8 @@ protected:
         Port = Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
-        for (int i = 0; i < 100 && Api->Login("u", "p", "quorvelcv", "123abc").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); },
+                static_cast<int>(ReadinessBound().count() * 1000), 20);
         ASSERT_FALSE(Api->Token().empty());
     }
     void TearDown() override {
@@ -802,8 +802,12 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
         }
         for (auto& c : clients) {
             std::string raw;
-            for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
-                raw += c->Receive(std::chrono::milliseconds(100));
+            WaitFor(
+                [&] {
+                    raw += c->Receive(std::chrono::milliseconds(100));
+                    return raw.find("\r\n\r\n") != std::string::npos;
+                },
+                static_cast<int>(ReadinessBound().count() * 1000), 0);
             EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 200);
         }
         HttpAnswer ordinary = Api->Get("settings/branding");
@@ -839,8 +843,12 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
         if (!c.Send(request)) return std::string("not sent");
         std::string raw;
         bool ended = false;
-        for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos && !ended; ++k)
-            raw += c.Receive(std::chrono::milliseconds(100), &ended);
+        WaitFor(
+            [&] {
+                raw += c.Receive(std::chrono::milliseconds(100), &ended);
+                return ended || raw.find("\r\n\r\n") != std::string::npos;
+            },
+            static_cast<int>(ReadinessBound().count() * 1000), 0);
         return raw.substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> kept;
@@ -889,8 +897,12 @@ TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
         if (!c.Send(unread)) return std::string("not sent");
         std::string raw;
         bool ended = false;
-        for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos && !ended; ++k)
-            raw += c.Receive(std::chrono::milliseconds(100), &ended);
+        WaitFor(
+            [&] {
+                raw += c.Receive(std::chrono::milliseconds(100), &ended);
+                return ended || raw.find("\r\n\r\n") != std::string::npos;
+            },
+            static_cast<int>(ReadinessBound().count() * 1000), 0);
         return raw.substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> heads, few, many;
@@ -1157,10 +1169,11 @@ TEST(OstrandUploads, ConcurrentUploadsOfAFullBudgetStayWithinIt) {
             std::vector<std::thread> clients;
             for (int i = 0; i < row.Uploads; ++i)
                 clients.emplace_back([&, i] {
-                    // a client told to wait sends again after Retry-After, up to thirty times
-                    for (int attempt = 0; attempt < 30; ++attempt) {
+                    // a client told to wait sends again after Retry-After, within the readiness bound
+                    const auto until = std::chrono::steady_clock::now() + ReadinessBound();
+                    for (;;) {
                         answers[i] = api.Request("POST", "api/content", body, headers);
-                        if (answers[i].Status != 503) break;
+                        if (answers[i].Status != 503 || std::chrono::steady_clock::now() > until) break;
                         ++busy;
                         std::this_thread::sleep_for(std::chrono::milliseconds(1000 + i * 150));
                     }

@@ -6,6 +6,7 @@
 #include "standins/ostrand/OstrandStore.h"
 #include "tests/standins/ostrand/HttpClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 #include "tests/standins/ostrand/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ protected:
         Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
-        for (int i = 0; i < 100 && Api->Login("u", "p", "quorvelcv", "123abc").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); },
+                static_cast<int>(ReadinessBound().count() * 1000), 20);
         ASSERT_FALSE(Api->Token().empty());
     }
     void TearDown() override { Stop(); }
