@@ -124,6 +124,9 @@ TEST_F(ConnectionErrorsTest, AStoppedServerSaysTheConnectionWasRefused) {
         EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
         EXPECT_NE(text.find("127.0.0.1 port " + port), std::string::npos) << text;
     }
+    // The message says what happened: the server refused, it did not fail to answer.
+    EXPECT_EQ(login.Message.rfind("Сервер отклонил подключение (", 0), 0u) << login.Message;
+    EXPECT_EQ(login.Message.find("не ответил"), std::string::npos) << login.Message;
 }
 
 // A gateway in front of the server answers the token request with its own page: the login fails
