@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QTextLayout>
@@ -175,6 +177,12 @@ int TBaseStyledDialogForm::MaxClientWidth() const {
     return area.isEmpty() ? 0 : std::max(1, area.width() - 2 * kScreenMargin);
 }
 
+int TBaseStyledDialogForm::MaxClientHeight() const {
+    // the title bar's room besides the margins
+    const QRect area = ScreenArea();
+    return area.isEmpty() ? 0 : std::max(1, area.height() - 4 * kScreenMargin);
+}
+
 void TBaseStyledDialogForm::HandlerButtonClick(int index) {
     FResultButton = index;
     FClosingByButton = true;
@@ -287,9 +295,9 @@ int TBaseStyledDialogForm::GetIconBlockHeight() const {
 }
 
 int TBaseStyledDialogForm::GetTextBlockHeight() const {
-    return TextBoxVisible()
-               ? FTextBox->height() + FStyledFormSettings.TextBoxTopIndent + FStyledFormSettings.TextBoxBottomIndent
-               : 0;
+    if (!TextBoxVisible()) return 0;
+    const int shown = FTextScroll ? FTextScroll->height() : FTextBox->height();
+    return shown + FStyledFormSettings.TextBoxTopIndent + FStyledFormSettings.TextBoxBottomIndent;
 }
 
 int TBaseStyledDialogForm::GetButtonBlockHeight() const { return FButtonPanel->height(); }
@@ -461,15 +469,42 @@ void TBaseStyledDialogForm::PlaceIcon() {
 
 void TBaseStyledDialogForm::PlaceTextBox() {
     const auto& s = FStyledFormSettings;
-    int w = FTextBox->width();
+    int w = FTextScroll ? FTextScroll->width() : FTextBox->width();
     if (!s.TextBoxAutoSize) w = ClientWidth() - 2 * s.TextBoxOuterIndent;
     w = std::max(1, w);
     FTextBox->setWordWrap(true);
     Qt::Alignment align = Qt::AlignVCenter;
     align |= s.TextAlign == sdhaLeft ? Qt::AlignLeft : s.TextAlign == sdhaRight ? Qt::AlignRight : Qt::AlignHCenter;
     FTextBox->setAlignment(align);
+    const int top = GetIconBlockHeight() + s.TextBoxTopIndent;
     const int h = TextBoxVisible() ? WrappedTextHeight(*FTextBox, w) : FTextBox->height();
-    FTextBox->setGeometry((ClientWidth() - w) / 2, GetIconBlockHeight() + s.TextBoxTopIndent, w, h);
+    // A text higher than the screen leaves it room for scrolls within that room.
+    const int room = MaxClientHeight() - top - s.TextBoxBottomIndent - s.PanelHeight;
+    const int line = QFontMetrics(FTextBox->font()).height();
+    if (!TextBoxVisible() || room < 3 * line || h <= room) {
+        if (FTextScroll) {
+            FTextBox->setParent(this);
+            FTextBox->show();
+            delete FTextScroll;
+            FTextScroll = nullptr;
+        }
+        FTextBox->setGeometry((ClientWidth() - w) / 2, top, w, h);
+        return;
+    }
+    if (!FTextScroll) {
+        FTextScroll = new QScrollArea(this);
+        FTextScroll->setFrameShape(QFrame::NoFrame);
+        FTextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FTextScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        FTextScroll->setWidgetResizable(false);
+        FTextScroll->viewport()->setAutoFillBackground(false);
+        FTextScroll->setAutoFillBackground(false);
+        FTextScroll->setWidget(FTextBox);  // the box is the scroll area's now
+        FTextScroll->show();
+    }
+    FTextScroll->setGeometry((ClientWidth() - w) / 2, top, w, room);
+    const int inner = std::max(1, w - FTextScroll->verticalScrollBar()->sizeHint().width());
+    FTextBox->resize(inner, WrappedTextHeight(*FTextBox, inner));
 }
 
 void TBaseStyledDialogForm::PlaceButtonPanel() {

@@ -21,6 +21,7 @@
 class QLabel;
 class QPushButton;
 class QRect;
+class QScrollArea;
 class QWidget;
 
 namespace cvp {
@@ -50,8 +51,12 @@ public:
     // centred over (its parent's, else the active window), else the screen under the mouse, else
     // the primary one.
     QRect ScreenArea() const;
-    // The widest client width that fits that area with the window's frame.
+    // The widest and the highest client size that fit that area with the window's frame.
     int MaxClientWidth() const;
+    int MaxClientHeight() const;
+    // The scroll area that holds the text box when its text is higher than the screen leaves it
+    // room for; nullptr while the text fits.
+    QScrollArea* TextScroll() const { return FTextScroll; }
     QLabel* TextBox() const { return FTextBox; }
     QLabel* IconImage() const { return FIconImage; }
     QLabel* BGImage() const { return FBGImage; }
@@ -129,6 +134,7 @@ private:
     QLabel* FBGImage = nullptr;
     QWidget* FButtonPanel = nullptr;
     QLabel* FTextBox = nullptr;
+    QScrollArea* FTextScroll = nullptr;
     QLabel* FIconImage = nullptr;
 };
 

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -30,8 +32,11 @@ struct TSeen {
     bool Shown = false;
     bool ClosedByReturn = false;
     QRect Frame, Area;       // its frame and the free area of its screen
-    QRect TextBox;           // in the dialog's coordinates; empty without a text
+    QRect TextShown;         // where its text shows, in the dialog's coordinates; empty without one
+    int TextHeight = 0;      // the text box's whole height
+    int TextReach = 0;       // how much of that height can be brought into view (by scrolling)
     int TextNeeds = 0;       // the least height of its text wrapped at the box's width
+    bool Scrolls = false;
     QSize Client;            // the dialog's client size
     std::string Caption;
 };
@@ -79,13 +84,18 @@ private:
         FSeen.Area = d.screen()->availableGeometry();
         FSeen.Client = d.size();
         if (!d.TextBox()->isHidden()) {
-            FSeen.TextBox = d.TextBox()->geometry();
+            const QLabel& box = *d.TextBox();
+            FSeen.Scrolls = d.TextScroll() != nullptr;
+            FSeen.TextShown = FSeen.Scrolls ? d.TextScroll()->geometry() : box.geometry();
+            FSeen.TextHeight = box.height();
+            FSeen.TextReach = FSeen.Scrolls ? d.TextScroll()->viewport()->height() +
+                                                  d.TextScroll()->verticalScrollBar()->maximum()
+                                            : box.height();
             // At least the lines of the text broken anywhere at the box's width (a word-wise wrap
             // needs as many or more).
-            const QFontMetrics fm(d.TextBox()->font());
+            const QFontMetrics fm(box.font());
             FSeen.TextNeeds =
-                fm.boundingRect(QRect(0, 0, FSeen.TextBox.width(), 1 << 20), Qt::TextWrapAnywhere, d.TextBox()->text())
-                    .height();
+                fm.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWrapAnywhere, box.text()).height();
         }
     }
 
@@ -100,13 +110,16 @@ private:
                                              << seen.Frame.width() << " x " << seen.Frame.height()
                                              << " leaves the free area " << seen.Area.width() << " x "
                                              << seen.Area.height();
-    if (!seen.TextBox.isEmpty()) {
-        if (!QRect(QPoint(0, 0), seen.Client).contains(seen.TextBox))
-            return ::testing::AssertionFailure() << "its text box " << seen.TextBox.width() << " x "
-                                                 << seen.TextBox.height() << " leaves the dialog";
-        if (seen.TextBox.height() < seen.TextNeeds)
+    if (!seen.TextShown.isEmpty()) {
+        if (!QRect(QPoint(0, 0), seen.Client).contains(seen.TextShown))
+            return ::testing::AssertionFailure() << "its text " << seen.TextShown.width() << " x "
+                                                 << seen.TextShown.height() << " leaves the dialog";
+        if (seen.TextHeight < seen.TextNeeds)
             return ::testing::AssertionFailure() << "its text needs " << seen.TextNeeds << " pixels of height, has "
-                                                 << seen.TextBox.height();
+                                                 << seen.TextHeight;
+        if (seen.TextReach < seen.TextHeight)
+            return ::testing::AssertionFailure() << "only " << seen.TextReach << " of its text's " << seen.TextHeight
+                                                 << " pixels can be seen";
     }
     return ::testing::AssertionSuccess();
 }
@@ -137,6 +150,25 @@ TEST_F(MessageBoxOnScreen, ALongMessageWrapsWithinTheScreenAndReturnPressesOk) {
         EXPECT_TRUE(FitsItsScreen(keys.Seen()));
         EXPECT_TRUE(keys.Seen().ClosedByReturn);
     }
+}
+
+// A text higher than the screen (an answer quoted whole in a message) scrolls within the dialog,
+// which stays on the screen; a short one does not scroll.
+TEST_F(MessageBoxOnScreen, ATextHigherThanTheScreenScrollsWithinIt) {
+    std::string answer = "Ошибка конвертации строки ответа в JSON-формат.\r\nURL-запроса: api/objects\r\nСтрока ответа:";
+    for (int i = 1; i <= 120; ++i) answer += "\r\nстрока ответа номер " + std::to_string(i);
+    for (const bool autoSize : {true, false}) {
+        SCOPED_TRACE(autoSize);
+        TModalKeys keys;
+        StyledMessageOk("Ошибка", answer, autoSize, sditError, sdatTalvir);
+        EXPECT_TRUE(FitsItsScreen(keys.Seen()));
+        EXPECT_TRUE(keys.Seen().Scrolls);
+        EXPECT_TRUE(keys.Seen().ClosedByReturn);
+    }
+    TModalKeys keys;
+    StyledMessageOk("Ошибка", "Короткий текст", true, sditError, sdatTalvir);
+    EXPECT_TRUE(FitsItsScreen(keys.Seen()));
+    EXPECT_FALSE(keys.Seen().Scrolls);
 }
 
 // Return presses the default button, the highlighted one, wherever it stands in the row; a message
