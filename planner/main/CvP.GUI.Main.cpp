@@ -86,17 +86,14 @@ TCvPMainform::~TCvPMainform() { FormDestroy(); }
 
 void TCvPMainform::FormCreate() {
     // Its first size within the free area of the screen it opens on (a smaller screen gives it
-    // less), centred there with its frame.
+    // less, with room for its frame), its frame at that area's top left corner.
     QSize first = kFirstSize;
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();
         first = first.boundedTo(area.size() - QSize(kFrameRoom, kFrameRoom)).expandedTo(QSize(1, 1));
-        resize(first);
-        move(area.left() + (area.width() - first.width()) / 2,
-             area.top() + std::max(0, (area.height() - first.height() - kFrameRoom) / 2));
-    } else {
-        resize(first);
+        move(area.topLeft());
     }
+    resize(first);
     // Maximised as the user left it; `changeEvent` keeps every change.
     if (CvPAppSettings().MainFormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("Cv Talvir"));
