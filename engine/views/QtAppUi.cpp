@@ -84,6 +84,30 @@ TQtAppUi::TQtAppUi(QWidget* parentForm) : FParentForm(parentForm) {}
 
 TQtAppUi::~TQtAppUi() = default;
 
+namespace {
+
+// A message's text as its box shows it: a run without blanks longer than a line's part (a path, an
+// address) gets places to break (zero-width spaces), since Qt's box otherwise takes the width of
+// that run, which on a small screen is the whole screen and its frame past the edges.
+QString BreakableText(const std::string& text) {
+    constexpr int kRun = 32;
+    const QString whole = QString::fromStdString(text);
+    QString out;
+    out.reserve(whole.size() + whole.size() / kRun);
+    int run = 0;
+    for (const QChar c : whole) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kRun) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 void TQtAppUi::ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
@@ -92,15 +116,14 @@ void TQtAppUi::ShowMessage(TMessageKind kind, const std::string& caption, const 
         case TMessageKind::Error: icon = QMessageBox::Critical; break;
         case TMessageKind::Confirmation: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    FParentForm.data());
+    QMessageBox box(icon, QString::fromStdString(caption), BreakableText(text), QMessageBox::Ok, FParentForm.data());
     box.exec();
 }
 
 TMessageAnswer TQtAppUi::Ask(const std::string& caption, const std::string& text, bool withCancel) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text), buttons,
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), BreakableText(text), buttons,
                     FParentForm.data());
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
