@@ -7,6 +7,7 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -24,6 +25,8 @@ namespace {
 struct TBoxSeen {
     bool Pressed = false;
     QRect Frame, Area;
+    std::string Text;                // as the box holds it
+    int TextHeight = 0, TextNeeds = 0;  // its text label's height, and what its text needs at its width
 };
 
 void ReturnOnTheNextBox(TBoxSeen& seen) {
@@ -36,6 +39,11 @@ void ReturnOnTheNextBox(TBoxSeen& seen) {
             seen.Pressed = true;
             seen.Frame = box->frameGeometry();
             seen.Area = box->screen()->availableGeometry();
+            seen.Text = box->text().toStdString();
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                seen.TextHeight = label->height();
+                seen.TextNeeds = label->heightForWidth(label->width());
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             timer->stop();
             timer->deleteLater();
@@ -63,6 +71,9 @@ TEST_F(AppUiMessage, ALongMessageStaysOnTheScreen) {
     ASSERT_TRUE(seen.Pressed) << "never shown ready for the keyboard";
     EXPECT_TRUE(seen.Area.contains(seen.Frame)) << seen.Frame.width() << " x " << seen.Frame.height() << " on "
                                                 << seen.Area.width() << " x " << seen.Area.height();
+    EXPECT_EQ(seen.Text, text) << "the text as it was given (a path in it can be copied)";
+    EXPECT_GT(seen.TextHeight, 0);
+    EXPECT_GE(seen.TextHeight, seen.TextNeeds) << "the whole text shows";
 }
 
 TEST_F(AppUiMessage, ReturnAnswersYes) {
