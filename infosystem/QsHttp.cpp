@@ -38,6 +38,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         response->Headers.clear();  // a new answer (after "100 Continue")
+        // "HTTP/1.1 403 Forbidden": the words after the code
+        const auto code = line.find(' ');
+        const auto reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        response->StatusText = reason == std::string_view::npos ? std::string() : utf8::Trim(line.substr(reason + 1));
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         response->Headers.emplace_back(utf8::Trim(line.substr(0, colon)), utf8::Trim(line.substr(colon + 1)));
     }
@@ -226,28 +230,45 @@ THttpResponse Transfer(const THttpRequest& request) {
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.Status = static_cast<int32_t>(status);
-    THttpFailurePlace place{QsUrlAddress(request.Url), proxy.empty() ? std::string() : QsUrlAddress(proxy, "http"), 0};
+    THttpFailurePlace place{QsUrlAddress(request.Url), proxy.empty() ? std::string() : QsUrlAddress(proxy, "http"), 0,
+                            QsUrlScheme(request.Url)};
     response.Proxy = place.Proxy;
     long connectStatus = 0;
     if (!proxy.empty() && curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus) == CURLE_OK)
         response.ProxyStatus = place.ProxyStatus = static_cast<int32_t>(connectStatus);
+    // Through a plain-HTTP proxy (no tunnel) the proxy may answer in the server's place, also with
+    // a head whose page then breaks off (it closes without reading the request's body).
+    const bool forwarded = !proxy.empty() && place.Scheme == "http";
+    bool ownAnswerWhole = false;  // the proxy's own answer, received whole
+    if (forwarded && response.Status >= 400 && HttpIsProxysOwnAnswer(response.Status, response.Headers)) {
+        response.ProxyStatus = place.ProxyStatus = response.Status;
+        response.Status = 0;
+        ownAnswerWhole = rc == CURLE_OK;
+        if (ownAnswerWhole) rc = CURLE_HTTP_RETURNED_ERROR;
+    }
     if (rc == CURLE_OK) {
         response.Received = true;
+        return response;
+    }
+    response.Received = false;
+    response.Body.clear();
+    response.SocketError = static_cast<int32_t>(rc);
+    std::string text;
+    long osError = 0;
+    if (ownAnswerWhole) {
+        text = response.StatusText;  // the transfer itself did not fail
     } else {
-        response.Received = false;
-        response.Body.clear();
-        response.SocketError = static_cast<int32_t>(rc);
         // libcurl's text of the code, its detail, and the system's reason ("Connection refused"),
         // after the Russian words for it.
-        std::string text = curl_easy_strerror(rc);
+        text = curl_easy_strerror(rc);
         if (errorBuffer[0] && text != errorBuffer) text += std::string(": ") + errorBuffer;
-        long osError = 0;
         if (curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
             const std::string reason = std::strerror(static_cast<int>(osError));
             if (text.find(reason) == std::string::npos) text += " (" + reason + ")";
         }
-        response.ErrorDescription = HttpFailureText(static_cast<int>(rc), static_cast<int>(osError), text, place);
     }
+    response.ErrorDescription = HttpFailureText(static_cast<int>(rc), static_cast<int>(osError), text, place);
+    response.Lasting = HttpFailureLasts(static_cast<int>(rc), text, place);
     return response;
 }
 
@@ -257,20 +278,62 @@ std::string HttpFailureText(int code, int osError, const std::string& libraryTex
     return HttpFailureText(code, osError, libraryText, THttpFailurePlace{});
 }
 
+namespace {
+
+// The TLS library's words for a first answer that is no TLS record: the server speaks plain HTTP.
+bool NoTlsAnswer(const std::string& libraryText) {
+    for (const char* part : {"wrong version number", "packet length too long", "unknown protocol",
+                             "record layer failure"})
+        if (libraryText.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// libcurl's words for an http:// answer that is no HTTP: a TLS server's alert or nothing.
+bool NoHttpAnswer(int code, const std::string& libraryText) {
+    return code == CURLE_UNSUPPORTED_PROTOCOL && libraryText.find("HTTP/0.9") != std::string::npos;
+}
+
+}  // namespace
+
+bool HttpIsProxysOwnAnswer(int32_t status, const std::vector<std::pair<std::string, std::string>>& headers) {
+    if (status < 400) return false;
+    if (status == 407) return true;
+    std::string type;
+    for (const auto& [name, value] : headers) {
+        if (utf8::SameText(name, "Proxy-Authenticate")) return true;
+        if (utf8::SameText(name, "Content-Type")) type = utf8::Lower(value);
+    }
+    type = type.substr(0, type.find(';'));
+    type = utf8::Trim(type);
+    const bool json = type == "application/json" || (type.size() > 5 && type.compare(type.size() - 5, 5, "+json") == 0);
+    return !json;
+}
+
+bool HttpFailureLasts(int code, const std::string& libraryText, const THttpFailurePlace& place) {
+    if (!place.Proxy.empty() && place.ProxyStatus >= 400) return place.ProxyStatus < 500;
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE: return true;
+        case CURLE_SSL_CONNECT_ERROR: return NoTlsAnswer(libraryText);
+        default: return NoHttpAnswer(code, libraryText);
+    }
+}
+
 std::string HttpFailureText(int code, int osError, const std::string& libraryText, const THttpFailurePlace& place) {
     auto has = [&](const char* part) { return libraryText.find(part) != std::string::npos; };
     auto named = [](const std::string& address) { return address.empty() ? std::string() : " " + address; };
     const std::string server = named(place.Server), proxy = named(place.Proxy);
     std::string said;
     if (!place.Proxy.empty() && place.ProxyStatus >= 300) {
-        // The proxy answered the tunnel request: it refused it, or could not reach the server.
+        // The proxy answered for itself: it refused the request (or the tunnel), or could not
+        // reach the server.
         said = place.ProxyStatus == 407 ? "Прокси-сервер" + proxy + " требует авторизации"
                : place.ProxyStatus < 500 ? "Прокси-сервер" + proxy + " отказал в соединении с сервером" + server
                                          : "Прокси-сервер" + proxy + " не смог соединиться с сервером" + server;
         said += " (HTTP " + std::to_string(place.ProxyStatus) + ")";
     } else {
         switch (code) {
-            case CURLE_COULDNT_RESOLVE_HOST: said = "Имя сервера не найдено"; break;
+            case CURLE_COULDNT_RESOLVE_HOST: said = "Имя сервера" + server + " не найдено"; break;
             case CURLE_COULDNT_RESOLVE_PROXY: said = "Имя прокси-сервера" + proxy + " не найдено"; break;
             case CURLE_COULDNT_CONNECT:
                 // Through a proxy the connection that failed is the one to the proxy.
@@ -287,7 +350,7 @@ std::string HttpFailureText(int code, int osError, const std::string& libraryTex
                            : osError == EHOSTUNREACH || osError == ENETUNREACH ? "Сервер недоступен в сети"
                                                                                : "Не удалось подключиться к серверу";
                 break;
-            case CURLE_OPERATION_TIMEDOUT: said = "Истекло время ожидания ответа сервера"; break;
+            case CURLE_OPERATION_TIMEDOUT: said = "Истекло время ожидания ответа сервера" + server; break;
             case CURLE_PEER_FAILED_VERIFICATION:
                 if (has("certificate has expired"))
                     said = "Срок действия сертификата сервера истёк";
@@ -301,15 +364,27 @@ std::string HttpFailureText(int code, int osError, const std::string& libraryTex
                 else
                     said = "Сертификат сервера не принят";
                 break;
-            case CURLE_SSL_CONNECT_ERROR: said = "Не удалось установить защищённое соединение с сервером"; break;
+            case CURLE_SSL_CONNECT_ERROR:
+                said = NoTlsAnswer(libraryText)
+                           ? "Сервер" + server +
+                                 " не поддерживает защищённое соединение: он отвечает без шифрования, по протоколу "
+                                 "http, а адрес начинается с https://"
+                           : "Не удалось установить защищённое соединение с сервером" + server;
+                break;
             case CURLE_SSL_CACERT_BADFILE: said = "Файл доверенных сертификатов не читается"; break;
-            case CURLE_GOT_NOTHING: said = "Сервер закрыл соединение, не ответив"; break;
+            case CURLE_GOT_NOTHING: said = "Сервер" + server + " закрыл соединение, не ответив"; break;
             case CURLE_SEND_ERROR:
-            case CURLE_RECV_ERROR: said = "Соединение с сервером прервано"; break;
-            default: break;
+            case CURLE_RECV_ERROR: said = "Соединение с сервером" + server + " прервано"; break;
+            default:
+                said = NoHttpAnswer(code, libraryText)
+                           ? "Сервер" + server +
+                                 " отвечает не по протоколу http (вероятно, он ждёт защищённого соединения: "
+                                 "адрес должен начинаться с https://)"
+                           : "Запрос к серверу" + server + " не выполнен";
+                break;
         }
     }
-    return !said.empty() ? said + " (" + libraryText + ")" : libraryText;
+    return libraryText.empty() ? said : said + " (" + libraryText + ")";
 }
 
 THttpResponse HttpExecute(const THttpRequest& request) {

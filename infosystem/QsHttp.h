@@ -23,22 +23,36 @@ struct THttpRequest {
 };
 
 struct THttpResponse {
-    bool Received = false;  // an answer arrived (any status)
+    bool Received = false;  // the server's answer arrived (any status)
     int32_t Status = 0;     // the HTTP status, 0 without an answer
+    std::string StatusText;  // the reason phrase of the last status line ("Forbidden")
     std::string Body;       // as received (not decoded)
     std::vector<std::pair<std::string, std::string>> Headers;
     int32_t SocketError = 0;  // libcurl's result code of a failed transfer
     std::string ErrorDescription;
-    std::string Proxy;        // "host:port" of the proxy the request went through, empty when direct
-    int32_t ProxyStatus = 0;  // the proxy's answer to the tunnel request (CONNECT), 0 without one
-
-    // The proxy refused to open the tunnel to the server (a 4xx answer to CONNECT): repeating
-    // the request cannot help.
-    bool ProxyRefused() const { return !Received && ProxyStatus >= 400 && ProxyStatus < 500; }
+    std::string Proxy;  // "host:port" of the proxy the request went through, empty when direct
+    // The proxy's own answer, 0 without one: to the tunnel request (CONNECT) of an https://
+    // address, or, through a plain-HTTP proxy, the answer it gave in place of the server's
+    // (`HttpIsProxysOwnAnswer`). Such an answer is no answer of the server: `Received` is false.
+    int32_t ProxyStatus = 0;
+    // The failure lasts: the same request fails the same way until someone changes something,
+    // so repeating it cannot help. The proxy refused the request (4xx), the server's certificate
+    // was refused, the file of trusted roots does not read, or the server does not speak the
+    // protocol of the address's scheme.
+    bool Lasting = false;
 
     // The value of a response header (names without regard to case), trimmed; empty when absent.
     std::string Header(std::string_view name) const;
 };
+
+// Whether an answer that came through a plain-HTTP proxy (an http:// address: no tunnel, the proxy
+// forwards the request itself and may answer in its place) is the proxy's own and not the server's.
+// The server answers every failure in JSON ("Content-Type: application/json", or a type ending in
+// "+json"); a proxy that refuses a request or cannot reach the server answers with a page of its
+// own (HTML, plain text or nothing). So a failure status (400 or more) without a JSON type is the
+// proxy's; so is a 407 or an answer that asks for the proxy's credentials ("Proxy-Authenticate"),
+// whatever its body. A success status is always the server's.
+bool HttpIsProxysOwnAnswer(int32_t status, const std::vector<std::pair<std::string, std::string>>& headers);
 
 // Why a transfer failed: for the common failures (refused connection, unknown host, time-out,
 // a certificate of another name, expired or of an unknown authority, ...) the Russian words, then
@@ -46,14 +60,24 @@ struct THttpResponse {
 // `osError` the system's errno (0: none).
 std::string HttpFailureText(int code, int osError, const std::string& libraryText);
 // Where a failed transfer went: the server's and the proxy's "host:port" (empty: not named, or
-// direct) and the proxy's answer to the tunnel request. With them the words name the one that
-// failed: a proxy that is down or refuses the tunnel, the server whose certificate has another name.
+// direct), the proxy's own answer (to the tunnel request, or in place of the server's) and the
+// address's scheme. With them the words name the one that failed: a proxy that is down or
+// refuses, the server whose certificate has another name or that does not speak the scheme's
+// protocol. Without a Russian name for the failure the words say that the request to the server
+// failed; an empty `libraryText` adds no parentheses.
 struct THttpFailurePlace {
     std::string Server;
     std::string Proxy;
     int32_t ProxyStatus = 0;
+    std::string Scheme;  // "http", "https"; empty: not known
 };
 std::string HttpFailureText(int code, int osError, const std::string& libraryText, const THttpFailurePlace& place);
+// Whether such a failure lasts (`THttpResponse::Lasting`): the proxy refused (a 4xx of its own),
+// the certificate was refused, the trusted roots' file does not read, or the server does not
+// speak the scheme's protocol (an https:// address of a plain server, an http:// one of a TLS
+// server). A refused or lost connection, a time-out or a proxy that cannot reach the server may
+// pass: they do not last.
+bool HttpFailureLasts(int code, const std::string& libraryText, const THttpFailurePlace& place);
 
 // The proxy a request to `url` goes through, as the environment gives it to every program:
 // "http_proxy" for http:// (as curl, not the upper-case form), "https_proxy" or "HTTPS_PROXY" for

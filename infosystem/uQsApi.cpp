@@ -77,10 +77,10 @@ std::optional<THttpResponse> Execute(const std::string& path, const std::string&
         if (response.Received && response.Status != 500) return response;
         const THttpResponseErrorInfo& failed =
             errors.Add(response.Received ? 500 : response.Status, response.SocketError, response.ErrorDescription,
-                       request.Url, response.ProxyRefused());
+                       request.Url, response.Lasting);
         Log::Warning("QsApi", Format("%s %s: %s", method, request.Url, ApiFailureCause(failed)));
-        // A proxy that refuses the tunnel refuses it again: no lost connection to repeat.
-        if (failed.ProxyRefused) return std::nullopt;
+        // A proxy that refuses, a refused certificate, a server of another protocol: the same again.
+        if (failed.Lasting) return std::nullopt;
         if (!manager.RaiseException(QsErrorCode::CommunicationFailure, std::nullopt, &errors)) return std::nullopt;
     }
 }
@@ -98,7 +98,8 @@ std::string DecodedBody(THttpResponse& response, const std::string& path) {
 
 std::string ApiFailureCause(const THttpResponseErrorInfo& error) {
     if (!error.SocketErrorDescription.empty()) return error.SocketErrorDescription;
-    return error.HttpResultCode != 0 ? Format("HTTP %d", error.HttpResultCode) : std::string("нет ответа сервера");
+    return error.HttpResultCode != 0 ? Format("Сервер ответил ошибкой (HTTP %d)", error.HttpResultCode)
+                                     : std::string("Сервер не ответил");
 }
 
 std::string ApiAttemptText(const THttpResponseErrorInfo& error) {
@@ -260,8 +261,8 @@ std::string Paging(int32_t skip, int32_t take) { return Format("Skip=%d&Take=%d"
 }  // namespace
 
 const THttpResponseErrorInfo& TErrorData::Add(int32_t status, int32_t socketError, const std::string& description,
-                                              const std::string& url, bool proxyRefused) {
-    fErrors.push_back(THttpResponseErrorInfo{NowDateTime(), status, socketError, description, url, proxyRefused});
+                                              const std::string& url, bool lasting) {
+    fErrors.push_back(THttpResponseErrorInfo{NowDateTime(), status, socketError, description, url, lasting});
     return fErrors.back();
 }
 
@@ -369,11 +370,9 @@ std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& 
     TErrorData errors;
     std::optional<THttpResponse> response = Execute(path, method, contentType, body, headers, errors);
     if (!response && errors.Count() > 0) {
+        // The cause says what happened (the server refused the connection, did not speak TLS, ...).
         const THttpResponseErrorInfo& last = errors.GetError(errors.Count() - 1);
-        if (last.ProxyRefused)
-            throw EQsNoAnswer(Format("%s.\r\nURL-запроса: %s", ApiFailureCause(last), method + " " + path));
-        throw EQsNoAnswer(
-            Format("Сервер не ответил на запрос: %s.\r\nURL-запроса: %s", ApiFailureCause(last), method + " " + path));
+        throw EQsNoAnswer(Format("%s.\r\nURL-запроса: %s", ApiFailureCause(last), method + " " + path));
     }
     if (!response) return std::nullopt;
     TQsAnswer answer;

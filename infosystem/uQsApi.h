@@ -31,14 +31,14 @@ struct THttpResponseErrorInfo {
     int32_t SocketError = 0;
     std::string SocketErrorDescription;
     std::string Url;
-    bool ProxyRefused = false;  // the proxy refused the tunnel to the server: not repeated
+    bool Lasting = false;  // a failure that repeating cannot mend (`THttpResponse::Lasting`): not repeated
 };
 
 // The failed attempts of one request with all its repetitions.
 class TErrorData : public TQsErrorInfo {
 public:
     const THttpResponseErrorInfo& Add(int32_t status, int32_t socketError, const std::string& description,
-                                      const std::string& url, bool proxyRefused = false);
+                                      const std::string& url, bool lasting = false);
     int32_t Count() const { return static_cast<int32_t>(fErrors.size()); }
     // Raises `EArgumentOutOfRange` outside 0 .. Count()-1.
     const THttpResponseErrorInfo& GetError(int32_t index) const;
@@ -48,12 +48,12 @@ private:
 };
 
 CVP_DECLARE_EXCEPTION(EArgumentOutOfRange, Exception);
-// A request that got no usable answer (a transport failure or a 500, not repeated); the message
-// says why.
+// A request that got no usable answer (a transport failure, a proxy's refusal or a 500, not
+// repeated); the message says what happened.
 CVP_DECLARE_EXCEPTION(EQsNoAnswer, Exception);
 
-// Why an attempt failed: the transport's own text (libcurl's, e.g. "SSL peer certificate or SSH
-// remote key was not OK: ..."), else "HTTP <status>".
+// Why an attempt failed: the transport's own text (the Russian words, then libcurl's, e.g.
+// "Сервер отклонил подключение (Couldn't connect to server ...)"), else the server's failure status.
 std::string ApiFailureCause(const THttpResponseErrorInfo& error);
 // One attempt as the error list shows it: "Ошибка доступа к ЦИМ: <cause>", with "(Код ошибки: <status>)"
 // after the words when the server answered with a status.
@@ -100,9 +100,9 @@ struct TQsAnswer {
     bool IsSuccess() const { return Status >= 200 && Status < 300; }
 };
 
-// Executes a request (repeating it while the handler of code 74 asks so) and reads
-// the answer text; an empty 2xx body reads as {"Result": "Ok"}. Raises `EQsNoAnswer` with the
-// last attempt's cause when no answer came (absent only when code 74 was not raised at all),
+// Executes a request (repeating it while the handler of code 74 asks so; a lasting failure is
+// not repeated and not handed to it) and reads the answer text; an empty 2xx body reads as
+// {"Result": "Ok"}. Raises `EQsNoAnswer` with the last attempt's cause when no answer came,
 // on 405 (code 73), on a request while disconnected and on a damaged gzip body. Each failed
 // attempt is logged with its cause.
 std::optional<TQsAnswer> ApiExecute(const std::string& path, const std::string& method, const std::string& contentType,

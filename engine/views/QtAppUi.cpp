@@ -13,11 +13,16 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QTreeView>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace cvp {
 
@@ -139,6 +144,52 @@ TQtAppUi::TQtAppUi(QWidget* parentForm) : FParentForm(parentForm) {}
 
 TQtAppUi::~TQtAppUi() = default;
 
+namespace {
+
+// A message box within the free area of its screen. Qt sizes a box to its text again at every
+// layout request, and on a screen of 1 024 pixels or less lets a text with a long run without
+// blanks (a path) take the screen's whole width, the frame past the edges: once shown, the box
+// is fitted to the area with its frame and keeps that size.
+class TScreenMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        // after the fit, a layout request lays the box out in its size, not sizing it anew
+        if (event->type() == QEvent::LayoutRequest && FFitted) return QDialog::event(event);
+        return QMessageBox::event(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        if (!event->spontaneous()) Fit();
+    }
+
+private:
+    void Fit() {
+        FFitted = true;
+        const QScreen* s = screen();
+        if (!s) return;
+        const QRect area = s->availableGeometry();
+        // the frame as the window system draws it (known before the widget's frame geometry)
+        const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize frame(m.left() + m.right(), m.top() + m.bottom());
+        if (width() + frame.width() > area.width() || height() + frame.height() > area.height()) {
+            const int w = std::min(width(), std::max(1, area.width() - frame.width()));
+            const int h = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : height();
+            setFixedSize(w, std::min(h, std::max(1, area.height() - frame.height())));
+        }
+        QRect r(pos(), size() + frame);
+        r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+        r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+        if (r.topLeft() != pos()) move(r.topLeft());
+    }
+
+    bool FFitted = false;
+};
+
+}  // namespace
+
 void TQtAppUi::ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
@@ -147,16 +198,16 @@ void TQtAppUi::ShowMessage(TMessageKind kind, const std::string& caption, const 
         case TMessageKind::Error: icon = QMessageBox::Critical; break;
         case TMessageKind::Confirmation: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    FParentForm.data());
+    TScreenMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                          FParentForm.data());
     box.exec();
 }
 
 TMessageAnswer TQtAppUi::Ask(const std::string& caption, const std::string& text, bool withCancel) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text), buttons,
-                    FParentForm.data());
+    TScreenMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                          buttons, FParentForm.data());
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
         case QMessageBox::Yes: return TMessageAnswer::Yes;

@@ -5,14 +5,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cvp {
 
@@ -32,6 +39,73 @@ QString MessageDisplayText(const std::string& text) {
     return shown;
 }
 
+namespace {
+
+// Room left around a dialog on its screen for the window's frame.
+constexpr int kScreenMargin = 24;
+
+// Lays each line of a paragraph out at the width; returns the paragraph's height.
+qreal LayOutParagraph(QTextLayout& layout, qreal width, qreal top) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int lineHeight = QFontMetrics(layout.font()).height();
+    qreal y = top;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += lineHeight;
+    }
+    layout.endLayout();
+    return std::max<qreal>(y - top, lineHeight);
+}
+
+// The text box: a plain text wrapped as `WrappedMessageHeight` measures it.
+class TMessageTextBox : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!wordWrap() || text().isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect area = contentsRect();
+        QPainter painter(this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        const Qt::Alignment align = alignment();
+        const qreal textHeight = WrappedMessageHeight(font(), text(), area.width());
+        qreal y = area.top();
+        if (align & Qt::AlignVCenter) y += std::max<qreal>(0, (area.height() - textHeight) / 2);
+        if (align & Qt::AlignBottom) y += std::max<qreal>(0, area.height() - textHeight);
+        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            const qreal height = LayOutParagraph(layout, area.width(), 0);
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                qreal x = area.left();
+                if (align & Qt::AlignHCenter) x += (area.width() - line.naturalTextWidth()) / 2;
+                if (align & Qt::AlignRight) x += area.width() - line.naturalTextWidth();
+                line.draw(&painter, QPointF(x, y));
+            }
+            y += height;
+        }
+    }
+};
+
+}  // namespace
+
+int WrappedMessageHeight(const QFont& font, const QString& text, int width) {
+    qreal height = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        height += LayOutParagraph(layout, std::max(1, width), 0);
+    }
+    return static_cast<int>(std::ceil(height));
+}
+
 TBaseStyledDialogForm::TBaseStyledDialogForm(const TStyledDialogFormSettings& styledFormSettings,
                                              const TStyledDialogOptions& styledOptions, QWidget* parent)
     : QDialog(parent), FStyledOptions(styledOptions), FStyledFormSettings(styledFormSettings) {
@@ -43,7 +117,7 @@ TBaseStyledDialogForm::TBaseStyledDialogForm(const TStyledDialogFormSettings& st
     FButtonPanel->setProperty("kitRole", QStringLiteral("buttonPanel"));
     FButtonPanel->setAttribute(Qt::WA_StyledBackground, true);
 
-    FTextBox = new QLabel(this);
+    FTextBox = new TMessageTextBox(this);
     FTextBox->setAlignment(Qt::AlignCenter);
     FTextBox->setFont(font());
     FTextBox->setTextFormat(Qt::PlainText);
@@ -72,6 +146,43 @@ QPushButton* TBaseStyledDialogForm::Button(int index) const {
     return FButtonList[static_cast<size_t>(index)];
 }
 
+QPushButton* TBaseStyledDialogForm::DefaultButton() const {
+    for (QPushButton* button : FButtonList)
+        if (button->property("highlighted").toBool()) return button;
+    return FButtonList.size() == 1 ? FButtonList.front() : nullptr;
+}
+
+namespace {
+
+// The window a dialog is centred over: its parent's, else the active one.
+QWidget* CentreWindow(const QWidget& dialog) {
+    if (QWidget* parent = dialog.parentWidget()) return parent->window();
+    QWidget* active = QApplication::activeWindow();
+    return active && active != &dialog ? active : nullptr;
+}
+
+}  // namespace
+
+QRect TBaseStyledDialogForm::ScreenArea() const {
+    const QWidget* over = CentreWindow(*this);
+    QScreen* screen = over && over->isVisible() ? over->screen() : nullptr;
+    if (!screen && isVisible()) screen = this->screen();
+    if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+int TBaseStyledDialogForm::MaxClientWidth() const {
+    const QRect area = ScreenArea();
+    return area.isEmpty() ? 0 : std::max(1, area.width() - 2 * kScreenMargin);
+}
+
+int TBaseStyledDialogForm::MaxClientHeight() const {
+    // the title bar's room besides the margins
+    const QRect area = ScreenArea();
+    return area.isEmpty() ? 0 : std::max(1, area.height() - 4 * kScreenMargin);
+}
+
 void TBaseStyledDialogForm::HandlerButtonClick(int index) {
     FResultButton = index;
     FClosingByButton = true;
@@ -97,9 +208,23 @@ void TBaseStyledDialogForm::reject() {
 }
 
 void TBaseStyledDialogForm::keyPressEvent(QKeyEvent* event) {
-    // Esc closes unless denied; Enter presses nothing (there is no default button).
+    // Esc closes unless denied.
     if (event->key() == Qt::Key_Escape) {
         reject();
+        event->accept();
+        return;
+    }
+    // Return presses the button the user moved the focus to, else the default one (a control
+    // that takes Return itself, such as a list, gets it first).
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button =
+            focused && std::find(FButtonList.begin(), FButtonList.end(), focused) != FButtonList.end()
+                ? focused
+                : DefaultButton();
+        if (button && button->isVisible() && button->isEnabled()) button->click();
         event->accept();
         return;
     }
@@ -120,10 +245,27 @@ void TBaseStyledDialogForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TBaseStyledDialogForm::showEvent(QShowEvent* event) {
-    // Centred over the main window (the active one when the dialog opens).
-    if (!parentWidget()) {
-        if (QWidget* main = QApplication::activeWindow(); main && main != this)
-            move(main->frameGeometry().center() - rect().center());
+    // Centred over the main window (the active one when the dialog opens), inside the free area
+    // of its screen.
+    if (!event->spontaneous()) {
+        QRect frame = frameGeometry();
+        if (QWidget* main = CentreWindow(*this); main && main->isVisible() && !parentWidget())
+            frame.moveCenter(main->frameGeometry().center());
+        if (const QRect area = ScreenArea(); !area.isEmpty()) {
+            frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+            frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+        }
+        if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+        // The focus starts on the default button rather than on the first one; a control of a
+        // kind (an edit, a list) that comes first keeps it.
+        if (QPushButton* button = DefaultButton()) {
+            QWidget* first = nextInFocusChain();
+            while (first != this &&
+                   !(first->isEnabled() && first->isVisibleTo(this) && (first->focusPolicy() & Qt::TabFocus)))
+                first = first->nextInFocusChain();
+            if (first == this || std::find(FButtonList.begin(), FButtonList.end(), first) != FButtonList.end())
+                button->setFocus(Qt::OtherFocusReason);
+        }
     }
     QDialog::showEvent(event);
 }
@@ -153,9 +295,9 @@ int TBaseStyledDialogForm::GetIconBlockHeight() const {
 }
 
 int TBaseStyledDialogForm::GetTextBlockHeight() const {
-    return TextBoxVisible()
-               ? FTextBox->height() + FStyledFormSettings.TextBoxTopIndent + FStyledFormSettings.TextBoxBottomIndent
-               : 0;
+    if (!TextBoxVisible()) return 0;
+    const int shown = FTextScroll ? FTextScroll->height() : FTextBox->height();
+    return shown + FStyledFormSettings.TextBoxTopIndent + FStyledFormSettings.TextBoxBottomIndent;
 }
 
 int TBaseStyledDialogForm::GetButtonBlockHeight() const { return FButtonPanel->height(); }
@@ -188,10 +330,7 @@ void TBaseStyledDialogForm::SetClientHeight(int h) {
 }
 
 int TBaseStyledDialogForm::WrappedTextHeight(const QLabel& label, int width) const {
-    const QFontMetrics fm(label.font());
-    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
-                                    static_cast<int>(label.alignment()) | Qt::TextWordWrap, label.text());
-    return std::max(r.height(), fm.height());
+    return WrappedMessageHeight(label.font(), label.text(), width);
 }
 
 void TBaseStyledDialogForm::SetPicture(QLabel& image, const QPixmap& picture) {
@@ -267,11 +406,15 @@ void TBaseStyledDialogForm::ApplyMessages() {
     FTextBox->setText(lines.join(QLatin1Char('\n')));
     FTextBox->show();
     if (FStyledFormSettings.TextBoxAutoSize) {
-        // As wide as the longest line, as high as the lines.
+        // As wide as the longest line, as high as the lines; no wider than the screen lets the
+        // dialog be, the lines then wrapped.
         int w = 0;
         for (const QString& line : FTextBox->text().split(QLatin1Char('\n')))
             w = std::max(w, MeasureTextWidth(line, &FTextBox->font()));
-        FTextBox->resize(w + 2, MeasureTextHeight(FTextBox->text(), &FTextBox->font()));
+        w += 2;
+        if (const int most = MaxClientWidth() - 2 * FStyledFormSettings.TextBoxOuterIndent; most > 0)
+            w = std::min(w, most);
+        FTextBox->resize(w, MeasureTextHeight(FTextBox->text(), &FTextBox->font()));
     }
 }
 
@@ -284,6 +427,7 @@ void TBaseStyledDialogForm::CreateButtons() {
         button->setGeometry(index * s.ButtonWidth, (s.PanelHeight - s.ButtonHeight) / 2, s.ButtonWidth, s.ButtonHeight);
         button->setProperty("tag", index);
         button->setCursor(Qt::PointingHandCursor);
+        // Return is the dialog's (`keyPressEvent`): no button presses itself on it.
         button->setAutoDefault(false);
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, index] { HandlerButtonClick(index); });
@@ -312,6 +456,10 @@ void TBaseStyledDialogForm::UpdateFormWidth() {
     if (TextBoxVisible() && s.TextBoxAutoSize) w = std::max(s.FormWidth, FTextBox->width() + 2 * s.TextBoxOuterIndent);
     w = std::max(w, GetButtonsWidth() + 2 * s.ButtonOuterIndent);
     w = std::max(w, GetCustomMinWidth());
+    // Within the screen: the text wraps, a kind's controls take the width they are given (only
+    // the row of buttons, which cannot wrap, keeps its own).
+    if (const int most = MaxClientWidth(); most > 0)
+        w = std::max(std::min(w, most), GetButtonsWidth() + 2 * s.ButtonOuterIndent);
     SetClientWidth(w);
 }
 
@@ -321,15 +469,42 @@ void TBaseStyledDialogForm::PlaceIcon() {
 
 void TBaseStyledDialogForm::PlaceTextBox() {
     const auto& s = FStyledFormSettings;
-    int w = FTextBox->width();
+    int w = FTextScroll ? FTextScroll->width() : FTextBox->width();
     if (!s.TextBoxAutoSize) w = ClientWidth() - 2 * s.TextBoxOuterIndent;
     w = std::max(1, w);
     FTextBox->setWordWrap(true);
     Qt::Alignment align = Qt::AlignVCenter;
     align |= s.TextAlign == sdhaLeft ? Qt::AlignLeft : s.TextAlign == sdhaRight ? Qt::AlignRight : Qt::AlignHCenter;
     FTextBox->setAlignment(align);
+    const int top = GetIconBlockHeight() + s.TextBoxTopIndent;
     const int h = TextBoxVisible() ? WrappedTextHeight(*FTextBox, w) : FTextBox->height();
-    FTextBox->setGeometry((ClientWidth() - w) / 2, GetIconBlockHeight() + s.TextBoxTopIndent, w, h);
+    // A text higher than the screen leaves it room for scrolls within that room.
+    const int room = MaxClientHeight() - top - s.TextBoxBottomIndent - s.PanelHeight;
+    const int line = QFontMetrics(FTextBox->font()).height();
+    if (!TextBoxVisible() || room < 3 * line || h <= room) {
+        if (FTextScroll) {
+            FTextBox->setParent(this);
+            FTextBox->show();
+            delete FTextScroll;
+            FTextScroll = nullptr;
+        }
+        FTextBox->setGeometry((ClientWidth() - w) / 2, top, w, h);
+        return;
+    }
+    if (!FTextScroll) {
+        FTextScroll = new QScrollArea(this);
+        FTextScroll->setFrameShape(QFrame::NoFrame);
+        FTextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FTextScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        FTextScroll->setWidgetResizable(false);
+        FTextScroll->viewport()->setAutoFillBackground(false);
+        FTextScroll->setAutoFillBackground(false);
+        FTextScroll->setWidget(FTextBox);  // the box is the scroll area's now
+        FTextScroll->show();
+    }
+    FTextScroll->setGeometry((ClientWidth() - w) / 2, top, w, room);
+    const int inner = std::max(1, w - FTextScroll->verticalScrollBar()->sizeHint().width());
+    FTextBox->resize(inner, WrappedTextHeight(*FTextBox, inner));
 }
 
 void TBaseStyledDialogForm::PlaceButtonPanel() {

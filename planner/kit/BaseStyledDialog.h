@@ -6,6 +6,9 @@
 // `ResultButton` (-1 when closed without one). Kinds add their controls through the
 // virtual layout steps; build a dialog with `CreateStyledDialog`, which runs
 // `Initialize` once the object is complete.
+// The dialog fits the free area of the screen it shows on: it is never wider, its text wraps
+// within it (a word longer than a line breaks where it must) and it opens inside it. Return
+// presses its default button (`DefaultButton`), or the button the user has moved the focus to.
 #include "planner/kit/StyledDialogs.h"
 
 #include <QDialog>
@@ -17,6 +20,8 @@
 
 class QLabel;
 class QPushButton;
+class QRect;
+class QScrollArea;
 class QWidget;
 
 namespace cvp {
@@ -40,6 +45,18 @@ public:
 
     int ButtonCount() const { return static_cast<int>(FButtonList.size()); }
     QPushButton* Button(int index) const;  // nullptr out of range
+    // The button Return presses: the first highlighted one, else the only one; nullptr without.
+    QPushButton* DefaultButton() const;
+    // The free area (without panels) of the screen the dialog shows on: that of the window it is
+    // centred over (its parent's, else the active window), else the screen under the mouse, else
+    // the primary one.
+    QRect ScreenArea() const;
+    // The widest and the highest client size that fit that area with the window's frame.
+    int MaxClientWidth() const;
+    int MaxClientHeight() const;
+    // The scroll area that holds the text box when its text is higher than the screen leaves it
+    // room for; nullptr while the text fits.
+    QScrollArea* TextScroll() const { return FTextScroll; }
     QLabel* TextBox() const { return FTextBox; }
     QLabel* IconImage() const { return FIconImage; }
     QLabel* BGImage() const { return FBGImage; }
@@ -100,7 +117,7 @@ protected:
     void SetResultButton(int index) { FResultButton = index; }
     // Sets a picture on an image label and sizes it to the picture; hides it without one.
     static void SetPicture(QLabel& image, const QPixmap& picture);
-    // Height of a label's text wrapped at width.
+    // Height of a label's text wrapped at width as the dialog's text box wraps it.
     int WrappedTextHeight(const QLabel& label, int width) const;
 
     TStyledDialogOptions FStyledOptions;
@@ -117,6 +134,7 @@ private:
     QLabel* FBGImage = nullptr;
     QWidget* FButtonPanel = nullptr;
     QLabel* FTextBox = nullptr;
+    QScrollArea* FTextScroll = nullptr;
     QLabel* FIconImage = nullptr;
 };
 
@@ -133,5 +151,8 @@ std::string FromQString(const QString& text);
 // A message line as the dialog's text box shows it: its line breaks plain line feeds, no other
 // control characters.
 QString MessageDisplayText(const std::string& text);
+// The height of a text wrapped at width as the styled dialogs' text box shows it: its line breaks
+// kept, lines broken between words, a word longer than the width wherever it must.
+int WrappedMessageHeight(const QFont& font, const QString& text, int width);
 
 }  // namespace cvp

@@ -118,9 +118,8 @@ int TQSErrorStyledDialogForm::RowsHeight(int width) const {
     const int text = std::max(1, width - 2 * FErrorList->frameWidth() - time - 2 * margin);
     int height = 2 * FErrorList->frameWidth();
     for (int i = 0; i < FErrorList->topLevelItemCount(); ++i) {
-        const QRect r =
-            fm.boundingRect(QRect(0, 0, text, 1 << 20), Qt::TextWordWrap, FErrorList->topLevelItem(i)->text(0));
-        height += std::max(r.height(), fm.height()) + 2 * margin + 2;
+        // wrapped as the list wraps it: between words, a longer word where it must break
+        height += WrappedMessageHeight(FErrorList->font(), FErrorList->topLevelItem(i)->text(0), text) + 2 * margin + 2;
     }
     return height;
 }

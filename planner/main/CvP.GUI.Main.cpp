@@ -46,10 +46,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QInputEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -63,7 +65,13 @@
 
 namespace cvp {
 
-namespace {}  // namespace
+namespace {
+
+// The window's first size and room left around it on the screen for its frame.
+constexpr QSize kFirstSize(1400, 900);
+constexpr int kFrameRoom = 40;
+
+}  // namespace
 
 // Start, link, comment, chapter 3 or technical passport for each node kind.
 const std::array<TCvPMainform::TWorkFrameSlot, TCvPMainform::kWorkFrameCount> TCvPMainform::kFrameOfKind = {
@@ -87,7 +95,15 @@ TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
 TCvPMainform::~TCvPMainform() { FormDestroy(); }
 
 void TCvPMainform::FormCreate() {
-    resize(1400, 900);
+    // Its first size within the free area of the screen it opens on (a smaller screen gives it
+    // less, with room for its frame), its frame at that area's top left corner.
+    QSize first = kFirstSize;
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        first = first.boundedTo(area.size() - QSize(kFrameRoom, kFrameRoom)).expandedTo(QSize(1, 1));
+        move(area.topLeft());
+    }
+    resize(first);
     // Maximised as the user left it; `changeEvent` keeps every change.
     if (CvPAppSettings().MainFormMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("Cv Talvir"));

@@ -98,13 +98,10 @@ TEST_F(ConnectionErrorsTest, ARefusedCertificateSaysWhy) {
         }
         EXPECT_GE(server.Connections(), 1);
         EXPECT_EQ(server.Answered(), 0) << "nothing was sent over the refused connection";
-        ASSERT_EQ(login.Attempts.size(), 1u);
-        EXPECT_EQ(login.Attempts[0].HttpResultCode, 0);
-        EXPECT_NE(login.Attempts[0].SocketErrorDescription.find(c.Reason), std::string::npos)
-            << login.Attempts[0].SocketErrorDescription;
-        EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(said, 0), 0u)
-            << login.Attempts[0].SocketErrorDescription;
-        EXPECT_NE(login.Message.find(said), std::string::npos) << login.Message;
+        // The same certificate is refused again: the failure is not offered for repeating.
+        EXPECT_TRUE(login.Attempts.empty()) << "asked whether to repeat";
+        EXPECT_EQ(server.Connections(), 1) << "repeated";
+        EXPECT_EQ(login.Message.rfind(said, 0), 0u) << login.Message;
         EXPECT_NE(login.Message.find(c.Reason), std::string::npos) << login.Message;
         EXPECT_NE(login.Message.find("connect/token"), std::string::npos) << login.Message;
         EXPECT_NE(login.Log.find(c.Reason), std::string::npos) << login.Log;
@@ -127,6 +124,9 @@ TEST_F(ConnectionErrorsTest, AStoppedServerSaysTheConnectionWasRefused) {
         EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
         EXPECT_NE(text.find("127.0.0.1 port " + port), std::string::npos) << text;
     }
+    // The message says what happened: the server refused, it did not fail to answer.
+    EXPECT_EQ(login.Message.rfind("Сервер отклонил подключение (", 0), 0u) << login.Message;
+    EXPECT_EQ(login.Message.find("не ответил"), std::string::npos) << login.Message;
 }
 
 // A gateway in front of the server answers the token request with its own page: the login fails
@@ -253,7 +253,7 @@ TEST_F(ConnectionErrorsTest, AProxyRefusingTheTunnelIsNamedAsTheProxysAndNotRepe
         if (c.Status != 407) said += server;
         said += " (HTTP " + std::to_string(c.Status) + ")";
         EXPECT_NE(login.Message.find(said), std::string::npos) << login.Message;
-        EXPECT_EQ(login.Message.find("Соединение с сервером прервано"), std::string::npos) << login.Message;
+        EXPECT_EQ(login.Message.find("прервано"), std::string::npos) << login.Message;
         if (!c.Repeated) {
             EXPECT_EQ(login.Message.find("Сервер не ответил"), std::string::npos) << login.Message;
         }
@@ -264,6 +264,101 @@ TEST_F(ConnectionErrorsTest, AProxyRefusingTheTunnelIsNamedAsTheProxysAndNotRepe
         }
         EXPECT_FALSE(Auth().Connected());
     }
+}
+
+// Through a plain-HTTP proxy (an http:// address) the proxy answers in the server's place: its own
+// refusal (a page, not the server's JSON) is named as the proxy's and not repeated, whether its
+// page comes whole or breaks off because it closes without reading the request's body (a filtering
+// proxy); one that cannot reach the server (502) may be repeated. The server's own JSON answer,
+// forwarded, stays the server's.
+TEST_F(ConnectionErrorsTest, APlainProxysOwnRefusalIsNamedAsTheProxysAndNotRepeated) {
+    TProxyEnvironment environment;
+    const std::string page = "<html><head><title>403 Forbidden</title></head><body>Access denied</body></html>";
+    struct Case {
+        const char* Name;
+        int Status;
+        const char* Reason;
+        TProxyAnswer Answer;
+        const char* Said;  // after "Прокси-сервер <proxy>"
+        bool Repeated;
+    };
+    const Case cases[] = {
+        {"a page after the head, cut", 403, "Forbidden", {"text/html", page, true}, " отказал в соединении с сервером ",
+         false},
+        {"a whole page", 403, "Forbidden", {"text/html", page, false}, " отказал в соединении с сервером ", false},
+        {"nothing", 403, "Forbidden", {}, " отказал в соединении с сервером ", false},
+        {"credentials", 407, "Proxy Authentication Required", {"text/html", page, true}, " требует авторизации", false},
+        {"no way to the server", 502, "Bad Gateway", {"text/html", page, false}, " не смог соединиться с сервером ",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProxyTestServer proxy(c.Status, c.Reason, c.Answer);
+        environment.Set("http_proxy", proxy.Url());
+        const std::string server = "127.0.0.2:" + std::to_string(fServer->Port());
+        const TLogin login = Login("http://" + server);
+        ASSERT_EQ(proxy.Requests().size(), 1u);
+        EXPECT_EQ(proxy.Requests()[0], "POST http://" + server + "/connect/token HTTP/1.1");
+        std::string said = "Прокси-сервер 127.0.0.1:" + std::to_string(proxy.Port()) + c.Said;
+        if (c.Status != 407) said += server;
+        said += " (HTTP " + std::to_string(c.Status) + ")";
+        EXPECT_EQ(login.Message.rfind(said, 0), 0u) << login.Message;
+        for (const char* blame : {"прервано", "Сервер не ответил", "отклонил запрос", "Код ошибки"})
+            EXPECT_EQ(login.Message.find(blame), std::string::npos) << blame << ": " << login.Message;
+        EXPECT_NE(login.Log.find(said), std::string::npos) << login.Log;
+        EXPECT_EQ(login.Attempts.size(), c.Repeated ? 1u : 0u) << "asked whether to repeat";
+        if (c.Repeated) {
+            EXPECT_EQ(login.Attempts[0].SocketErrorDescription.rfind(said, 0), 0u);
+            EXPECT_EQ(login.Attempts[0].HttpResultCode, 0) << "the status is the proxy's, not the server's";
+        }
+        EXPECT_TRUE(fServer->Requests().empty());
+        EXPECT_FALSE(Auth().Connected());
+    }
+    // The server's own refusal, in JSON, as a proxy forwards it.
+    TProxyTestServer forwarding(400, "Bad Request", {"application/json; charset=utf-8", R"({"error":"invalid_grant"})"});
+    environment.Set("http_proxy", forwarding.Url());
+    const TLogin login = Login("http://127.0.0.2:" + std::to_string(fServer->Port()));
+    EXPECT_NE(login.Message.find("неверное имя пользователя"), std::string::npos) << login.Message;
+    EXPECT_EQ(login.Message.find("Прокси-сервер"), std::string::npos) << login.Message;
+}
+
+// Which answers through a plain-HTTP proxy are the proxy's own.
+TEST(ProxyChoice, AFailureWithoutTheServersJsonIsTheProxysOwnAnswer) {
+    using THeaders = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        int Status;
+        THeaders Headers;
+        bool Own;
+    };
+    const Case cases[] = {
+        {403, {{"Content-Type", "text/html"}}, true},
+        {403, {}, true},
+        {502, {{"content-type", "text/plain; charset=utf-8"}}, true},
+        {404, {{"Content-Type", "application/json"}}, false},
+        {401, {{"Content-Type", "Application/JSON; charset=utf-8"}}, false},
+        {400, {{"Content-Type", "application/problem+json"}}, false},
+        {407, {{"Content-Type", "application/json"}}, true},
+        {401, {{"Content-Type", "application/json"}, {"Proxy-Authenticate", "Basic realm=\"corp\""}}, true},
+        {200, {{"Content-Type", "text/html"}}, false},
+        {204, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Status);
+        EXPECT_EQ(HttpIsProxysOwnAnswer(c.Status, c.Headers), c.Own);
+    }
+}
+
+// An https:// address of a server that speaks plain HTTP: the server is named and the mismatch
+// said, and it is not repeated, since the server will not start speaking TLS by itself.
+TEST_F(ConnectionErrorsTest, AnHttpsAddressOfAPlainServerSaysSoAndIsNotRepeated) {
+    const std::string server = "127.0.0.1:" + std::to_string(fServer->Port());
+    const TLogin login = Login("https://" + server);
+    const std::string said = "Сервер " + server + " не поддерживает защищённое соединение";
+    EXPECT_EQ(login.Message.rfind(said, 0), 0u) << login.Message;
+    EXPECT_NE(login.Message.find("https://"), std::string::npos) << login.Message;
+    EXPECT_NE(login.Log.find(said), std::string::npos) << login.Log;
+    EXPECT_TRUE(login.Attempts.empty()) << "asked whether to repeat";
+    EXPECT_FALSE(Auth().Connected());
 }
 
 // A proxy that is down: the refused connection is the proxy's, and its address is named.
@@ -337,7 +432,7 @@ TEST(TransportFailureText, CommonFailuresAreSaidInRussianWithTheLibrarysText) {
     struct Case {
         int Code, OsError;
         const char* Library;
-        const char* Said;  // empty: the library's text alone
+        const char* Said;
     };
     const Case cases[] = {
         {6, 0, "Couldn't resolve host name: Could not resolve host: ostrand.invalid", "Имя сервера не найдено"},
@@ -357,12 +452,18 @@ TEST(TransportFailureText, CommonFailuresAreSaidInRussianWithTheLibrarysText) {
         {35, 0, "SSL connect error: OpenSSL SSL_connect: SSL_ERROR_SYSCALL",
          "Не удалось установить защищённое соединение с сервером"},
         {52, 0, "Server returned nothing (no headers, no data)", "Сервер закрыл соединение, не ответив"},
-        {3, 0, "URL using bad/illegal format or missing URL", ""},
+        {35, 0, "SSL connect error: OpenSSL/3.0.19: error:0A00010B:SSL routines::wrong version number",
+         "Сервер не поддерживает защищённое соединение: он отвечает без шифрования, по протоколу http, а адрес "
+         "начинается с https://"},
+        {1, 0, "Unsupported protocol: Received HTTP/0.9 when not allowed",
+         "Сервер отвечает не по протоколу http (вероятно, он ждёт защищённого соединения: адрес должен начинаться с "
+         "https://)"},
+        {3, 0, "URL using bad/illegal format or missing URL", "Запрос к серверу не выполнен"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Library);
         const std::string text = HttpFailureText(c.Code, c.OsError, c.Library);
-        EXPECT_EQ(text, *c.Said ? std::string(c.Said) + " (" + c.Library + ")" : std::string(c.Library));
+        EXPECT_EQ(text, std::string(c.Said) + " (" + c.Library + ")");
     }
 }
 

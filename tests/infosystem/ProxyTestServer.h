@@ -1,7 +1,10 @@
 #pragma once
 // A forward proxy on 127.0.0.1 (a free port) for the proxy tests: it records the first line of
 // every request it is sent ("CONNECT host:port HTTP/1.1", "POST http://host:port/path HTTP/1.1")
-// and answers each with the test's status, without passing anything on.
+// and answers each with the test's status, without passing anything on: by default after the
+// whole request, with an empty body; or as the test's `TProxyAnswer` says (a body of a type, or
+// a page sent as soon as the head is read and ended by closing, as a filtering proxy does, which
+// leaves the request's body unread, so the close resets the connection).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,10 +20,16 @@
 
 namespace cvp::test {
 
+struct TProxyAnswer {
+    std::string ContentType;  // none when empty
+    std::string Body;
+    bool AfterHead = false;  // answered once the head is read, without a length, ended by closing
+};
+
 class TProxyTestServer {
 public:
-    explicit TProxyTestServer(int status = 403, std::string reason = "Forbidden")
-        : fStatus(status), fReason(std::move(reason)) {
+    explicit TProxyTestServer(int status = 403, std::string reason = "Forbidden", TProxyAnswer answer = {})
+        : fStatus(status), fReason(std::move(reason)), fAnswer(std::move(answer)) {
         fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -57,7 +66,8 @@ private:
             ::close(client);
         }
     }
-    // Reads the head and a body of the length it names (bounded in time), then answers.
+    // Reads the head and a body of the length it names (bounded in time), or the head alone, then
+    // answers.
     void Answer(int client) {
         std::string text;
         std::size_t wanted = std::string::npos;
@@ -65,10 +75,12 @@ private:
         while (text.size() < (wanted == std::string::npos ? text.size() + 1 : wanted)) {
             pollfd readable{client, POLLIN, 0};
             if (::poll(&readable, 1, 5000) <= 0) return;
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            // after the head alone: read a byte at a time, so that the body stays unread
+            const ssize_t got = ::recv(client, buffer, fAnswer.AfterHead ? 1 : sizeof buffer, 0);
             if (got <= 0) return;
             text.append(buffer, static_cast<std::size_t>(got));
             const std::size_t head = text.find("\r\n\r\n");
+            if (fAnswer.AfterHead && head != std::string::npos) break;
             if (wanted == std::string::npos && head != std::string::npos) {
                 std::size_t length = 0;
                 const std::size_t at = Lower(text.substr(0, head)).find("\r\ncontent-length:");
@@ -80,8 +92,10 @@ private:
             std::lock_guard lock(fLock);
             fRequests.push_back(text.substr(0, text.find("\r\n")));
         }
-        const std::string answer = "HTTP/1.1 " + std::to_string(fStatus) + " " + fReason +
-                                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        std::string answer = "HTTP/1.1 " + std::to_string(fStatus) + " " + fReason + "\r\n";
+        if (!fAnswer.ContentType.empty()) answer += "Content-Type: " + fAnswer.ContentType + "\r\n";
+        if (!fAnswer.AfterHead) answer += "Content-Length: " + std::to_string(fAnswer.Body.size()) + "\r\n";
+        answer += "Connection: close\r\n\r\n" + fAnswer.Body;
         ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
     static std::string Lower(std::string text) {
@@ -92,6 +106,7 @@ private:
 
     int fStatus;
     std::string fReason;
+    TProxyAnswer fAnswer;
     int fSocket = -1;
     int fPort = 0;
     std::atomic<bool> fStop{false};

@@ -65,8 +65,15 @@ TEST_F(StandinTest, CertificateOfAnUnknownAuthorityIsRefused) {
         socketErrors.push_back(errors->GetError(0).SocketError);
         return false;
     };
-    EXPECT_ANY_THROW(Auth().SetParamsAndConnect("Демо", server.BaseUrl(), server.User(), server.Password()));
-    EXPECT_EQ(socketErrors.size(), 1u);
+    std::string message;
+    try {
+        Auth().SetParamsAndConnect("Демо", server.BaseUrl(), server.User(), server.Password());
+    } catch (const Exception& e) {
+        message = Parse(e.Message()).Text;
+    }
+    EXPECT_NE(message.find("Сертификат сервера выдан неизвестным центром сертификации"), std::string::npos) << message;
+    // The same certificate is refused again: nothing to offer for repeating.
+    EXPECT_TRUE(socketErrors.empty());
     EXPECT_FALSE(Auth().Connected());
 }
 

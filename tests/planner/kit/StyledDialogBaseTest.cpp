@@ -161,7 +161,8 @@ TEST_F(StyledDialogBase, HighlightIgnoresCaseAndCoversDuplicates) {
     EXPECT_FALSE(d->Button(0)->property("highlighted").toBool());
     EXPECT_TRUE(d->Button(1)->property("highlighted").toBool());
     EXPECT_TRUE(d->Button(2)->property("highlighted").toBool());
-    EXPECT_FALSE(d->Button(0)->autoDefault()) << "Enter presses no button";
+    EXPECT_FALSE(d->Button(0)->autoDefault()) << "no button takes Return itself: the dialog gives it";
+    EXPECT_EQ(d->DefaultButton(), d->Button(1)) << "Return's button is the first highlighted one";
 }
 
 TEST_F(StyledDialogBase, ClickGivesIndexAndEscapeGivesMinusOne) {

@@ -40,6 +40,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -193,7 +195,29 @@ TEST_F(MainFormTest, TheMaximisedStateIsKeptForTheNextStart) {
 
     fForm = std::make_unique<TCvPMainform>();
     EXPECT_FALSE(fForm->isMaximized());
-    EXPECT_EQ(fForm->size(), QSize(1400, 900));
+    const QSize room = fForm->screen()->availableGeometry().size() - QSize(40, 40);
+    EXPECT_EQ(fForm->size(), QSize(1400, 900).boundedTo(room));
+}
+
+// The window opens whole within the free area of its screen, however small the screen: 1 400 x 900
+// where that fits, less where not, and never past the screen's edges.
+TEST_F(MainFormTest, TheWindowOpensWithinTheScreensFreeArea) {
+    CvPAppSettings().SetMainFormMaximized(false);
+    fForm = std::make_unique<TCvPMainform>();
+    fForm->show();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QApplication::processEvents();
+            return fForm->windowHandle() && fForm->windowHandle()->isExposed();
+        },
+        static_cast<int>(std::chrono::milliseconds(ReadinessBound()).count())))
+        << "the window was never shown";
+    const QRect area = fForm->screen()->availableGeometry();
+    const QRect frame = fForm->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+                                      << frame.height() << " on " << area.width() << " x " << area.height();
+    EXPECT_EQ(fForm->width(), std::min(1400, area.width() - 40));
+    EXPECT_EQ(fForm->height(), std::min(900, area.height() - 40));
 }
 
 TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
