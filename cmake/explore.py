@@ -547,7 +547,8 @@ class Run:
         while time.time() < until:
             if self.proc.poll() is not None:
                 return ""
-            ids = self.xdo("search", "--onlyvisible", "--name", pattern)
+            ids = self.xdo("search", "--onlyvisible", "--name", pattern,
+                           purpose=f"waited for the window {pattern!r}")
             if ids:
                 return ids.split()[0]
             self.waiting(f"the window {pattern!r}")
@@ -801,10 +802,12 @@ class Run:
     # --- the script's own calls ----------------------------------------------------------------
     # Every program the script runs while the program runs (xdotool, the close's helper) is one
     # call, the program pinged while it lasts: a freeze that begins inside a call is found there.
-    def call(self, argv, timeout=20):
-        """Runs argv to its end (killed after timeout seconds), the ping kept in flight; its output."""
+    def call(self, argv, timeout=20, purpose=None):
+        """Runs argv to its end (killed after timeout seconds), the ping kept in flight; its output.
+        purpose names the wait the call serves, so that a freeze found in it is told as that wait's."""
         said = " ".join([os.path.basename(argv[0])] + [str(a) for a in argv[1:]])
-        what = f"while {self.phase} ran {said if len(said) <= 80 else said[:77] + '...'}"
+        said = said if len(said) <= 80 else said[:77] + '...'
+        what = f"while {self.phase} {purpose} ({said})" if purpose else f"while {self.phase} ran {said}"
         proc = subprocess.Popen([str(a) for a in argv], env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, text=True)
         until = time.time() + timeout
@@ -821,8 +824,8 @@ class Run:
                 proc.kill()
                 proc.communicate()
 
-    def xdo(self, *args, timeout=20):
-        return self.call(["xdotool", *args], timeout)
+    def xdo(self, *args, timeout=20, purpose=None):
+        return self.call(["xdotool", *args], timeout, purpose)
 
     def pointer(self, said=None):
         """Where the pointer is, as the X server has it (from xdotool's --shell lines, or asked)."""
