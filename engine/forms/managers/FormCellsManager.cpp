@@ -380,7 +380,7 @@ void TCellsManagerForm::ExportClick() {
     auto* cell =
         dynamic_cast<TPLComplexElement*>(app->GetCell(app->ActiveLibName, it->text(0).toStdString(), false, true));
     if (!cell) return;
-    const std::optional<std::string> name = app->Ui().SaveFileDialog("", ElementFileFilter, CellNameOf(*cell));
+    const std::optional<std::string> name = app->Ui().SaveFileDialog("", ElementFileFilter, CellNameOf(*cell), "qvel");
     if (!name) return;
     // A new file beside the old one, renamed over it: a failed write keeps the old file.
     const std::filesystem::path target(*name);

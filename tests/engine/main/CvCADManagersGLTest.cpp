@@ -232,9 +232,11 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     print->avf->Camera().SetVPSettings(vs, false);
     print->PrintAreaCloseUp("Вписать все");
     std::string target;
-    print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+    print->FileQuery = [&](const std::string& filter, const std::string& proposed,
+                           const std::string& defaultExt) -> std::optional<std::string> {
         EXPECT_EQ(filter, "pdf|*.pdf");
         EXPECT_EQ(proposed, "Изображение1.pdf");
+        EXPECT_EQ(defaultExt, "pdf");
         return target;
     };
     print->chbxPrintToGraphics->setChecked(true);
@@ -294,7 +296,9 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     infos.clear();
     EXPECT_FALSE(print->PrintButtonClick());
     EXPECT_EQ(infos, std::vector<std::string>{"Печать не выполнена: " + target});
-    print->FileQuery = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    print->FileQuery = [](const std::string&, const std::string&, const std::string&) {
+        return std::optional<std::string>();
+    };
     infos.clear();
     EXPECT_FALSE(print->PrintButtonClick());
     EXPECT_TRUE(infos.empty());
@@ -337,7 +341,7 @@ TEST_F(CvCADManagers, PrintsLandscapePagesToEpsAndPostScriptWhole) {
         const char* typed;    // the name given in the file dialog
         const char* written;  // the file the page goes to
     };
-    const TCase cases[] = {{"eps", "plan.eps", "plan.eps"}, {"ps", "plan.pdf", "plan.ps"}, {"ps", "sheet", "sheet.ps"}};
+    const TCase cases[] = {{"eps", "plan.eps", "plan.eps"}, {"ps", "plan.ps", "plan.ps"}, {"ps", "sheet", "sheet.ps"}};
     std::map<std::string, std::vector<int>> marks;  // format: Ghostscript's box of what is drawn
     for (const TCase& c : cases) {
         const auto g =
@@ -346,10 +350,12 @@ TEST_F(CvCADManagers, PrintsLandscapePagesToEpsAndPostScriptWhole) {
         ASSERT_NE(g, GraphicsFileFormats().end());
         print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
         const std::string typed = (Dir.Path() / c.typed).string(), written = (Dir.Path() / c.written).string();
-        print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+        // the dialog answers the name typed with its default extension
+        print->FileQuery = [&](const std::string& filter, const std::string& proposed,
+                               const std::string& defaultExt) -> std::optional<std::string> {
             EXPECT_EQ(filter, std::string(c.format) + "|*." + c.format);
             EXPECT_EQ(proposed, std::string("Изображение1.") + c.format);
-            return typed;
+            return WithDefaultExtension(typed, defaultExt);
         };
         infos.clear();
         ASSERT_TRUE(print->PrintButtonClick()) << c.typed;
@@ -479,7 +485,9 @@ TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
     ASSERT_NE(svg, GraphicsFileFormats().end());
     print->PrintersCloseUp(static_cast<int>(svg - GraphicsFileFormats().begin()));
     const std::string target = (Dir.Path() / "strokes.svg").string();
-    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+    print->FileQuery = [&](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
+        return target;
+    };
     const bool done = print->PrintButtonClick();
     app.SaveFile(f.FileId());  // the program closes without asking
     print->avf->Camera().FoneColor = background;
@@ -603,7 +611,9 @@ TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
         ASSERT_NE(g, GraphicsFileFormats().end());
         print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
         const std::string target = (Dir.Path() / (std::string("glyphs.") + ext)).string();
-        print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+        print->FileQuery = [&](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
+        return target;
+    };
         ASSERT_TRUE(print->PrintButtonClick()) << ext;
         pages[ext] = std::string(ext) == "pdf" ? PdfSegments(target) : SvgSegments(target);
         if (std::string(ext) == "svg")
