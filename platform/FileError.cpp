@@ -12,6 +12,7 @@ std::string FileErrorText(int error) {
         case EACCES:
         case EPERM: text = "нет прав доступа"; break;
         case ENOSPC: text = "нет места на диске"; break;
+        case EFBIG: text = "файл слишком велик"; break;
         case EDQUOT: text = "исчерпана дисковая квота"; break;
         case EROFS: text = "диск доступен только для чтения"; break;
         case EISDIR: text = "на этом месте папка"; break;

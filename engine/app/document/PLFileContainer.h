@@ -30,7 +30,8 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
                                   std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
-// Raises `EWriteError` when the file cannot be written; the old file is then untouched. With
+// Raises `EAtomicFileError` when the file cannot be written (`EWriteError` when the deflate fails);
+// the old file is then untouched. With
 // pieceThreads 0 the blocks are deflated as one stream, the file written by a second thread as
 // the deflate goes on; else in pieces of a megabyte on up to pieceThreads threads, each piece
 // primed with the 32 KB before it and ended with a sync flush: the same zlib stream to every
