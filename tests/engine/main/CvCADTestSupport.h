@@ -2,11 +2,15 @@
 // What the CvCAD window tests share: the one Qt application of the test process (named "CvCAD",
 // whichever test makes it), processing of events until a state the program reports holds (a window
 // exposed, its views drawn), acting on a modal dialog once it shows, choosing a file in a file
-// dialog, and screenshots kept as artefacts.
+// dialog or typing its name into a save dialog, and screenshots kept as artefacts.
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,48 @@ inline void ChooseFile(QFileDialog& d, const std::string& file) {
     d.selectFile(QString::fromStdString(file));
     if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(file));
     static_cast<QDialog&>(d).accept();
+}
+
+// Puts the name into the file dialog's name field and presses Return there, as a user does (the
+// name set whole: typed letter by letter, the field's completion list would take the Return).
+inline void TypeAndReturn(QFileDialog& d, const std::string& name) {
+    auto* edit = d.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setText(QString::fromStdString(name));
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// What the next save dialog did when a name was typed into it and Return pressed: the window it
+// belonged to, the questions it asked about replacing a file (each answered as told), and whether,
+// a replacement refused, it stayed open for another name (it is cancelled then).
+struct TSaveDialogRun {
+    QPointer<QFileDialog> Dialog;
+    QWidget* Owner = nullptr;
+    std::vector<std::string> Questions;
+    bool StayedOpen = false;
+};
+inline std::shared_ptr<TSaveDialogRun> AnswerNextSaveDialog(std::string typed, bool replace) {
+    auto run = std::make_shared<TSaveDialogRun>();
+    WhenModal<QFileDialog>([run, typed, replace](QFileDialog& d) {
+        run->Dialog = &d;
+        run->Owner = d.parentWidget();
+        WhenModal<QDialog>([run, replace](QDialog& w) {
+            if (!run->Dialog) return true;  // accepted and gone
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) {
+                run->Questions.push_back(box->text().toStdString());
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                return false;
+            }
+            if (&w != run->Dialog.data() || run->Questions.empty() || replace) return false;
+            run->StayedOpen = true;
+            run->Dialog->reject();
+            return true;
+        });
+        TypeAndReturn(d, typed);
+        return true;
+    });
+    return run;
 }
 
 // A window with a parent or an owner window, which stays above it.

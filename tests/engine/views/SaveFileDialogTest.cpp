@@ -8,10 +8,6 @@
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,16 +16,6 @@
 
 namespace cvp::test {
 namespace {
-
-// Types the name into the dialog's name field and presses Return, as a user does.
-void TypeAndReturn(QFileDialog& d, const std::string& name) {
-    auto* edit = d.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, QString::fromStdString(name));
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 class SaveFileDialogTest : public ::testing::Test {
 protected:
@@ -54,37 +40,21 @@ TEST_F(SaveFileDialogTest, TheNameTypedTakesTheDefaultExtensionBeforeTheQuestion
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.replace ? ", replaced" : ", kept"));
         TQtAppUi ui;
-        std::vector<std::string> questions;
-        bool stayed = false;
-        WhenModal<QFileDialog>([&](QFileDialog& d) {
-            WhenModal<QMessageBox>([&](QMessageBox& box) {
-                questions.push_back(box.text().toStdString());
-                box.button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                if (!c.replace)
-                    WhenModal<QFileDialog>([&](QFileDialog& still) {
-                        stayed = true;
-                        still.reject();
-                        return true;
-                    });
-                return true;
-            });
-            TypeAndReturn(d, c.typed);
-            return true;
-        });
+        const std::shared_ptr<TSaveDialogRun> run = AnswerNextSaveDialog(c.typed, c.replace);
         const std::optional<std::string> name =
             ui.SaveFileDialog("", "Quorvel Files|*.qvdr", Dir.Path().string(), "qvdr");
         if (c.asked) {
-            ASSERT_EQ(questions.size(), 1u);
-            EXPECT_NE(questions[0].find(c.asked), std::string::npos) << questions[0];
+            ASSERT_EQ(run->Questions.size(), 1u);
+            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
         } else {
-            EXPECT_TRUE(questions.empty());
+            EXPECT_TRUE(run->Questions.empty());
         }
         if (c.answered) {
             ASSERT_TRUE(name.has_value());
             EXPECT_EQ(*name, (Dir / c.answered).string());
         } else {
             EXPECT_FALSE(name.has_value());
-            EXPECT_TRUE(stayed) << "the dialog stays open for another name";
+            EXPECT_TRUE(run->StayedOpen) << "the dialog stays open for another name";
         }
         EXPECT_EQ(ReadFileText(Dir / "plan2.qvdr"), "the user's drawing");
     }
