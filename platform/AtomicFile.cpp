@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace cvp {
@@ -286,6 +287,14 @@ TLockedFolder::TLockedFolder(const std::filesystem::path& target) {
 TLockedFolder::~TLockedFolder() {
     FFolder.Remove();
     if (FFd >= 0) ::close(FFd);
+}
+
+std::string WriteFailureText(const std::filesystem::path& target, const std::exception& e) {
+    if (const auto* write = dynamic_cast<const EAtomicFileError*>(&e)) return write->UserText();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e);
+        system && system->code().category() == std::generic_category())
+        return CannotWriteText(target, system->code().value());
+    return "Не удалось записать файл \"" + target.string() + "\": " + e.what();
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync,

@@ -136,6 +136,10 @@ private:
     int FFd = -1;
 };
 
+// What a user is told of a failed write of target: "Не удалось записать файл "<target>": " and the
+// reason in Russian (of an `EAtomicFileError` or a system error), else the error's own text.
+std::string WriteFailureText(const std::filesystem::path& target, const std::exception& e);
+
 // The whole file in one call.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync = true,
                          std::optional<mode_t> mode = std::nullopt);

@@ -454,9 +454,7 @@ bool TPLFile::Save() {
             FBlocks.Remove("REVISION");
         Log(e.what());
         Log("Error in SaveFile, file:" + FFileName);
-        const auto* write = dynamic_cast<const EAtomicFileError*>(&e);
-        Message(TMessageKind::Error, write ? write->UserText()
-                                           : "Не удалось сохранить файл \"" + FFileName + "\": " + e.what());
+        Message(TMessageKind::Error, WriteFailureText(FFileName, e));
     }
     FSaving = false;
     return ok;

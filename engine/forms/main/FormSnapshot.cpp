@@ -358,10 +358,8 @@ bool TSnapshotForm::PrintButtonClick() {
         try {
             if (!writer.write(img)) throw Exception(writer.errorString().toStdString());
             WriteFileAtomically(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        } catch (const EAtomicFileError& e) {
-            app->Ui().ShowMessage(TMessageKind::Warning, "", e.UserText());
         } catch (const std::exception& e) {
-            app->Ui().ShowMessage(TMessageKind::Warning, "", "Не удалось записать файл \"" + name + "\": " + e.what());
+            app->Ui().ShowMessage(TMessageKind::Warning, "", WriteFailureText(name, e));
         }
     }
     if (recolour) app->ChangeElementsColor(cmRGB, false);

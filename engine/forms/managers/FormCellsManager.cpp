@@ -392,7 +392,7 @@ void TCellsManagerForm::ExportClick() {
         }
         if (const int err = part.RenameTo(target)) throw std::system_error(err, std::generic_category());
     } catch (const std::exception& e) {
-        app->Ui().ShowMessage(TMessageKind::Warning, "", e.what());
+        app->Ui().ShowMessage(TMessageKind::Warning, "", WriteFailureText(target, e));
     }
 }
 

@@ -214,7 +214,7 @@ void TFormCT::SaveAsBtnClick() {
             throw std::filesystem::filesystem_error("rename", temp.Path(), target,
                                                     std::error_code(err, std::generic_category()));
     } catch (const std::exception& e) {
-        FUi.ShowMessage(TMessageKind::Error, windowTitle().toStdString(), e.what());
+        FUi.ShowMessage(TMessageKind::Error, windowTitle().toStdString(), WriteFailureText(target, e));
         return;
     }
     Applied();
