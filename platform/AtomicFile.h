@@ -27,6 +27,7 @@ public:
     // The system's reason alone ("Permission denied"), for callers that word their own message.
     const std::string& Reason() const noexcept { return FReason; }
     int Error() const noexcept { return FError; }
+    const std::filesystem::path& Target() const noexcept { return FTarget; }
     // "Не удалось записать файл "<target>": <the reason in Russian>".
     std::string UserText() const;
     const char* ClassName() const noexcept override { return "EAtomicFileError"; }

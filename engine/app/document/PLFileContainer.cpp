@@ -442,12 +442,16 @@ void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& 
                          unsigned pieceThreads) {
     // The blocks are compressed where they lie: no image of the file is made in memory.
     const TImage image(blocks);
-    TAtomicFile target(file);
-    if (pieceThreads == 0) {
-        DeflateWhole(image, ZlibLevel(level), target);  // commits behind the deflate
-    } else {
-        DeflateInPieces(image, ZlibLevel(level), pieceThreads, target);
-        target.Commit();
+    try {
+        TAtomicFile target(file);
+        if (pieceThreads == 0) {
+            DeflateWhole(image, ZlibLevel(level), target);  // commits behind the deflate
+        } else {
+            DeflateInPieces(image, ZlibLevel(level), pieceThreads, target);
+            target.Commit();
+        }
+    } catch (const EAtomicFileError& e) {
+        throw EContainerWriteError(e);
     }
 }
 

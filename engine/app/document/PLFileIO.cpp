@@ -454,7 +454,8 @@ bool TPLFile::Save() {
             FBlocks.Remove("REVISION");
         Log(e.what());
         Log("Error in SaveFile, file:" + FFileName);
-        Message(TMessageKind::Error, WriteFailureText(FFileName, e));
+        const auto* write = dynamic_cast<const EContainerWriteError*>(&e);
+        Message(TMessageKind::Error, write ? write->UserText() : WriteFailureText(FFileName, e));
     }
     FSaving = false;
     return ok;
@@ -464,10 +465,7 @@ bool TPLFile::SaveAs() {
     if (!FUi) return false;
     const std::optional<std::string> name = FUi->SaveFileDialog("", "Quorvel Files|*.qvdr", FFileName, "qvdr");
     if (!name || name->empty()) return false;
-    const bool saved = FSaved;
-    if (SaveToFile(*name)) return true;
-    FSaved = saved;
-    return false;
+    return SaveToFile(*name);
 }
 
 bool TPLFile::SaveToFile(const std::string& FileName) {

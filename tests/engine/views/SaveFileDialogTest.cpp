@@ -4,13 +4,15 @@
 #include "engine/views/QtAppUi.h"
 
 #include "support/TempDir.h"
-#include "tests/engine/main/CvCADTestSupport.h"
+#include "support/SaveDialogs.h"
+#include "support/WaitFor.h"
 #include "tests/engine/views/ViewTestSupport.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -71,9 +73,15 @@ TEST_F(SaveFileDialogTest, TheDialogBelongsToTheWindowThatAskedForIt) {
     print.setWindowFlags(print.windowFlags() | Qt::WindowStaysOnTopHint);
     print.resize(600, 400);
     print.show();
-    ASSERT_TRUE(WaitForState("the asking window exposed", [&] { return Exposed(print); }));
+    const int bound = static_cast<int>(std::chrono::milliseconds(ReadinessBound(std::chrono::seconds(20))).count());
     QApplication::setActiveWindow(&print);
-    ASSERT_TRUE(WaitForState("the asking window active", [&] { return QApplication::activeWindow() == &print; }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QApplication::processEvents();
+            return print.isVisible() && QApplication::activeWindow() == &print;
+        },
+        bound))
+        << "the asking window shown and active";
     TQtAppUi ui(&main);
     QWidget* owner = nullptr;
     QWindow* transient = nullptr;

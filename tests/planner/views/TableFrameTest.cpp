@@ -5,7 +5,7 @@
 #include "support/Artefacts.h"
 #include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
-#include "tests/engine/main/CvCADTestSupport.h"
+#include "support/SaveDialogs.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
