@@ -57,13 +57,17 @@ class TFileDialog final : public QFileDialog {
 public:
     TFileDialog(QWidget* parent, const QString& title, const QString& filter, std::string defaultExt,
                 TDefaultExtension rule)
-        : QFileDialog(parent, title, QString(), filter), FDefaultExt(std::move(defaultExt)), FRule(rule) {}
+        : QFileDialog(parent, title, QString(), filter), FDefaultExt(std::move(defaultExt)), FRule(rule) {
+        // the same rule where a native dialog takes the name
+        if (FRule == TDefaultExtension::AddWhenMissing) setDefaultSuffix(QString::fromStdString(FDefaultExt));
+    }
 
     void accept() override {
         if (acceptMode() == AcceptSave && !FDefaultExt.empty()) {
             const QStringList typed = selectedFiles();
             if (typed.size() == 1) {
-                const QString named = QString::fromStdString(WithDefaultExtension(typed.front().toStdString(), FDefaultExt, FRule));
+                const QString named =
+                    QString::fromStdString(WithDefaultExtension(typed.front().toStdString(), FDefaultExt, FRule));
                 if (named != typed.front())
                     if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) edit->setText(named);
             }

@@ -17,7 +17,7 @@ class TFormTrack;
 class TQtAppUi final : public IAppUi {
 public:
     // parentForm: the main window the boxes open over, and the file dialogs when no window of the
-// program is active (none: on the screen).
+    // program is active (none: on the screen).
     explicit TQtAppUi(QWidget* parentForm = nullptr);
     ~TQtAppUi() override;
     void SetParentForm(QWidget* parentForm) { FParentForm = parentForm; }

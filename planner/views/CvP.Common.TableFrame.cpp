@@ -202,8 +202,8 @@ void TCommonTableFrame::resizeEvent(QResizeEvent* event) {
 
 void TCommonTableFrame::SaveToExcel() {
     // The workbook's extension is forced by the dialog, before it asks about replacing a file.
-    const std::optional<std::string> file = RunSaveFileDialog(this, "Сохранить в Excel", "Файлы MS Excel (*.xlsx)|*.xlsx",
-                                                              "", "xlsx", TDefaultExtension::Force);
+    const std::optional<std::string> file = RunSaveFileDialog(
+        this, "Сохранить в Excel", "Файлы MS Excel (*.xlsx)|*.xlsx", "", "xlsx", TDefaultExtension::Force);
     if (!file) return;
     try {
         ExportToExcel(*file);

@@ -619,8 +619,8 @@ protected:
             while (windows().size() < 2 && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             const std::vector<std::string> shown = windows();
-            ASSERT_EQ(shown.size(), 2u) << "no question about replacing " << mine << "; windows shown:"
-                                        << VisibleWindowNames();
+            ASSERT_EQ(shown.size(), 2u) << "no question about replacing " << mine
+                                        << "; windows shown:" << VisibleWindowNames();
             const std::string question = shown[0] == dialog ? shown[1] : shown[0];
             Shot(shot.substr(0, shot.rfind('.')) + "-replace-question.png");
             ASSERT_TRUE(Focus(question)) << "the question";

@@ -39,10 +39,10 @@ TManagedDisplay::TManagedDisplay() {
         return;
     }
     int error = 0;
-    FServer = SpawnProcess("Xvfb",
-                           {"Xvfb", "-displayfd", std::to_string(tell[1]), "-screen", "0", "1600x1200x24", "-nolisten",
-                            "tcp", "-noreset"},
-                           error, {.SearchPath = true});
+    FServer = SpawnProcess(
+        "Xvfb",
+        {"Xvfb", "-displayfd", std::to_string(tell[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+        error, {.SearchPath = true});
     ::close(tell[1]);
     std::string number;
     pollfd p{tell[0], POLLIN, 0};

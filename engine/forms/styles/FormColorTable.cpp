@@ -200,7 +200,8 @@ void TFormCT::AttachCTBtnClick() {
 
 void TFormCT::SaveAsBtnClick() {
     if (!CPicker) return;
-    const std::optional<std::string> name = FUi.SaveFileDialog(Tr("Сохранить как").toStdString(), "*.tbl|*.tbl", "", "tbl");
+    const std::optional<std::string> name =
+        FUi.SaveFileDialog(Tr("Сохранить как").toStdString(), "*.tbl|*.tbl", "", "tbl");
     if (!name || name->empty()) return;
     // Written beside the old file and then put in its place, so that a failed write keeps it.
     const std::filesystem::path target = *name;

@@ -739,8 +739,7 @@ TEST(DocumentFileTest, ASaveThatFailsIsToldAndKeepsTheName) {
         EXPECT_FALSE(d.File.Save());
     }
     ASSERT_EQ(d.Ui.Messages.size(), 1u);
-    EXPECT_EQ(d.Ui.Messages[0].Text,
-              "Не удалось записать файл \"" + path + "\": файл слишком велик (File too large)");
+    EXPECT_EQ(d.Ui.Messages[0].Text, "Не удалось записать файл \"" + path + "\": файл слишком велик (File too large)");
 }
 
 // A drawing whose name nears the system's limit of 255 bytes (118 Cyrillic letters and more) saves

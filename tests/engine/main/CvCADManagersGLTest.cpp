@@ -238,12 +238,13 @@ TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
     ASSERT_NE(print, nullptr);
     print->PrintAreaCloseUp("Вписать все");
     const auto formatIndex = [](const char* ext) {
-        return static_cast<int>(std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
-                                             [ext](const TGraphicsFileFormat& g) { return std::string(g.Extension) == ext; }) -
-                                GraphicsFileFormats().begin());
+        return static_cast<int>(
+            std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                         [ext](const TGraphicsFileFormat& g) { return std::string(g.Extension) == ext; }) -
+            GraphicsFileFormats().begin());
     };
     struct TCase {
-        bool toFile;       // the file format PS, else the printer "Печать в PDF"
+        bool toFile;  // the file format PS, else the printer "Печать в PDF"
         const char* typed;
         const char* asked;  // the file the question names; none: no question, the page printed to written
         const char* written;
@@ -278,7 +279,8 @@ TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
             EXPECT_GT(std::filesystem::file_size(Dir / c.written), 100u);
         }
     }
-    for (const char* name : {"keep2.ps", "keep.ps", "keep4.pdf"}) EXPECT_EQ(ReadFileText(Dir / name), "the user's file") << name;
+    for (const char* name : {"keep2.ps", "keep.ps", "keep4.pdf"})
+        EXPECT_EQ(ReadFileText(Dir / name), "the user's file") << name;
     print->Close();
 
     // The snapshot: the same question, and a replacement goes through the program's own temporary.
@@ -708,9 +710,8 @@ TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
         ASSERT_NE(g, GraphicsFileFormats().end());
         print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
         const std::string target = (Dir.Path() / (std::string("glyphs.") + ext)).string();
-        print->FileQuery = [&](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
-        return target;
-    };
+        print->FileQuery = [&](const std::string&, const std::string&,
+                               const std::string&) -> std::optional<std::string> { return target; };
         ASSERT_TRUE(print->PrintButtonClick()) << ext;
         pages[ext] = std::string(ext) == "pdf" ? PdfSegments(target) : SvgSegments(target);
         if (std::string(ext) == "svg")

@@ -37,10 +37,10 @@ protected:
     static void ClickWithThePointer(QWidget& w) {
         const QPoint at = w.mapToGlobal(w.rect().center());
         std::string out;
-        ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()),
-                              "click", "1"},
-                             out),
-                  0)
+        ASSERT_EQ(
+            RunProgram({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"},
+                       out),
+            0)
             << out;
     }
     static inline std::unique_ptr<TManagedDisplay> Display;
@@ -87,7 +87,8 @@ TEST_F(CvCADUnderAWindowManager, ThePrintWindowsFileDialogAndItsQuestionOpenAbov
         TypeAndReturn(d, (Dir / "keep2").string());
         return true;
     });
-    QObject::connect(print->sbPrint, &QToolButton::clicked, print, [&] { finished = true; }, Qt::QueuedConnection);
+    QObject::connect(
+        print->sbPrint, &QToolButton::clicked, print, [&] { finished = true; }, Qt::QueuedConnection);
     ClickWithThePointer(*print->sbPrint);
     ASSERT_TRUE(WaitForState("the print window's file dialog answered", [&] { return finished; }));
     EXPECT_TRUE(dialogAbove) << "the file dialog lies under the print window";

@@ -29,9 +29,9 @@ TEST_F(SaveFileDialogTest, TheNameTypedTakesTheDefaultExtensionBeforeTheQuestion
     WriteFileText(Dir / "plan2.qvdr", "the user's drawing");
     struct TCase {
         const char* typed;
-        bool replace;              // the answer to the question, when one is asked
-        const char* asked;         // the file the question names; none: no question
-        const char* answered;      // the dialog's answer; none: the dialog stays, then is cancelled
+        bool replace;          // the answer to the question, when one is asked
+        const char* asked;     // the file the question names; none: no question
+        const char* answered;  // the dialog's answer; none: the dialog stays, then is cancelled
     };
     const TCase cases[] = {
         {"plan2", true, "plan2.qvdr", "plan2.qvdr"},

@@ -462,7 +462,8 @@ TEST_F(TableFrameTest, TheExcelDialogAsksAboutTheWorkbookItWillWrite) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.typed));
         }
     }
-    for (const char* name : {"mine.xlsx", "mine3.xlsx"}) EXPECT_EQ(test::ReadFileText(dir / name), "the user's workbook");
+    for (const char* name : {"mine.xlsx", "mine3.xlsx"})
+        EXPECT_EQ(test::ReadFileText(dir / name), "the user's workbook");
 }
 
 // An export that cannot write its workbook tells the user which file and why.
