@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libdeflate-dev libpcre2-dev libjpeg62-turbo-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  libxkbcommon-dev libxcb1-dev xvfb xauth
+  libxkbcommon-dev libxcb1-dev xvfb xauth openbox
   poppler-utils librsvg2-bin libreoffice-writer-nogui libreoffice-calc-nogui xdotool
   python3-openpyxl qpdf ghostscript libxml2-utils unzip
 )

@@ -1,11 +1,14 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileError.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,18 +16,28 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace cvp {
 
-EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::string reason)
-    : Exception("Cannot write \"" + target.string() + "\": " + reason), FReason(std::move(reason)) {}
+EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::string reason, int error)
+    : Exception("Cannot write \"" + target.string() + "\": " + reason),
+      FTarget(target),
+      FReason(std::move(reason)),
+      FError(error) {}
+
+std::string EAtomicFileError::UserText() const {
+    if (FError != 0) return CannotWriteText(FTarget, FError);
+    return "Не удалось записать файл \"" + FTarget.string() + "\": " + FReason;
+}
 
 namespace {
 
 constexpr std::string_view MarkHead = ".~cvp-";
 constexpr std::string_view MarkTail = ".tmp";
 constexpr std::size_t MarkRandom = 6;
+constexpr std::size_t NameMax = NAME_MAX;
 
 bool IsRandomChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -33,17 +46,43 @@ mode_t ModeFor(const std::filesystem::path& target) {
     return ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
 }
 
+// The name the marks of target's temporaries follow: target's own, or the target of the temporary
+// target is; cut at a whole UTF-8 letter to leave the mark room within NAME_MAX.
+std::string MarkBase(const std::filesystem::path& target) {
+    std::string base = target.filename().string();
+    const std::size_t mark = MarkHead.size() + MarkRandom + MarkTail.size();
+    if (base.size() > mark) {
+        const std::string_view tail = std::string_view(base).substr(base.size() - mark);
+        if (tail.substr(0, MarkHead.size()) == MarkHead && tail.substr(tail.size() - MarkTail.size()) == MarkTail) {
+            const std::string_view random = tail.substr(MarkHead.size(), MarkRandom);
+            if (std::all_of(random.begin(), random.end(), IsRandomChar)) base.erase(base.size() - mark);
+        }
+    }
+    const std::size_t room = NameMax - mark;
+    if (base.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;  // within a letter
+        base.erase(cut);
+    }
+    return base;
+}
+
+std::string SlotMark(int slot) {
+    std::string digits = std::to_string(slot);
+    return std::string(MarkHead) + std::string(MarkRandom - digits.size(), '0') + digits + std::string(MarkTail);
+}
+
 }  // namespace
 
+std::string MarkedTemporaryName(const std::filesystem::path& target, int slot) {
+    return MarkBase(target) + SlotMark(slot);
+}
+
 int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName, mode_t mode) {
-    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Alphabet - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = target.string();
-        temporaryName += MarkHead;
-        for (std::size_t i = 0; i < MarkRandom; ++i) temporaryName += Alphabet[pick(random)];
-        temporaryName += MarkTail;
+    const std::filesystem::path folder = target.parent_path();
+    const std::string base = MarkBase(target);
+    for (int slot = 0; slot < MarkedTemporarySlots; ++slot) {
+        temporaryName = (folder / (base + SlotMark(slot))).string();
         const int fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -52,7 +91,7 @@ int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temp
 }
 
 bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view fileName) {
-    const std::string base = target.filename().string();
+    const std::string base = MarkBase(target);
     if (base.empty() || fileName.size() != base.size() + MarkHead.size() + MarkRandom + MarkTail.size()) return false;
     if (fileName.substr(0, base.size()) != base || fileName.substr(base.size(), MarkHead.size()) != MarkHead ||
         fileName.substr(fileName.size() - MarkTail.size()) != MarkTail)
@@ -143,11 +182,14 @@ int TOwnedTemporary::RenameTo(const std::filesystem::path& target) {
 TOwnedTemporary ReserveMarkedTemporary(const std::filesystem::path& target) {
     std::string name;
     const int fd = CreateMarkedTemporary(target, name);
-    if (fd < 0) throw EAtomicFileError(target, std::strerror(errno));
+    if (fd < 0) {
+        const int err = errno;
+        throw EAtomicFileError(target, std::strerror(err), err);
+    }
     TOwnedTemporary owned(name);
     const int err = ::fchmod(fd, ModeFor(target)) == 0 ? 0 : errno;
     ::close(fd);
-    if (err != 0) throw EAtomicFileError(target, std::strerror(err));
+    if (err != 0) throw EAtomicFileError(target, std::strerror(err), err);
     return owned;
 }
 
@@ -170,7 +212,7 @@ void TAtomicFile::Fail(int err) {
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
     FTemp.Remove();
-    throw EAtomicFileError(FTarget, std::strerror(err));
+    throw EAtomicFileError(FTarget, std::strerror(err), err);
 }
 
 void TAtomicFile::Write(const void* data, std::size_t size) {
@@ -202,19 +244,57 @@ std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chr
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(olderThan.count());
     std::size_t removed = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IsMarkedTemporaryOf(target, name)) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    for (int slot = 0; slot < MarkedTemporarySlots; ++slot) {
+        const std::filesystem::path candidate = folder / MarkedTemporaryName(target, slot);
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime <= before &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
-            ++removed;
+        if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && st.st_uid == ::geteuid() &&
+            st.st_mtime <= before && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            if (S_ISREG(st.st_mode) ? ::unlink(candidate.c_str()) == 0 : std::filesystem::remove_all(candidate, ec) > 0)
+                ++removed;
+        }
         ::close(fd);
     }
     return removed;
+}
+
+TLockedFolder::TLockedFolder(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path();
+    for (int slot = 0; slot < MarkedTemporarySlots; ++slot) {
+        const std::filesystem::path path = folder / MarkedTemporaryName(target, slot);
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            const int err = errno;
+            throw EAtomicFileError(target, std::strerror(err), err);
+        }
+        FFolder = TOwnedTemporary(path);
+        FFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // held while the folder is filled: a clean-up passes over it
+        if (FFd < 0 || ::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (FFd >= 0) ::close(FFd);
+            FFd = -1;
+            FFolder.Remove();
+            throw EAtomicFileError(target, std::strerror(err), err);
+        }
+        return;
+    }
+    throw EAtomicFileError(target, std::strerror(EEXIST), EEXIST);
+}
+
+TLockedFolder::~TLockedFolder() {
+    FFolder.Remove();
+    if (FFd >= 0) ::close(FFd);
+}
+
+std::string WriteFailureText(const std::filesystem::path& target, const std::exception& e) {
+    if (const auto* write = dynamic_cast<const EAtomicFileError*>(&e)) return write->UserText();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e);
+        system && system->code().category() == std::generic_category())
+        return CannotWriteText(target, system->code().value());
+    return "Не удалось записать файл \"" + target.string() + "\": " + e.what();
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync,

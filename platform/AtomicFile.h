@@ -3,7 +3,8 @@
 // (a marked temporary, below, made exclusively and locked while it is written), are synced, and the
 // temporary is renamed over the target. A failed or abandoned write removes the temporary and leaves the target as it was.
 // The new file gets the permission bits of the file it replaces (0644 for a new one) unless
-// told otherwise. Errors raise `EAtomicFileError`: "Cannot write "<target>": <reason>".
+// told otherwise. Errors raise `EAtomicFileError`: "Cannot write "<target>": <reason>", its
+// UserText the same in Russian.
 // A temporary still open when the process ends (exit, from any thread) is removed then.
 #include "platform/Exception.h"
 
@@ -21,13 +22,20 @@ namespace cvp {
 
 class EAtomicFileError : public Exception {
 public:
-    EAtomicFileError(const std::filesystem::path& target, std::string reason);
+    // error: the errno value, 0 when reason is no system error.
+    EAtomicFileError(const std::filesystem::path& target, std::string reason, int error = 0);
     // The system's reason alone ("Permission denied"), for callers that word their own message.
     const std::string& Reason() const noexcept { return FReason; }
+    int Error() const noexcept { return FError; }
+    const std::filesystem::path& Target() const noexcept { return FTarget; }
+    // "Не удалось записать файл "<target>": <the reason in Russian>".
+    std::string UserText() const;
     const char* ClassName() const noexcept override { return "EAtomicFileError"; }
 
 private:
+    std::filesystem::path FTarget;
     std::string FReason;
+    int FError = 0;
 };
 
 // A file or folder made for work under way, the program's own: removed (with what it holds) when
@@ -83,25 +91,55 @@ private:
 };
 
 // The program's temporaries beside a target carry a mark no name a user gives a copy has:
-// "<target>.~cvp-XXXXXX.tmp", the X six letters or digits chosen at random. Every writer that puts
-// a temporary beside a file makes it here, so that a clean-up tells its own files by the mark.
+// "<target>.~cvp-NNNNNN.tmp", the N six letters or digits. Every writer that puts a temporary
+// beside a file makes it here, so that a clean-up tells its own files by the mark. A target has a
+// bounded number of them (`MarkedTemporarySlots`, the six digits of the slot's number), so that a
+// clean-up looks at those names alone and never lists the folder. The name is kept within the
+// system's limit of a file name: the target's name is cut (at a whole letter) to leave room for the
+// mark. The temporary of a temporary is one of its target's own: a mark never follows a mark.
+inline constexpr int MarkedTemporarySlots = 32;
+// The file name (without folder) of the temporary of target in slot (0 .. MarkedTemporarySlots-1).
+std::string MarkedTemporaryName(const std::filesystem::path& target, int slot);
 //
-// Makes such a temporary exclusively (with mode, the umask applied; close-on-exec) and answers its
-// descriptor, the name in temporaryName; -1 with errno set when it cannot be made.
+// Makes such a temporary exclusively (with mode, the umask applied; close-on-exec) in the first free
+// slot and answers its descriptor, the name in temporaryName; -1 with errno set when it cannot be
+// made (EEXIST: every slot taken).
 int CreateMarkedTemporary(const std::filesystem::path& target, std::string& temporaryName, mode_t mode = 0600);
 // The same, closed and owned, with the permission bits of target (0644 when there is none), for
 // writers that open the file by its name and rename it over target; raises `EAtomicFileError`
 // when it cannot be made.
 TOwnedTemporary ReserveMarkedTemporary(const std::filesystem::path& target);
-// True when fileName (a name without folder) is exactly the mark of a temporary of target.
+// True when fileName (a name without folder) carries exactly the mark of a temporary of target.
 bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view fileName);
 
-// Removes the temporaries that writes of target left behind when their process was killed: files
-// carrying the mark of target's temporaries, regular, owned by this user, unchanged for at least
-// olderThan and not locked (a TAtomicFile holds a lock on its temporary until it ends, which the
-// system drops with a killed process). No other file is touched. Returns how many were removed;
-// errors are passed over.
+// Removes the temporaries that writes of target left behind when their process was killed: the
+// files in target's slots, regular, owned by this user, unchanged for at least olderThan and not
+// locked (a TAtomicFile holds a lock on its temporary until it ends, which the system drops with a
+// killed process); a folder in a slot the same (`LockedFolder` holds the lock of one being
+// filled), with what it holds. No other file is touched and the folder is not listed. Returns how
+// many were removed; errors are passed over.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan);
+
+// A marked temporary folder beside target (mode 0700) for work under way, locked while the object
+// holds it and removed with what it holds when the object goes or the process ends; one that a
+// killed process left is removed by a later RemoveStaleTemporaries of target. Raises
+// `EAtomicFileError` when it cannot be made.
+class TLockedFolder {
+public:
+    explicit TLockedFolder(const std::filesystem::path& target);
+    ~TLockedFolder();
+    TLockedFolder(const TLockedFolder&) = delete;
+    TLockedFolder& operator=(const TLockedFolder&) = delete;
+    const std::filesystem::path& Path() const { return FFolder.Path(); }
+
+private:
+    TOwnedTemporary FFolder;
+    int FFd = -1;
+};
+
+// What a user is told of a failed write of target: "Не удалось записать файл "<target>": " and the
+// reason in Russian (of an `EAtomicFileError` or a system error), else the error's own text.
+std::string WriteFailureText(const std::filesystem::path& target, const std::exception& e);
 
 // The whole file in one call.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync = true,

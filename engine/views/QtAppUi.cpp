@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QLayout>
 #include <QMessageBox>
@@ -106,12 +107,44 @@ std::string LocalizedFilter(const std::string& filter) {
     return out;
 }
 
+// A file dialog whose save mode gives the name typed its default extension before QFileDialog's
+// own check asks about replacing an existing file of that name.
+class TFileDialog final : public QFileDialog {
+public:
+    TFileDialog(QWidget* parent, const QString& title, const QString& filter, std::string defaultExt,
+                TDefaultExtension rule)
+        : QFileDialog(parent, title, QString(), filter), FDefaultExt(std::move(defaultExt)), FRule(rule) {
+        // the same rule where a native dialog takes the name
+        if (FRule == TDefaultExtension::AddWhenMissing) setDefaultSuffix(QString::fromStdString(FDefaultExt));
+    }
+
+    void accept() override {
+        if (acceptMode() == AcceptSave && !FDefaultExt.empty()) {
+            const QStringList typed = selectedFiles();
+            if (typed.size() == 1) {
+                const QString named =
+                    QString::fromStdString(WithDefaultExtension(typed.front().toStdString(), FDefaultExt, FRule));
+                if (named != typed.front())
+                    if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) edit->setText(named);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::string FDefaultExt;
+    TDefaultExtension FRule;
+};
+
 // A file dialog: open one or several existing files, or save one; starting in the initial path's
 // folder with its file name chosen. The files chosen, none when cancelled.
 QStringList RunFileDialog(QWidget* parent, const std::string& title, const std::string& filter,
-                          const std::string& initialPath, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+                          const std::string& initialPath, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                          const std::string& defaultExt = {},
+                          TDefaultExtension rule = TDefaultExtension::AddWhenMissing) {
     const TKeepActiveWindow keepActive;
-    QFileDialog dialog(parent, QString::fromStdString(title), QString(), QtFileFilter(LocalizedFilter(filter)));
+    TFileDialog dialog(AskingWindow(parent), QString::fromStdString(title), QtFileFilter(LocalizedFilter(filter)),
+                       defaultExt, rule);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     dialog.setProxyModel(new TRussianColumns(&dialog));
@@ -234,11 +267,8 @@ std::vector<std::string> TQtAppUi::OpenFilesDialog(const std::string& title, con
 }
 
 std::optional<std::string> TQtAppUi::SaveFileDialog(const std::string& title, const std::string& filter,
-                                                    const std::string& initialPath) {
-    const QStringList names =
-        RunFileDialog(FParentForm.data(), title, filter, initialPath, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    if (names.isEmpty() || names.front().isEmpty()) return std::nullopt;
-    return names.front().toStdString();
+                                                    const std::string& initialPath, const std::string& defaultExt) {
+    return RunSaveFileDialog(FParentForm.data(), title, filter, initialPath, defaultExt);
 }
 
 void TQtAppUi::ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) {
@@ -255,6 +285,22 @@ void TQtAppUi::HideProgress() {
 }
 
 void TQtAppUi::ProcessEvents() { QApplication::processEvents(); }
+
+QWidget* AskingWindow(QWidget* fallback) {
+    QWidget* asking = QApplication::activeModalWidget();
+    if (!asking) asking = QApplication::activeWindow();
+    if (asking && (asking->windowType() == Qt::Popup || asking->windowType() == Qt::ToolTip)) asking = nullptr;
+    return asking ? asking->window() : fallback;
+}
+
+std::optional<std::string> RunSaveFileDialog(QWidget* parent, const std::string& title, const std::string& filter,
+                                             const std::string& initialPath, const std::string& defaultExt,
+                                             TDefaultExtension rule) {
+    const QStringList names = RunFileDialog(parent, title, filter, initialPath, QFileDialog::AcceptSave,
+                                            QFileDialog::AnyFile, defaultExt, rule);
+    if (names.isEmpty() || names.front().isEmpty()) return std::nullopt;
+    return names.front().toStdString();
+}
 
 QString QtFileFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');

@@ -16,7 +16,8 @@ class TFormTrack;
 
 class TQtAppUi final : public IAppUi {
 public:
-    // parentForm: the main window the boxes and dialogs open over (none: on the screen).
+    // parentForm: the main window the boxes open over, and the file dialogs when no window of the
+    // program is active (none: on the screen).
     explicit TQtAppUi(QWidget* parentForm = nullptr);
     ~TQtAppUi() override;
     void SetParentForm(QWidget* parentForm) { FParentForm = parentForm; }
@@ -28,7 +29,7 @@ public:
     std::vector<std::string> OpenFilesDialog(const std::string& title, const std::string& filter,
                                              const std::string& initialPath) override;
     std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
-                                              const std::string& initialPath) override;
+                                              const std::string& initialPath, const std::string& defaultExt) override;
     void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override;
     void SetProgress(double position) override;
     void HideProgress() override;
@@ -41,6 +42,17 @@ private:
     QPointer<QWidget> FParentForm;
     std::unique_ptr<TFormTrack> FTrack;
 };
+
+// The window a dialog asked for now belongs to and opens above: the modal dialog or the window
+// that is active (the one the user clicked in), else fallback.
+QWidget* AskingWindow(QWidget* fallback);
+
+// The save dialog of the program, over the asking window (AskingWindow(fallback)), its filter's
+// descriptions translated: the file's full path as it is to be written, its default extension given
+// by rule before the dialog asks about replacing an existing file; none when cancelled.
+std::optional<std::string> RunSaveFileDialog(QWidget* fallback, const std::string& title, const std::string& filter,
+                                             const std::string& initialPath, const std::string& defaultExt,
+                                             TDefaultExtension rule = TDefaultExtension::AddWhenMissing);
 
 // The Qt form of a filter "Описание (*.ext)|*.ext|...": "Описание (*.ext);;...", each pattern
 // list (";"-separated) in parentheses unless the description holds them already.

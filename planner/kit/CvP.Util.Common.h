@@ -3,6 +3,8 @@
 // information-system object, a time stamp for file names, the Ctrl key state, expansion of
 // environment variables, the message of the exception being handled, the reason of a failed file
 // operation, deleting a read-only file, and the natural ("logical") order of names.
+#include "platform/FileError.h"
+
 #include <string>
 #include <string_view>
 
@@ -31,10 +33,6 @@ std::string ExpandEnvironmentText(std::string_view text);
 
 // The message of the exception being handled; empty outside a handler.
 std::string CurrentExceptionMessage();
-
-// The reason of a failed file operation (an errno value) in Russian, the system's own text after
-// it: "нет прав доступа (Permission denied)".
-std::string FileErrorText(int error);
 
 // Deletes the file even when it is read-only; true when it was deleted (false when it did not exist).
 bool ForceDeleteFile(const std::string& fileName);

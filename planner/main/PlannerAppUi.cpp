@@ -1,5 +1,6 @@
 #include "planner/main/PlannerAppUi.h"
 
+#include "engine/views/QtAppUi.h"
 #include "planner/kit/CvP.Common.BaseForm.h"
 #include "planner/kit/StyledDialogs.h"
 
@@ -54,14 +55,14 @@ TMessageAnswer TPlannerAppUi::Ask(const std::string& caption, const std::string&
 
 std::optional<std::string> TPlannerAppUi::OpenFileDialog(const std::string& title, const std::string& filter,
                                                          const std::string& initialPath) {
-    return Chosen(QFileDialog::getOpenFileName(ApplicationMainForm(), QString::fromStdString(title),
+    return Chosen(QFileDialog::getOpenFileName(AskingWindow(ApplicationMainForm()), QString::fromStdString(title),
                                                QString::fromStdString(initialPath), QtFilter(filter)));
 }
 
 std::optional<std::string> TPlannerAppUi::SaveFileDialog(const std::string& title, const std::string& filter,
-                                                         const std::string& initialPath) {
-    return Chosen(QFileDialog::getSaveFileName(ApplicationMainForm(), QString::fromStdString(title),
-                                               QString::fromStdString(initialPath), QtFilter(filter)));
+                                                         const std::string& initialPath,
+                                                         const std::string& defaultExt) {
+    return RunSaveFileDialog(ApplicationMainForm(), title, filter, initialPath, defaultExt);
 }
 
 void TPlannerAppUi::ShowProgress(const std::string& text, double minimum, double maximum, bool) {

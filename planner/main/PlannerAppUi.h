@@ -1,6 +1,6 @@
 #pragma once
 // The engine's user-interface seam in the planner: messages and questions in the planner's styled
-// dialogs, Qt's file dialogs, a progress dialog, and the Qt event loop.
+// dialogs, the engine's file dialogs over the asking window, a progress dialog, and the Qt event loop.
 #include "engine/app/seams/AppUi.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
     std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& filter,
                                               const std::string& initialPath) override;
     std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
-                                              const std::string& initialPath) override;
+                                              const std::string& initialPath, const std::string& defaultExt) override;
     void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override;
     void SetProgress(double position) override;
     void HideProgress() override;

@@ -25,23 +25,28 @@ void Info(const std::string& text) { Log::Info(ReportLogContext, text); }
 
 std::string Marker(const char* kind, const std::string& tag) { return std::string("##") + kind + "##" + tag + "##"; }
 
-// A private folder for the report's temporary pictures (mode 0700, a name nobody can guess).
-TOwnedTemporary MakeTempDir() {
+// A copy of an export killed part-way is older than this and no longer locked.
+constexpr std::chrono::seconds AbandonedCopyAge{10};
+
+// A private folder for the report's temporary pictures (mode 0700, locked while it is filled), one
+// of this user's in the temporary folder; those that killed exports left go first.
+std::unique_ptr<TLockedFolder> MakeTempDir() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string templ = (base / "cvp-report-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) throw Exception("Невозможно создать временную папку отчета");
-    return TOwnedTemporary(templ);
+    const std::filesystem::path pictures = base / ("cvp-report-" + std::to_string(::geteuid()));
+    RemoveStaleTemporaries(pictures, AbandonedCopyAge);
+    try {
+        return std::make_unique<TLockedFolder>(pictures);
+    } catch (const EAtomicFileError& e) {
+        throw Exception("Невозможно создать временную папку отчета: " + FileErrorText(e.Error()));
+    }
 }
 
 void RemoveFile(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
 }
-
-// A copy of an export killed part-way is older than this and no longer locked.
-constexpr std::chrono::seconds AbandonedCopyAge{10};
 
 }  // namespace
 
@@ -87,7 +92,7 @@ TReportOutcome TReportExport::Run() {
         Info("Ошибка: " + FErrorText);
     }
     FProgress.Stop();
-    FTempDir.Remove();
+    FTempDir.reset();
     // The copy being filled goes on every path but the last step's rename.
     FWorkFile.Remove();
     if (FWorkLock >= 0) ::close(FWorkLock);
@@ -222,7 +227,7 @@ void TReportExport::Picture(TWordReport& report, bool plan, const std::string& b
         problem(text);
     } else if (count == 1) {
         std::string source = plan ? FImages->Get2DPlanFileName(0) : FImages->Get3DImageFileName(0);
-        std::filesystem::path temp = FTempDir.Path() / ReportTempPictureName(plan ? "plan" : "model", source);
+        std::filesystem::path temp = FTempDir->Path() / ReportTempPictureName(plan ? "plan" : "model", source);
         Info(Format(plan ? "Выгрузка 2D плана Исходный файл=%s, Временный файл=%s"
                          : "Выгрузка 3D модели Исходный файл=%s, Временный файл=%s",
                     source, temp.string()));

@@ -97,9 +97,11 @@ private:
 
     std::filesystem::path FOutput, FTemplate;
     // The report's own files, removed by every way out of the export (the end of the program
-    // included): the folder of its pictures, and the copy being filled until it is renamed to the
-    // output file, locked while the export runs.
-    TOwnedTemporary FTempDir, FWorkFile;
+    // included): the folder of its pictures in the temporary folder (one a killed export left goes
+    // at the next export), and the copy being filled until it is renamed to the output file,
+    // locked while the export runs.
+    std::unique_ptr<TLockedFolder> FTempDir;
+    TOwnedTemporary FWorkFile;
     int FWorkLock = -1;
     std::vector<std::shared_ptr<IReportTable>> FTables;
     TReportRoomInfo FRoom;

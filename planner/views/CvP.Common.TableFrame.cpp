@@ -1,6 +1,8 @@
 #include "planner/views/CvP.Common.TableFrame.h"
 
+#include "engine/views/QtAppUi.h"
 #include "planner/kit/CvP.Util.Common.h"
+#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxTreeList.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
@@ -10,7 +12,6 @@
 #include <xlsxwriter.h>
 
 #include <QBrush>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +113,8 @@ std::string ShownCaption(QTreeWidgetItem* head, int column) {
 std::string MakeWorkbookTemp(const std::filesystem::path& file) {
     struct stat st {};
     const bool replaces = ::stat(file.c_str(), &st) == 0;
+    // what exports killed part-way left beside it
+    RemoveStaleTemporaries(file, std::chrono::seconds(10));
     std::string temp;
     const int fd = CreateMarkedTemporary(file, temp, 0666);
     if (fd < 0) throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));
@@ -197,12 +201,15 @@ void TCommonTableFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void TCommonTableFrame::SaveToExcel() {
-    QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить в Excel"), QString(),
-                                                QString::fromUtf8("Файлы MS Excel (*.xlsx)"));
-    if (file.isEmpty()) return;
-    std::filesystem::path path = file.toStdString();
-    path.replace_extension(".xlsx");
-    ExportToExcel(path);
+    // The workbook's extension is forced by the dialog, before it asks about replacing a file.
+    const std::optional<std::string> file = RunSaveFileDialog(
+        this, "Сохранить в Excel", "Файлы MS Excel (*.xlsx)|*.xlsx", "", "xlsx", TDefaultExtension::Force);
+    if (!file) return;
+    try {
+        ExportToExcel(*file);
+    } catch (const std::exception& e) {
+        StyledMessageOk("Ошибка", e.what(), true, sditError, sdatTalvir);
+    }
 }
 
 void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {

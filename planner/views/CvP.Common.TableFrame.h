@@ -42,7 +42,8 @@ public:
     // A new report table over the grid's top-level rows as they are now.
     virtual std::shared_ptr<IReportTable> GetReportTable();
 
-    // Asks for a file ("Сохранить в Excel") and exports the grid to it.
+    // Asks for a file ("Сохранить в Excel", the name given the extension "xlsx" before the dialog asks
+    // about replacing a file) and exports the grid to it; a failed export is shown.
     void SaveToExcel();
     // Every row (children under their groups, as outline levels) of the visible columns, with the
     // column captions as the first row (none where the header shows a picture), wrapped and whole

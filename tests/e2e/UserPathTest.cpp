@@ -612,11 +612,41 @@ protected:
         Shot(loadedShot);
     }
     // The shown table "Трубопроводы" exported with its "MS Excel" into the artefact; its top-level rows.
+    // With a workbook of the user's (over), its name is typed first without the extension: the dialog
+    // asks whether to replace it, the user answers No (the box's default) and the workbook stays.
     void ExportThePipelines(const std::string& shot, const std::string& artefact,
-                            std::vector<std::vector<std::string>>& rows) {
+                            std::vector<std::vector<std::string>>& rows, const std::string& over = {}) {
         std::string dialog;
         ASSERT_TRUE(Act(Click(395, 146), Shows("Сохранить в Excel", &dialog))) << "no file dialog for the table";
         Shot(shot);
+        if (!over.empty()) {
+            const std::filesystem::path mine = ArtefactPath(over);
+            WriteFileText(mine, "the user's workbook");
+            std::filesystem::path typed = mine;
+            typed.replace_extension();
+            ASSERT_NO_FATAL_FAILURE(ChooseFile(dialog, typed));
+            const auto windows = [] {
+                std::istringstream ids(Xdo({"search", "--onlyvisible", "--name", "Сохранить в Excel"}));
+                std::vector<std::string> out;
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty()) out.push_back(id);
+                return out;
+            };
+            const auto until = Deadline(60);
+            while (windows().size() < 2 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::vector<std::string> shown = windows();
+            ASSERT_EQ(shown.size(), 2u) << "no question about replacing " << mine
+                                        << "; windows shown:" << VisibleWindowNames();
+            const std::string question = shown[0] == dialog ? shown[1] : shown[0];
+            Shot(shot.substr(0, shot.rfind('.')) + "-replace-question.png");
+            ASSERT_TRUE(Focus(question)) << "the question";
+            Key("Return");
+            while (windows().size() > 1 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_EQ(windows().size(), 1u) << "the question stayed";
+            EXPECT_EQ(ReadFileText(mine), "the user's workbook");
+        }
         const std::filesystem::path table = ArtefactPath(artefact);
         std::filesystem::remove(table);
         ASSERT_NO_FATAL_FAILURE(ChooseFile(dialog, table));
@@ -845,7 +875,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     //    grid's rows as shown): the room's two pipelines with their lengths summed in metres and
     //    their masses, as the demo has them.
     std::vector<std::vector<std::string>> rows;
-    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("07-table-export.png", "e2e/table/pipelines.xlsx", rows));
+    ASSERT_NO_FATAL_FAILURE(ExportThePipelines("07-table-export.png", "e2e/table/pipelines.xlsx", rows,
+                                               "e2e/table/the-users-workbook.xlsx"));
     ASSERT_EQ(rows.size(), 3u) << "a heading and two rows";
     auto column = [&](const char* caption) { return Column(rows, caption); };
     const int name = column("Наименование"), length = column("Длина суммарная, м"),

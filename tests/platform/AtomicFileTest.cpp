@@ -1,10 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include "support/FolderWatch.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <chrono>
@@ -232,4 +235,114 @@ TEST(AtomicFile, TheProgramsEndRemovesTheTemporariesOfWorkLeftOff) {
     const fs::path gone = parents.Path();
     parents.Remove();
     EXPECT_FALSE(fs::exists(gone));
+}
+
+// Looking for abandoned temporaries costs what the program's own temporaries cost: their names are
+// tried one by one and the folder, however many files it holds, is never listed.
+TEST(AtomicFile, TheCleanUpNeverListsTheFolder) {
+    test::TempDir dir;
+    const fs::path target = dir / "plan.qvdr";
+    for (int i = 0; i < 50; ++i) test::WriteFileText(dir / ("other" + std::to_string(i) + ".qvdr"), "x");
+    std::string abandoned;
+    const int fd = CreateMarkedTemporary(target, abandoned);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    Age(abandoned, std::chrono::hours(1));
+    test::TFolderWatch watch(dir.Path());
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 1u);
+    EXPECT_FALSE(fs::exists(abandoned));
+    WriteFileAtomically(target, "drawing");
+    EXPECT_EQ(watch.FolderOpened(), 0) << "the folder was listed";
+}
+
+// A file name near the system's limit of 255 bytes still gets its temporary: the target's name is
+// cut (at a whole letter) to leave the mark room, and the clean-up knows the cut name.
+TEST(AtomicFile, ALongNameIsWrittenThroughATemporaryWithinTheLimit) {
+    test::TempDir dir;
+    for (std::size_t letters : {110u, 118u, 121u, 125u}) {
+        std::string name;
+        for (std::size_t i = 0; i < letters; ++i) name += "ж";
+        name += ".qvdr";
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const fs::path target = dir / name;
+        ASSERT_NO_THROW(WriteFileAtomically(target, "drawing"));
+        EXPECT_EQ(test::ReadFileText(target), "drawing");
+        std::string temporary;
+        const int fd = CreateMarkedTemporary(target, temporary);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const std::string made = fs::path(temporary).filename().string();
+        EXPECT_LE(made.size(), 255u);
+        EXPECT_TRUE(IsMarkedTemporaryOf(target, made)) << made;
+        // the letters cut whole: "ж" is two bytes, the mark's dot follows a whole one
+        const std::size_t mark = made.find(".~cvp-");
+        ASSERT_NE(mark, std::string::npos);
+        EXPECT_TRUE(made.compare(0, mark, name, 0, mark) == 0 && (mark % 2 == 0 || mark > name.size() - 5)) << made;
+        Age(temporary, std::chrono::hours(1));
+        EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 1u);
+        EXPECT_FALSE(fs::exists(temporary));
+        fs::remove(target);
+    }
+}
+
+// The temporary of a file that is itself a temporary (a writer filling a copy through its own
+// atomic write) is one of the first target's: its clean-up finds it, and no mark follows a mark.
+TEST(AtomicFile, ATemporaryOfATemporaryIsOneOfItsTargets) {
+    test::TempDir dir;
+    const fs::path target = dir / "r.docx";
+    std::string copy;
+    const int fd = CreateMarkedTemporary(target, copy);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string inner;
+    const int innerFd = CreateMarkedTemporary(copy, inner);
+    ASSERT_GE(innerFd, 0);
+    ::close(innerFd);
+    const std::string innerName = fs::path(inner).filename().string();
+    EXPECT_TRUE(IsMarkedTemporaryOf(target, innerName)) << innerName;
+    EXPECT_EQ(innerName.find(".~cvp-"), innerName.rfind(".~cvp-")) << innerName;
+    // the copy filled through an atomic write, then killed: both go at the next clean-up
+    WriteFileAtomically(copy, "filled");
+    Age(copy, std::chrono::hours(1));
+    Age(inner, std::chrono::hours(1));
+    EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 2u);
+    EXPECT_EQ(Entries(dir.Path()), 0u);
+}
+
+// A folder for work under way (a report's pictures) is locked while it is held: a clean-up passes
+// over it; one that a killed process left goes at the next clean-up, with what it holds.
+TEST(AtomicFile, ALockedFolderIsKeptWhileHeldAndCleanedUpWhenLeft) {
+    test::TempDir dir;
+    const fs::path target = dir / "cvp-report";
+    {
+        TLockedFolder held(target);
+        EXPECT_TRUE(IsMarkedTemporaryOf(target, held.Path().filename().string()));
+        test::WriteFileText(held.Path() / "plan.jpg", "picture");
+        Age(held.Path(), std::chrono::hours(1));
+        EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 0u);
+        EXPECT_TRUE(fs::exists(held.Path() / "plan.jpg"));
+    }
+    EXPECT_EQ(Entries(dir.Path()), 0u) << "removed when it goes";
+    int tell[2];
+    ASSERT_EQ(::pipe(tell), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto* left = new TLockedFolder(target);
+        test::WriteFileText(left->Path() / "plan.jpg", "picture");
+        if (::write(tell[1], "x", 1) != 1) std::_Exit(3);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(tell[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(tell[0]);
+    ::close(tell[1]);
+    ASSERT_EQ(Entries(dir.Path()), 1u) << "a kill leaves the folder";
+    const fs::path left = fs::directory_iterator(dir.Path())->path();
+    Age(left, std::chrono::hours(1));
+    EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::seconds(10)), 1u);
+    EXPECT_EQ(Entries(dir.Path()), 0u);
 }

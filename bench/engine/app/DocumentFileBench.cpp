@@ -161,6 +161,30 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
+// A small drawing saved and opened again in a folder beside range(0) other files: the clean-up of
+// abandoned temporaries looks at the drawing's own temporaries, not at the folder's files.
+void BM_SaveAndOpenBesideFiles(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("cvp_bench_folder_" + std::to_string(::getpid()) + "_" +
+                                          std::to_string(state.range(0)));
+    std::filesystem::create_directories(folder);
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream(folder / ("other" + std::to_string(i) + ".qvdr"));
+    const std::string target = (folder / "small.qvdr").string();
+    TPLFile doc(ft3D);
+    for (int i = 0; i < 10; ++i) {
+        std::unique_ptr<TPLElement> l = std::make_unique<TPLLine>(i, 0, 0, i + 0.5, 1, 0);
+        doc.RegisterElement(l);
+    }
+    for (auto _ : state) {
+        if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
+        TPLFile back(ft3D);
+        if (!back.LoadFromFile(target, true, false)) state.SkipWithError("open failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveAndOpenBesideFiles)->Arg(0)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadPeakMemory(benchmark::State& state) {
     TFixture& f = Fixture(static_cast<int>(state.range(0)));
     long grown = 0;

@@ -34,7 +34,8 @@ public:
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override {
         return std::nullopt;
     }
     void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override {

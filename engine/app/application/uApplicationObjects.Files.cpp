@@ -657,10 +657,9 @@ void TCADApplication::SaveFileAs(std::int32_t FileID, const std::string& FullNam
     std::string name = FullName;
     if (name.empty()) {
         const std::optional<std::string> chosen =
-            FServices.Ui->SaveFileDialog("", "Quorvel Files|*.qvdr", d->FileName());
+            FServices.Ui->SaveFileDialog("", "Quorvel Files|*.qvdr", d->FileName(), "qvdr");
         if (!chosen || chosen->empty()) return;
         name = *chosen;
-        if (fs::path(name).extension().empty()) name += ".qvdr";
     }
     if (FListener) FListener->BeforeSaveFileEvent(FileID);
     if (!d->SaveToFile(name)) return;

@@ -404,8 +404,13 @@ public:
     // highest readable one and saves.
     bool Restore(const std::string& Name);
     bool Load();
+    // Saves under the document's name (asking for one when it has none); a failure is logged and
+    // shown with the file and the reason, the last good file untouched.
     bool Save();
+    // Asks for a name (default extension "qvdr") and saves under it.
     bool SaveAs();
+    // Saves under that name, which the document takes once the file is written; after a failure it
+    // keeps the name it had.
     bool SaveToFile(const std::string& FileName);
 
     // IUndoDocument

@@ -451,7 +451,7 @@ void WriteBlockContainer(const std::filesystem::path& file, const TPLBlockList& 
             target.Commit();
         }
     } catch (const EAtomicFileError& e) {
-        throw EWriteError("Cannot write \"" + file.string() + "\": " + e.Reason());
+        throw EContainerWriteError(e);
     }
 }
 

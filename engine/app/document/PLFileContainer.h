@@ -8,6 +8,8 @@
 #include "engine/app/document/PLFileBlocks.h"
 #include "engine/app/document/USERDEF.h"
 
+#include "platform/AtomicFile.h"
+
 #include <filesystem>
 
 namespace cvp {
@@ -30,7 +32,20 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
                                   std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
-// Raises `EWriteError` when the file cannot be written; the old file is then untouched. With
+// A drawing file that could not be written, with what the user is told of it (WriteFailureText).
+class EContainerWriteError : public EWriteError {
+public:
+    explicit EContainerWriteError(const EAtomicFileError& e)
+        : EWriteError(e.what()), FUserText(WriteFailureText(e.Target(), e)) {}
+    const char* ClassName() const noexcept override { return "EContainerWriteError"; }
+    const std::string& UserText() const { return FUserText; }
+
+private:
+    std::string FUserText;
+};
+
+// Raises `EWriteError` when the file cannot be written (`EContainerWriteError` when the system
+// refused it); the old file is then untouched. With
 // pieceThreads 0 the blocks are deflated as one stream, the file written by a second thread as
 // the deflate goes on; else in pieces of a megabyte on up to pieceThreads threads, each piece
 // primed with the 32 KB before it and ended with a sync flush: the same zlib stream to every

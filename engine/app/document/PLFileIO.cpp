@@ -447,6 +447,8 @@ bool TPLFile::Save() {
             FBlocks.Remove("REVISION");
         Log(e.what());
         Log("Error in SaveFile, file:" + FFileName);
+        const auto* write = dynamic_cast<const EContainerWriteError*>(&e);
+        Message(TMessageKind::Error, write ? write->UserText() : WriteFailureText(FFileName, e));
     }
     FSaving = false;
     return ok;
@@ -454,18 +456,18 @@ bool TPLFile::Save() {
 
 bool TPLFile::SaveAs() {
     if (!FUi) return false;
-    std::optional<std::string> name = FUi->SaveFileDialog("", "Quorvel Files|*.qvdr", FFileName);
+    const std::optional<std::string> name = FUi->SaveFileDialog("", "Quorvel Files|*.qvdr", FFileName, "qvdr");
     if (!name || name->empty()) return false;
-    std::filesystem::path p(*name);
-    if (p.extension().empty()) p += ".qvdr";
-    FFileName = p.string();
-    FSaved = false;
-    return Save();
+    return SaveToFile(*name);
 }
 
 bool TPLFile::SaveToFile(const std::string& FileName) {
+    // The drawing takes the new name once it is saved under it.
+    const std::string before = FFileName;
     FFileName = FileName;
-    return Save();
+    if (Save()) return true;
+    FFileName = before;
+    return false;
 }
 
 }  // namespace cvp

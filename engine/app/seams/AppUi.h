@@ -10,6 +10,15 @@
 
 namespace cvp {
 
+// How a save dialog makes the name typed end in its default extension: added to a name without an
+// extension, or put in place of any other extension.
+enum class TDefaultExtension : std::uint8_t { AddWhenMissing, Force };
+
+// The name a save dialog answers for the name typed (a path or a file name) and its default
+// extension (without the dot; empty: the name as typed).
+std::string WithDefaultExtension(const std::string& typed, const std::string& defaultExt,
+                                 TDefaultExtension rule = TDefaultExtension::AddWhenMissing);
+
 enum class TMessageKind : std::uint8_t { Information, Warning, Error, Confirmation };
 enum class TMessageAnswer : std::uint8_t { Ok, Yes, No, Cancel };
 
@@ -34,8 +43,12 @@ public:
         if (auto one = OpenFileDialog(title, filter, initialPath)) out.push_back(std::move(*one));
         return out;
     }
+    // A save dialog: the chosen file's full path, the one to write as it stands; none when the user
+    // cancelled. defaultExt (without the dot; none: empty) is added to a name typed without an
+    // extension before the dialog asks whether an existing file of the name is to be replaced.
     virtual std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
-                                                      const std::string& initialPath) = 0;
+                                                      const std::string& initialPath,
+                                                      const std::string& defaultExt) = 0;
 
     // The modeless progress window: shown with a text and the bar's range, its text the percentage
     // or the position; moved; hidden.

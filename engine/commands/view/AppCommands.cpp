@@ -11,6 +11,7 @@
 #include "engine/commands/common/KeyInParameter.h"
 #include "engine/commands/view/ViewWindow.h"
 #include "infrastructure/uloc.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf8.h"
 
 #include <filesystem>
@@ -61,7 +62,7 @@ void SaveActiveAs() {
     TCADApplication& app = App();
     TPLFile* f = app.ActiveFile();
     if (!f) return;
-    const std::optional<std::string> name = app.Ui().SaveFileDialog("", "Quorvel Files|*.qvdr", f->FileName());
+    const std::optional<std::string> name = app.Ui().SaveFileDialog("", "Quorvel Files|*.qvdr", f->FileName(), "qvdr");
     if (!name || name->empty()) return;
     app.SaveFileAs(f->FileId(), *name);
 }
@@ -142,14 +143,17 @@ void OpenFilesSet() {
 
 void SaveFilesSet() {
     TCADApplication& app = App();
-    const std::optional<std::string> name = app.Ui().SaveFileDialog("", "Quorvel workspace files|*.qvws", "");
+    const std::optional<std::string> name = app.Ui().SaveFileDialog("", "Quorvel workspace files|*.qvws", "", "qvws");
     if (!name || name->empty()) return;
     const std::string folder = FolderOf(*name);
     std::vector<std::string> names;
     for (TPLFile* f : app.Files.GetAllFiles()) names.push_back(f->FileName());
-    {
-        std::ofstream out(*name, std::ios::trunc);
-        for (const std::string& l : FileSetLines(names, folder)) out << l << '\n';
+    std::string text;
+    for (const std::string& l : FileSetLines(names, folder)) text += l + '\n';
+    try {
+        WriteFileAtomically(*name, text);
+    } catch (const EAtomicFileError& e) {
+        app.Ui().ShowMessage(TMessageKind::Error, "", e.UserText());
     }
     app.Store().WriteString(app.AppSettingsRegistryKey(), "LastFileSetDir", folder);
 }

@@ -787,10 +787,9 @@ void TInterfacesForm::btnIFLoadClick(bool add) {
 
 bool TInterfacesForm::SaveLayoutAs() {
     const std::string folder = (std::filesystem::path(App().AppExeDirectory()) / "Interfaces").string() + "/";
-    const auto chosen = App().Ui().SaveFileDialog(L("Сохранить как"), LayoutFilter, folder);
+    const auto chosen = App().Ui().SaveFileDialog(L("Сохранить как"), LayoutFilter, folder, "qvif");
     if (!chosen) return false;
-    std::string file = *chosen;
-    if (std::filesystem::path(file).extension().empty()) file += ".qvif";
+    const std::string& file = *chosen;
     const std::string before = App().AInterfaceFile;
     App().AInterfaceFile = file;
     if (!SaveInterface(FBars, App())) {

@@ -89,11 +89,9 @@ void TNewFileForm::showEvent(QShowEvent* e) {
 
 void TNewFileForm::ChooseFile() {
     const std::optional<std::string> name =
-        FUi.SaveFileDialog(LocStrings().L("Новый файл"), "QVDR|*.qvdr", LastFolder());
+        FUi.SaveFileDialog(LocStrings().L("Новый файл"), "QVDR|*.qvdr", LastFolder(), "qvdr");
     if (!name || name->empty()) return;
-    std::string path = *name;
-    if (std::filesystem::path(path).extension().empty()) path += ".qvdr";
-    LabeledEdit1->setText(QString::fromStdString(path));
+    LabeledEdit1->setText(QString::fromStdString(*name));
     cxButton2->setEnabled(true);
 }
 

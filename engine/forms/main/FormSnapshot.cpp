@@ -7,7 +7,9 @@
 #include "engine/views/FormViewPort.h"
 #include "infrastructure/uloc.h"
 #include "infrastructure/QtText.h"
+#include "platform/AtomicFile.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QSpinBox>
 
@@ -306,13 +307,12 @@ bool TSnapshotForm::PrintButtonClick() {
     std::string proposed;
     if (TPLFile* f = app->ActiveFile())
         proposed = SnapshotFileName(std::filesystem::path(f->FileName()).filename().string(), ext);
-    const std::optional<std::string> chosen = app->Ui().SaveFileDialog("", ext + "|*." + ext, proposed);
+    const std::optional<std::string> chosen = app->Ui().SaveFileDialog("", ext + "|*." + ext, proposed, ext);
     if (!chosen || chosen->empty()) {
         close();
         return true;
     }
-    std::string name = *chosen;
-    if (std::filesystem::path(name).extension().empty()) name += "." + ext;
+    const std::string& name = *chosen;
     if (std::filesystem::exists(name)) {
         QFile probe(QString::fromStdString(name));
         if (!probe.open(QIODevice::ReadWrite)) {
@@ -349,12 +349,18 @@ bool TSnapshotForm::PrintButtonClick() {
         QImage img = ToImage(bitmap);
         if (format == 2 && !drawBG) img = WithSnapshotAlpha(img);
         if (format != 2) img = img.convertToFormat(QImage::Format_RGB32);
-        // Written beside and renamed over, so a failed write keeps the old file.
-        QSaveFile out(QString::fromStdString(name));
-        QImageWriter writer(&out, format == 0 ? "bmp" : format == 1 ? "jpg" : "png");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format == 0 ? "bmp" : format == 1 ? "jpg" : "png");
         if (format == 1) writer.setQuality(JpegQuality());
-        if (!out.open(QIODevice::WriteOnly) || !writer.write(img) || !out.commit())
-            app->Ui().ShowMessage(TMessageKind::Warning, "", L("Файл ") + name + L(" невозможно перезаписать"));
+        // Written beside and renamed over, so a failed write keeps the old file.
+        try {
+            if (!writer.write(img)) throw Exception(writer.errorString().toStdString());
+            WriteFileAtomically(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } catch (const std::exception& e) {
+            app->Ui().ShowMessage(TMessageKind::Warning, "", WriteFailureText(name, e));
+        }
     }
     if (recolour) app->ChangeElementsColor(cmRGB, false);
     close();

@@ -160,9 +160,8 @@ void TFormCLibs::CreateClick() {
     TCADApplication* app = App();
     if (!app) return;
     const std::string folder = (std::filesystem::path(app->AppExeDirectory()) / "workspace").string();
-    std::optional<std::string> name = app->Ui().SaveFileDialog("", LibraryFilter, folder);
+    const std::optional<std::string> name = app->Ui().SaveFileDialog("", LibraryFilter, folder, "qvcl");
     if (!name) return;
-    if (std::filesystem::path(*name).extension().empty()) *name += ".qvcl";
     bool saved = false;
     {
         TPLFile lib(ftCellLibrary, &app->Ui());

@@ -382,7 +382,7 @@ void TCellsManagerForm::ExportClick() {
     auto* cell =
         dynamic_cast<TPLComplexElement*>(app->GetCell(app->ActiveLibName, it->text(0).toStdString(), false, true));
     if (!cell) return;
-    const std::optional<std::string> name = app->Ui().SaveFileDialog("", ElementFileFilter, CellNameOf(*cell));
+    const std::optional<std::string> name = app->Ui().SaveFileDialog("", ElementFileFilter, CellNameOf(*cell), "qvel");
     if (!name) return;
     // A new file beside the old one, renamed over it: a failed write keeps the old file.
     const std::filesystem::path target(*name);
@@ -394,7 +394,7 @@ void TCellsManagerForm::ExportClick() {
         }
         if (const int err = part.RenameTo(target)) throw std::system_error(err, std::generic_category());
     } catch (const std::exception& e) {
-        app->Ui().ShowMessage(TMessageKind::Warning, "", e.what());
+        app->Ui().ShowMessage(TMessageKind::Warning, "", WriteFailureText(target, e));
     }
 }
 

@@ -236,7 +236,8 @@ TDynamicFilterForm::TDynamicFilterForm(QWidget* parentForm) : TAppChildForm(pare
     connect(N21, &QAction::triggered, this, [this] {
         TCADApplication* app = App();
         if (!app) return;
-        if (const std::optional<std::string> name = app->Ui().SaveFileDialog("", "txt|*.txt", "")) SaveAsText(*name);
+        if (const std::optional<std::string> name = app->Ui().SaveFileDialog("", "txt|*.txt", "", "txt"))
+            SaveAsText(*name);
     });
     connect(FilterTreeList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         PopupFPopup();

@@ -121,17 +121,6 @@ double LimitPosition(double value, double usable, double imageSize, bool fitImag
     return std::clamp(value, 0.0, std::max(0.0, usable - imageSize));
 }
 
-std::string GraphicsFileName(const std::string& name, const TGraphicsFileFormat& format) {
-    std::filesystem::path path(name);
-    const std::string ext = utf8::Lower(path.extension().string());
-    if (ext == std::string(".") + format.Extension) return name;
-    const bool another =
-        std::any_of(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
-                    [&ext](const TGraphicsFileFormat& f) { return ext == std::string(".") + f.Extension; });
-    if (another) return path.replace_extension(format.Extension).string();
-    return name + "." + format.Extension;
-}
-
 std::string SizeLabel(double w, double h) {
     return std::to_string(std::lround(w)) + " x " + std::to_string(std::lround(h)) + " мм";
 }
@@ -675,10 +664,11 @@ void TPrintForm::LinesPrintSettingsClick() {
     PrintSettings->exec();
 }
 
-std::optional<std::string> TPrintForm::AskFile(TCADApplication& app, const std::string& filter,
+std::optional<std::string> TPrintForm::AskFile(TCADApplication& app, const std::string& ext,
                                                const std::string& proposed) {
-    if (FileQuery) return FileQuery(filter, proposed);
-    return app.Ui().SaveFileDialog("", filter, proposed);
+    const std::string filter = ext + "|*." + ext;
+    if (FileQuery) return FileQuery(filter, proposed, ext);
+    return app.Ui().SaveFileDialog("", filter, proposed, ext);
 }
 
 bool TPrintForm::PrintButtonClick() {
@@ -702,12 +692,12 @@ bool TPrintForm::PrintToPrinter() {
     TCADApplication* app = App();
     if (!app || !avf || !Printer) return false;
     if (IsPdfPrinter()) {
-        const std::optional<std::string> name = AskFile(*app, "pdf|*.pdf", "Изображение1.pdf");
+        const std::optional<std::string> name = AskFile(*app, "pdf", "Изображение1.pdf");
         if (!name || name->empty()) {
             FPrintCancelled = true;
             return false;
         }
-        FPrintedTo = GraphicsFileName(*name, GraphicsFileFormats().front());
+        FPrintedTo = *name;
         Printer->setOutputFileName(Q(FPrintedTo));
     } else {
         FPrintedTo = Printer->printerName().toStdString();
@@ -741,12 +731,12 @@ bool TPrintForm::PrintToFileFormat() {
     if (!app || !avf) return false;
     const TGraphicsFileFormat& f = GraphicsFileFormats()[static_cast<std::size_t>(std::clamp(GFIndex, 0, 3))];
     const std::string ext = f.Extension;
-    const std::optional<std::string> asked = AskFile(*app, ext + "|*." + ext, "Изображение1." + ext);
+    const std::optional<std::string> asked = AskFile(*app, ext, "Изображение1." + ext);
     if (!asked || asked->empty()) {
         FPrintCancelled = true;
         return false;
     }
-    const std::string name = GraphicsFileName(*asked, f);
+    const std::string& name = *asked;
     FPrintedTo = name;
     std::error_code ec;
     if (std::filesystem::exists(name, ec)) {

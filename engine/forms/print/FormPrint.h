@@ -68,9 +68,6 @@ TPrintDocInfo FilePrintableArea(const TPaperInfo& paper, bool landscape);
 void ComputeScaleAndPosition(TPrintArea& vpa, TPrintDocInfo& pdi, bool fitImage, bool centering);
 // An entered position: limited to the printable area when the image is fitted.
 double LimitPosition(double value, double usable, double imageSize, bool fitImage);
-// The file a page of the format goes to for a name given: the name with the format's extension,
-// which stands in for another format's extension and is added to any other name.
-std::string GraphicsFileName(const std::string& name, const TGraphicsFileFormat& format);
 // "210 x 297 мм": each number rounded to whole millimetres.
 std::string SizeLabel(double w, double h);
 
@@ -103,9 +100,11 @@ public:
     // "Печать не выполнена" with the file or printer (nothing when the file choice was cancelled).
     bool PrintButtonClick();
 
-    // Asks for the file to write: filter and proposed name; none when cancelled. The application's
-    // save dialog unless set.
-    std::function<std::optional<std::string>(const std::string& filter, const std::string& proposed)> FileQuery;
+    // Asks for the file to write: filter, proposed name and default extension; the name to write as
+    // it stands, none when cancelled. The application's save dialog unless set.
+    std::function<std::optional<std::string>(const std::string& filter, const std::string& proposed,
+                                             const std::string& defaultExt)>
+        FileQuery;
 
     std::vector<TPaperInfo> FPapers;
     int GFIndex = 0, PrIndex = 0, PaperIndex = 4;
@@ -139,7 +138,7 @@ private:
     void ShowScaleAndPosition();
     bool PrintToPrinter();
     bool PrintToFileFormat();
-    std::optional<std::string> AskFile(TCADApplication& app, const std::string& filter, const std::string& proposed);
+    std::optional<std::string> AskFile(TCADApplication& app, const std::string& ext, const std::string& proposed);
     TViewPortForm* ViewByNumber(int number) const;
     std::string FPrintedTo;        // the file or printer of the printing under way
     bool FPrintCancelled = false;  // the file choice was cancelled

@@ -200,7 +200,8 @@ void TFormCT::AttachCTBtnClick() {
 
 void TFormCT::SaveAsBtnClick() {
     if (!CPicker) return;
-    const std::optional<std::string> name = FUi.SaveFileDialog(Tr("Сохранить как").toStdString(), "*.tbl|*.tbl", "tbl");
+    const std::optional<std::string> name =
+        FUi.SaveFileDialog(Tr("Сохранить как").toStdString(), "*.tbl|*.tbl", "", "tbl");
     if (!name || name->empty()) return;
     // Written beside the old file and then put in its place, so that a failed write keeps it.
     const std::filesystem::path target = *name;
@@ -214,7 +215,7 @@ void TFormCT::SaveAsBtnClick() {
             throw std::filesystem::filesystem_error("rename", temp.Path(), target,
                                                     std::error_code(err, std::generic_category()));
     } catch (const std::exception& e) {
-        FUi.ShowMessage(TMessageKind::Error, windowTitle().toStdString(), e.what());
+        FUi.ShowMessage(TMessageKind::Error, windowTitle().toStdString(), WriteFailureText(target, e));
         return;
     }
     Applied();

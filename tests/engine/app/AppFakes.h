@@ -50,8 +50,12 @@ public:
         if (!NextFiles.empty()) return NextFiles;
         return IAppUi::OpenFilesDialog(t, f, i);
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
-        return NextFile;
+    // The name NextFile as typed, given the dialog's default extension as the dialog gives it.
+    std::optional<std::string> SaveFileDialog(const std::string& title, const std::string& filter,
+                                              const std::string& initialPath, const std::string& defaultExt) override {
+        SaveDialogs.push_back({title, filter, initialPath, defaultExt});
+        if (!NextFile) return NextFile;
+        return WithDefaultExtension(*NextFile, defaultExt);
     }
     void ShowProgress(const std::string& text, double minimum, double maximum, bool showPercent) override {
         ProgressCaption = text;
@@ -71,6 +75,10 @@ public:
     std::vector<TMessage> Messages;
     std::deque<TMessageAnswer> Answers;
     std::optional<std::string> NextFile;
+    struct TSaveDialog {
+        std::string Title, Filter, InitialPath, DefaultExt;
+    };
+    std::vector<TSaveDialog> SaveDialogs;
     std::vector<std::string> NextFiles;
     std::string ProgressCaption;
     double ProgressMin = 0, ProgressMax = 0;

@@ -693,5 +693,78 @@ TEST(DocumentFileTest, ACellLibraryListsItsCellsByName) {
     EXPECT_FALSE(r.File.Restore(path));
 }
 
+// A save that fails tells the user what failed and why, in Russian and whole, and the drawing keeps
+// the name it had: a save under another name takes it once the file is written.
+TEST(DocumentFileTest, ASaveThatFailsIsToldAndKeepsTheName) {
+    TempDir dir;
+    const std::string path = (dir / "keep.qvdr").string();
+    struct TCase {
+        const char* what;
+        std::string target;
+        std::string told;
+    };
+    const std::string missing = (dir / "none" / "plan.qvdr").string();
+    const std::string tooLong = (dir / (std::string(260, 'x') + ".qvdr")).string();
+    const TCase cases[] = {
+        {"a folder that does not exist", missing,
+         "Не удалось записать файл \"" + missing + "\": файл или папка не найдены (No such file or directory)"},
+        {"a name the file system refuses", tooLong,
+         "Не удалось записать файл \"" + tooLong + "\": слишком длинное имя (File name too long)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc d;
+        d.Add(Line(0, 0, 1, 0));
+        ASSERT_TRUE(d.File.SaveToFile(path));
+        EXPECT_FALSE(d.File.SaveToFile(c.target));
+        EXPECT_EQ(d.File.FileName(), path);
+        ASSERT_EQ(d.Ui.Messages.size(), 1u);
+        EXPECT_EQ(d.Ui.Messages[0].Kind, TMessageKind::Error);
+        EXPECT_EQ(d.Ui.Messages[0].Text, c.told);
+        // through the save dialog the same
+        d.Ui.Messages.clear();
+        d.Ui.NextFile = c.target;
+        EXPECT_FALSE(d.File.SaveAs());
+        EXPECT_EQ(d.File.FileName(), path);
+        ASSERT_EQ(d.Ui.Messages.size(), 1u);
+        EXPECT_EQ(d.Ui.Messages[0].Text, c.told);
+    }
+    // a write that fails on the drawing's own name (Ctrl+S)
+    Doc d;
+    d.Add(Line(0, 0, 1, 0));
+    ASSERT_TRUE(d.File.SaveToFile(path));
+    d.Add(Line(0, 0, 2, 0));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(d.File.Save());
+    }
+    ASSERT_EQ(d.Ui.Messages.size(), 1u);
+    EXPECT_EQ(d.Ui.Messages[0].Text, "Не удалось записать файл \"" + path + "\": файл слишком велик (File too large)");
+}
+
+// A drawing whose name nears the system's limit of 255 bytes (118 Cyrillic letters and more) saves
+// and saves again: the temporary beside it keeps within the limit.
+TEST(DocumentFileTest, ADrawingOfALongNameSaves) {
+    TempDir dir;
+    for (std::size_t letters : {118u, 125u}) {
+        std::string name;
+        for (std::size_t i = 0; i < letters; ++i) name += "ф";
+        name += ".qvdr";
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const std::string path = (dir / name).string();
+        Doc d;
+        d.Add(Line(0, 0, 1, 0));
+        ASSERT_TRUE(d.File.SaveToFile(path)) << (d.Errors.empty() ? "" : d.Errors[0]);
+        d.Add(Line(0, 0, 2, 0));
+        ASSERT_TRUE(d.File.Save());
+        EXPECT_TRUE(d.Ui.Messages.empty());
+        TPLFile back(ft3D);
+        ASSERT_TRUE(back.LoadFromFile(path, true, false));
+        EXPECT_EQ(back.Count(), 2);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        std::filesystem::remove(path);
+    }
+}
+
 }  // namespace
 }  // namespace cvp::test

@@ -11,6 +11,7 @@
 #include "engine/forms/managers/FormLevelsManager.h"
 #include "engine/forms/main/FormMain.h"
 #include "engine/forms/print/FormPrint.h"
+#include "engine/forms/main/FormSnapshot.h"
 #include "engine/forms/main/KeyInPanel.h"
 #include "engine/main/DemoDrawing.h"
 #include "engine/annotation/PLText.h"
@@ -19,7 +20,9 @@
 #include "engine/elements/PLShape.h"
 #include "engine/views/FormViewPort.h"
 #include "support/Artefacts.h"
+#include "support/FolderWatch.h"
 #include "support/TempDir.h"
+#include "platform/AtomicFile.h"
 
 #include <QAction>
 #include <QColor>
@@ -222,6 +225,102 @@ std::string RunCommand(const std::string& command) {
 
 // The drawing printed to PDF, as a vector page (with paper widths of the line widths set) and
 // through the printer: one A4 page with the drawing on it.
+// The print window and the snapshot ask, each over its own window, about the file they will write:
+// a name typed without its extension takes the format's before the question, so an existing file
+// of that name is never replaced unasked; a refused replacement leaves the dialog open and the
+// user's file as it was.
+TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
+    TMainform& form = Program->Form();
+    TCADApplication& app = *form.App();
+    for (const char* name : {"keep2.ps", "keep.ps", "keep4.pdf", "shot.png", "fresh.png"})
+        WriteFileText(Dir / name, "the user's file");
+    TPrintForm* print = OpenPrintForm();
+    ASSERT_NE(print, nullptr);
+    print->PrintAreaCloseUp("Вписать все");
+    const auto formatIndex = [](const char* ext) {
+        return static_cast<int>(
+            std::find_if(GraphicsFileFormats().begin(), GraphicsFileFormats().end(),
+                         [ext](const TGraphicsFileFormat& g) { return std::string(g.Extension) == ext; }) -
+            GraphicsFileFormats().begin());
+    };
+    struct TCase {
+        bool toFile;  // the file format PS, else the printer "Печать в PDF"
+        const char* typed;
+        const char* asked;  // the file the question names; none: no question, the page printed to written
+        const char* written;
+    };
+    const TCase cases[] = {
+        {true, "keep2", "keep2.ps", nullptr},
+        {true, "keep2.ps", "keep2.ps", nullptr},
+        {true, "keep.pdf", nullptr, "keep.pdf"},
+        {false, "keep4", "keep4.pdf", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        print->chbxPrintToGraphics->setChecked(c.toFile);
+        if (c.toFile) {
+            print->PrintersCloseUp(formatIndex("ps"));
+        } else {
+            const int pdf = print->PrintersCB->findText("Печать в PDF");
+            ASSERT_GE(pdf, 0);
+            print->PrintersCB->setCurrentIndex(pdf);
+            print->PrintersCloseUp(pdf);
+        }
+        const std::shared_ptr<TSaveDialogRun> run = AnswerNextSaveDialog((Dir / c.typed).string(), false);
+        ASSERT_TRUE(FocusIn(*print->sbPrint, "the print button"));  // the window the user clicks in
+        print->sbPrint->click();
+        EXPECT_EQ(run->Owner, print) << "the dialog belongs to the print window";
+        if (c.asked) {
+            ASSERT_EQ(run->Questions.size(), 1u);
+            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
+            EXPECT_TRUE(run->StayedOpen);
+        } else {
+            EXPECT_TRUE(run->Questions.empty());
+            EXPECT_GT(std::filesystem::file_size(Dir / c.written), 100u);
+        }
+    }
+    for (const char* name : {"keep2.ps", "keep.ps", "keep4.pdf"})
+        EXPECT_EQ(ReadFileText(Dir / name), "the user's file") << name;
+    print->Close();
+
+    // The snapshot: the same question, and a replacement goes through the program's own temporary.
+    const auto openSnapshot = [&] {
+        TSnapshotForm* snap = nullptr;
+        EXPECT_TRUE(KeyInUntil(form, "Dialog Snapshot", "the snapshot window shown", [&] {
+            snap = dynamic_cast<TSnapshotForm*>(app.GetDialogForm("TSnapshotForm", false));
+            return snap && Exposed(*snap);
+        }));
+        if (snap) {
+            snap->ImageFormatCB->setCurrentIndex(2);
+            snap->ImageFormatCBPropertiesCloseUp();
+        }
+        return snap;
+    };
+    TSnapshotForm* snap = openSnapshot();
+    ASSERT_NE(snap, nullptr);
+    std::shared_ptr<TSaveDialogRun> run = AnswerNextSaveDialog((Dir / "shot").string(), false);
+    ASSERT_TRUE(FocusIn(*snap->PrintButton, "the snapshot's save button"));
+    snap->PrintButton->click();
+    EXPECT_EQ(run->Owner, snap);
+    ASSERT_EQ(run->Questions.size(), 1u);
+    EXPECT_NE(run->Questions[0].find("shot.png"), std::string::npos) << run->Questions[0];
+    EXPECT_EQ(ReadFileText(Dir / "shot.png"), "the user's file");
+
+    snap = openSnapshot();
+    ASSERT_NE(snap, nullptr);
+    TFolderWatch watch(Dir.Path());
+    ASSERT_TRUE(watch.Watching());
+    run = AnswerNextSaveDialog((Dir / "fresh").string(), true);
+    ASSERT_TRUE(FocusIn(*snap->PrintButton, "the snapshot's save button"));
+    snap->PrintButton->click();
+    ASSERT_EQ(run->Questions.size(), 1u);
+    EXPECT_FALSE(QImage(QString::fromStdString((Dir / "fresh.png").string())).isNull());
+    for (const std::string& made : watch.Made())
+        if (made.rfind("fresh", 0) == 0) {
+            EXPECT_TRUE(made == "fresh.png" || IsMarkedTemporaryOf(Dir / "fresh.png", made)) << made;
+        }
+}
+
 TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
@@ -232,9 +331,11 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     print->avf->Camera().SetVPSettings(vs, false);
     print->PrintAreaCloseUp("Вписать все");
     std::string target;
-    print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+    print->FileQuery = [&](const std::string& filter, const std::string& proposed,
+                           const std::string& defaultExt) -> std::optional<std::string> {
         EXPECT_EQ(filter, "pdf|*.pdf");
         EXPECT_EQ(proposed, "Изображение1.pdf");
+        EXPECT_EQ(defaultExt, "pdf");
         return target;
     };
     print->chbxPrintToGraphics->setChecked(true);
@@ -294,7 +395,9 @@ TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     infos.clear();
     EXPECT_FALSE(print->PrintButtonClick());
     EXPECT_EQ(infos, std::vector<std::string>{"Печать не выполнена: " + target});
-    print->FileQuery = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    print->FileQuery = [](const std::string&, const std::string&, const std::string&) {
+        return std::optional<std::string>();
+    };
     infos.clear();
     EXPECT_FALSE(print->PrintButtonClick());
     EXPECT_TRUE(infos.empty());
@@ -369,7 +472,7 @@ TEST_F(CvCADManagers, PrintsLandscapePagesToEpsAndPostScriptWhole) {
         const char* typed;    // the name given in the file dialog
         const char* written;  // the file the page goes to
     };
-    const TCase cases[] = {{"eps", "plan.eps", "plan.eps"}, {"ps", "plan.pdf", "plan.ps"}, {"ps", "sheet", "sheet.ps"}};
+    const TCase cases[] = {{"eps", "plan.eps", "plan.eps"}, {"ps", "plan.ps", "plan.ps"}, {"ps", "sheet", "sheet.ps"}};
     std::map<std::string, std::vector<int>> marks;  // format: Ghostscript's box of what is drawn
     for (const TCase& c : cases) {
         const auto g =
@@ -378,10 +481,12 @@ TEST_F(CvCADManagers, PrintsLandscapePagesToEpsAndPostScriptWhole) {
         ASSERT_NE(g, GraphicsFileFormats().end());
         print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
         const std::string typed = (Dir.Path() / c.typed).string(), written = (Dir.Path() / c.written).string();
-        print->FileQuery = [&](const std::string& filter, const std::string& proposed) -> std::optional<std::string> {
+        // the dialog answers the name typed with its default extension
+        print->FileQuery = [&](const std::string& filter, const std::string& proposed,
+                               const std::string& defaultExt) -> std::optional<std::string> {
             EXPECT_EQ(filter, std::string(c.format) + "|*." + c.format);
             EXPECT_EQ(proposed, std::string("Изображение1.") + c.format);
-            return typed;
+            return WithDefaultExtension(typed, defaultExt);
         };
         infos.clear();
         ASSERT_TRUE(print->PrintButtonClick()) << c.typed;
@@ -511,7 +616,9 @@ TEST_F(CvCADManagers, PrintsEachStrokeWithItsLineWeight) {
     ASSERT_NE(svg, GraphicsFileFormats().end());
     print->PrintersCloseUp(static_cast<int>(svg - GraphicsFileFormats().begin()));
     const std::string target = (Dir.Path() / "strokes.svg").string();
-    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+    print->FileQuery = [&](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
+        return target;
+    };
     const bool done = print->PrintButtonClick();
     app.SaveFile(f.FileId());  // the program closes without asking
     print->avf->Camera().FoneColor = background;
@@ -635,7 +742,8 @@ TEST_F(CvCADManagers, PrintsTheGlyphsOfWhatADrafterTypes) {
         ASSERT_NE(g, GraphicsFileFormats().end());
         print->PrintersCloseUp(static_cast<int>(g - GraphicsFileFormats().begin()));
         const std::string target = (Dir.Path() / (std::string("glyphs.") + ext)).string();
-        print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> { return target; };
+        print->FileQuery = [&](const std::string&, const std::string&,
+                               const std::string&) -> std::optional<std::string> { return target; };
         ASSERT_TRUE(print->PrintButtonClick()) << ext;
         pages[ext] = std::string(ext) == "pdf" ? PdfSegments(target) : SvgSegments(target);
         if (std::string(ext) == "svg")

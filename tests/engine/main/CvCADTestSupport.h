@@ -2,11 +2,15 @@
 // What the CvCAD window tests share: the one Qt application of the test process (named "CvCAD",
 // whichever test makes it), processing of events until a state the program reports holds (a window
 // exposed, its views drawn), acting on a modal dialog once it shows, choosing a file in a file
-// dialog, and screenshots kept as artefacts.
+// dialog or typing its name into a save dialog, and screenshots kept as artefacts.
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -22,11 +26,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/views/FormViewPort.h"
 #include "tests/support/Artefacts.h"
+#include "tests/support/SaveDialogs.h"
 #include "tests/support/WaitFor.h"
 
 namespace cvp::test {
@@ -116,21 +122,6 @@ inline bool ViewsDrawn(const QWidget& w, const TFrameCounts& since = {}) {
         if (!Drawn(*v, before == since.end() ? 0 : before->second)) return false;
     }
     return true;
-}
-
-// Acts on the next modal window of the type once it shows (the modal loop of a dialog the code
-// under test opens); act returns false to wait for another.
-template <class T>
-void WhenModal(std::function<bool(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible() || !act(*w)) return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
 }
 
 // Accepts the file dialog with the file. selectFile leaves the name field as it is while the field

@@ -29,6 +29,7 @@
 #include "platform/QtDispatcher.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
+#include "support/SaveDialogs.h"
 #include "workspace/Uk3mb_drv.h"
 #include "workspace/uCustomRoom.h"
 
@@ -343,6 +344,22 @@ TEST_F(Chapter3FrameTest, TheUseInTechnologicalMapsIsAskedForTheVariant) {
     EXPECT_GE(shown.height(), 300);
     EXPECT_EQ(rows, fFrame->Pages()->TKFlow()->Room()->TMList().Count());
     EXPECT_GT(rows, 0);
+}
+
+// The report's save dialog asks about the file it will write: a name typed without the extension
+// takes "docx" before the question, so a report of the user's is not replaced unasked.
+TEST_F(Chapter3FrameTest, TheReportsDialogAsksAboutTheFileItWillWrite) {
+    Activate();
+    test::TempDir dir;
+    test::WriteFileText(dir / "r.docx", "the user's report");
+    CvPAppSettings().SetLastExportDir(dir.Path().string() + "/");
+    fFrame->OnChooseReportFile = nullptr;
+    const std::shared_ptr<test::TSaveDialogRun> run = test::AnswerNextSaveDialog((dir / "r").string(), false);
+    fFrame->btnReportClick();
+    ASSERT_EQ(run->Questions.size(), 1u);
+    EXPECT_NE(run->Questions[0].find("r.docx"), std::string::npos) << run->Questions[0];
+    EXPECT_TRUE(run->StayedOpen);
+    EXPECT_EQ(test::ReadFileText(dir / "r.docx"), "the user's report");
 }
 
 TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFolder) {

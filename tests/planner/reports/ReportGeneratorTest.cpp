@@ -431,6 +431,51 @@ TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
     EXPECT_EQ(left, expected);
 }
 
+// A report killed while its pictures are made leaves their folder in the temporary folder and its
+// copy beside the report; the next report removes both, and a copy made of the copy as well.
+TEST(ReportGeneratorTest, WhatAKilledReportLeftGoesAtTheNextReport) {
+    test::TempDir dir;
+    int tell[2];
+    ASSERT_EQ(::pipe(tell), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tell[0]);
+        auto* images = new TStoppingImages(tell[1]);
+        auto* progress = new TProgress;
+        auto* exp = new TReportExport(dir / "r.docx", kTemplate, {std::make_shared<TTable>("Кабели", 2)}, Room(),
+                                      images, *progress);
+        exp->Run();
+        std::_Exit(4);
+    }
+    ::close(tell[1]);
+    std::string folder;
+    char c = 0;
+    while (::read(tell[0], &c, 1) == 1 && c != '\n') folder += c;
+    ::close(tell[0]);
+    ASSERT_FALSE(folder.empty()) << "the report did not reach its pictures";
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "a kill leaves the pictures' folder";
+    std::vector<std::string> left = Listing(dir.Path());
+    ASSERT_EQ(left.size(), 1u) << "the copy being filled";
+    // the copy's own atomic write killed too
+    std::string inner;
+    const int fd = CreateMarkedTemporary(dir / left[0], inner);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::filesystem::path& p : {std::filesystem::path(folder), dir / left[0], std::filesystem::path(inner)})
+        std::filesystem::last_write_time(p, old);
+
+    TImages images;
+    TProgress progress;
+    TReportExport exp(dir / "r.docx", kTemplate, {std::make_shared<TTable>("Кабели", 2)}, Room(), &images, progress);
+    EXPECT_EQ(exp.Run(), TReportOutcome::roSaved) << exp.ErrorText();
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"r.docx"});
+}
+
 // A report whose folder is missing or no folder is refused with that folder's name, not the template's.
 TEST(ReportGeneratorTest, AMissingOutputFolderIsNamed) {
     test::TempDir dir;

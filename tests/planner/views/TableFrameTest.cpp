@@ -5,6 +5,7 @@
 #include "support/Artefacts.h"
 #include "support/OutsidePrograms.h"
 #include "support/TempDir.h"
+#include "support/SaveDialogs.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -426,6 +428,57 @@ TEST(TableFrameExport, AWorkbookThatCannotBeWrittenIsNamedWithTheReason) {
         EXPECT_EQ(e.Message(), "Не удалось записать файл \"" + file.string() +
                                    "\": файл или папка не найдены (No such file or directory)");
     }
+}
+
+// "MS Excel" asks about the workbook it will write: the name typed takes the extension "xlsx" in
+// place of none or another before the dialog asks, so a workbook of the user's is never replaced
+// unasked; a refused replacement leaves it as it was.
+TEST_F(TableFrameTest, TheExcelDialogAsksAboutTheWorkbookItWillWrite) {
+    Fill();
+    test::TempDir dir;
+    for (const char* name : {"mine.xlsx", "mine3.xlsx"}) test::WriteFileText(dir / name, "the user's workbook");
+    struct TCase {
+        const char* typed;
+        const char* asked;  // none: no question, the workbook written
+        const char* written;
+    };
+    const TCase cases[] = {
+        {"mine", "mine.xlsx", nullptr},
+        {"mine3.xls", "mine3.xlsx", nullptr},
+        {"mine.xlsx", "mine.xlsx", nullptr},
+        {"fresh.xls", nullptr, "fresh.xlsx"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::shared_ptr<test::TSaveDialogRun> run = test::AnswerNextSaveDialog((dir / c.typed).string(), false);
+        Frame.SaveToExcel();
+        if (c.asked) {
+            ASSERT_EQ(run->Questions.size(), 1u);
+            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
+            EXPECT_TRUE(run->StayedOpen);
+        } else {
+            EXPECT_TRUE(run->Questions.empty());
+            EXPECT_FALSE(ZipEntry(dir / c.written, "xl/workbook.xml").empty());
+            EXPECT_FALSE(std::filesystem::exists(dir / c.typed));
+        }
+    }
+    for (const char* name : {"mine.xlsx", "mine3.xlsx"})
+        EXPECT_EQ(test::ReadFileText(dir / name), "the user's workbook");
+}
+
+// An export that cannot write its workbook tells the user which file and why.
+TEST_F(TableFrameTest, AnExportThatFailsIsTold) {
+    Fill();
+    std::string told;
+    const std::shared_ptr<test::TSaveDialogRun> run = test::AnswerNextSaveDialog("/proc/cvp-table", false);
+    test::WhenModal<QDialog>([&](QDialog& d) {
+        if (qobject_cast<QFileDialog*>(&d)) return false;
+        for (const QLabel* label : d.findChildren<QLabel*>()) told += label->text().toStdString() + "\n";
+        d.close();
+        return true;
+    });
+    Frame.SaveToExcel();
+    EXPECT_NE(told.find("Не удалось записать файл \"/proc/cvp-table.xlsx\": "), std::string::npos) << told;
 }
 
 }  // namespace

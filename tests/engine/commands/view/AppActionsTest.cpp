@@ -82,6 +82,71 @@ TEST_F(AppActionsTest, AFileSetMovedWithItsDrawingsOpensThemFromTheNewFolder) {
     EXPECT_TRUE(logged);
 }
 
+// "Сохранить как..." (Ctrl+Alt+S) with a name typed without extension writes the drawing under the
+// dialog's default extension, which the open dialog's filter shows; the set of files likewise.
+TEST_F(AppActionsTest, SaveAsAndTheFileSetTakeTheDialogsDefaultExtension) {
+    const fs::path folder = Dir.Root / "named";
+    fs::create_directories(folder);
+    struct TCase {
+        const char* keyIn;
+        const char* typed;
+        const char* ext;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {"FilesManager SaveAsActive", "plan2", "qvdr", "plan2.qvdr"},
+        {"Dialog SaveFilesSet", "work", "qvws", "work.qvws"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.keyIn);
+        Ui.SaveDialogs.clear();
+        Ui.NextFile = (folder / c.typed).string();
+        KeyIn(c.keyIn);
+        ASSERT_EQ(Ui.SaveDialogs.size(), 1u);
+        EXPECT_EQ(Ui.SaveDialogs[0].DefaultExt, c.ext);
+        EXPECT_TRUE(fs::exists(folder / c.written));
+        EXPECT_FALSE(fs::exists(folder / c.typed)) << "the name as typed, without the extension";
+    }
+    EXPECT_EQ(App->ActiveFile()->FileName(), (folder / "plan2.qvdr").string());
+}
+
+// A Save As that fails leaves the drawing under its name, in the open-file list and the file tree
+// alike, and tells what failed and why; a set of files that cannot be written is told as well.
+TEST_F(AppActionsTest, ASaveAsThatFailsKeepsTheNameAndIsTold) {
+    TPLFile* f = App->ActiveFile();
+    ASSERT_NE(f, nullptr);
+    const std::string before = f->FileName();
+    const std::string shortBefore = App->Files.FileRecByFileID(FileId)->ShortName;
+    struct TCase {
+        const char* keyIn;
+        fs::path target;
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {"FilesManager SaveAsActive", Dir.Root / "no such folder" / "plan.qvdr", "файл или папка не найдены"},
+        {"FilesManager SaveAsActive", Dir.Root / (std::string(300, 'x') + ".qvdr"), "слишком длинное имя"},
+        {"Dialog SaveFilesSet", Dir.Root / "no such folder" / "work.qvws", "файл или папка не найдены"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        Ui.Messages.clear();
+        Ui.NextFile = c.target.string();
+        KeyIn(c.keyIn);
+        EXPECT_EQ(f->FileName(), before);
+        EXPECT_EQ(App->Files.FileRecByFileID(FileId)->ShortName, shortBefore);
+        if (const TFileNode* node = App->FileNodeByFileId(FileId)) {
+            EXPECT_EQ(node->Hint, before);
+        }
+        ASSERT_EQ(Ui.Messages.size(), 1u);
+        EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+        EXPECT_NE(Ui.Messages[0].Text.find("Не удалось записать файл \"" + c.target.string() + "\": " + c.reason),
+                  std::string::npos)
+            << Ui.Messages[0].Text;
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(c.target, ec));
+    }
+}
+
 TEST_F(AppActionsTest, OpenTakesThePathAsTyped) {
     const fs::path p = Dir.Root / "files" / "two  blanks here.qvdr";
     MakeDrawing(p);

@@ -88,6 +88,8 @@ TEST_F(NewFileTest, FirstShowDefaultsAndAcceptNeedsAFile) {
 
     Ui.NextFile = Dir.Path("files/new");
     Form->ChooseFile();
+    ASSERT_FALSE(Ui.SaveDialogs.empty());
+    EXPECT_EQ(Ui.SaveDialogs.back().DefaultExt, "qvdr");
     EXPECT_TRUE(Form->cxButton2->isEnabled());
     EXPECT_EQ(Form->FilePath(), Dir.Path("files/new.qvdr"));
     Form->AcceptClick();

@@ -599,8 +599,10 @@ TEST_F(EditorTest, CustomizingMovesAButtonAndTheSavedLayoutKeepsIt) {
 
     // Saved as a file, closed without a question, and loaded back after the user moved it again.
     const std::string file = Dir.Path("files/custom.qvif");
-    Ui.NextFile = file;
+    Ui.NextFile = Dir.Path("files/custom");
     Ed->btnIFSave->click();
+    ASSERT_FALSE(Ui.SaveDialogs.empty());
+    EXPECT_EQ(Ui.SaveDialogs.back().DefaultExt, "qvif");
     ASSERT_EQ(A().AInterfaceFile, file);
     EXPECT_EQ(A().Store().ReadString(A().AppSettingsRegistryKey(), "ActiveInterface"), file);
     EXPECT_FALSE(Ed->LayoutModified());

@@ -192,6 +192,8 @@ TEST_F(CellsManager, ExportsAndImportsElementFiles) {
     std::ofstream(file + ".part") << "the user's";
     Ui.NextFile = file;
     w.ExportClick();
+    ASSERT_EQ(Ui.SaveDialogs.size(), 1u);
+    EXPECT_EQ(Ui.SaveDialogs[0].DefaultExt, "qvel");
     EXPECT_GT(std::filesystem::file_size(file), 3u);
     std::string kept;
     std::getline(std::ifstream(file + ".part"), kept);

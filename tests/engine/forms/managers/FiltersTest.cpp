@@ -219,6 +219,12 @@ TEST_F(Filters, TreeSelectsShowsAndHidesTheRightElements) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "Классы (20)");
+    // "Сохранить как текст.." from the menu: the dialog's default extension "txt"
+    Ui.NextFile = Dir.Path("files/menu-tree");
+    w.N21->trigger();
+    ASSERT_FALSE(Ui.SaveDialogs.empty());
+    EXPECT_EQ(Ui.SaveDialogs.back().DefaultExt, "txt");
+    EXPECT_TRUE(std::filesystem::exists(Dir.Path("files/menu-tree.txt")));
 
     // "Очистить все" takes the tree away.
     w.PopupFPopup();

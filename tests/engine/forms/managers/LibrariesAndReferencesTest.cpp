@@ -65,6 +65,8 @@ TEST_F(CellLibraries, CreatesALibrary) {
     TFormCLibs& w = Window();
     Ui.NextFile = Dir.Path("bin/workspace/New");
     w.CreateClick();
+    ASSERT_EQ(Ui.SaveDialogs.size(), 1u);
+    EXPECT_EQ(Ui.SaveDialogs[0].DefaultExt, "qvcl");
     const std::string made = Dir.Path("bin/workspace/New.qvcl");
     ASSERT_TRUE(std::filesystem::exists(made));
     EXPECT_EQ(Rows(w.cxTreeList1, 1), (std::vector<std::string>{made}));

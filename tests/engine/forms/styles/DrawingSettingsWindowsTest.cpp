@@ -68,8 +68,10 @@ TEST_F(ColorTableWindowTest, AnAppliedColourReachesTheDrawingWhenSavedAndIsReadB
     EXPECT_NEAR(picker->ColorTable()[5].y, 200 / 255.0, 1e-6);
     // Only the picker has it until the table is saved.
     EXPECT_EQ(sm().ColorTable[5].y, before.y);
-    Ui.NextFile = Dir.Path("files/colours.tbl");
+    Ui.NextFile = Dir.Path("files/colours");
     form->SaveAsBtnClick();
+    ASSERT_EQ(Ui.SaveDialogs.size(), 1u);
+    EXPECT_EQ(Ui.SaveDialogs[0].DefaultExt, "tbl");
     EXPECT_EQ(form->windowTitle().toStdString(), "Таблица цветов");
     EXPECT_NEAR(sm().ColorTable[5].y, 200 / 255.0, 1e-6);
     // The file: 256 triples, entry 255 first.
@@ -111,6 +113,9 @@ TEST_F(ColorTableWindowTest, OutOfRangeSpinsAndMissingFiles) {
     EXPECT_EQ(sm().ColorTable[9].x, 0.5f);
     ASSERT_FALSE(Ui.Messages.empty());
     EXPECT_EQ(Ui.Messages.back().Kind, TMessageKind::Error);
+    // told in Russian, the file and the reason
+    EXPECT_EQ(Ui.Messages.back().Text, "Не удалось записать файл \"" + Dir.Path("no-such-folder/x.tbl") +
+                                           "\": файл или папка не найдены (No such file or directory)");
 }
 
 // --- line styles -------------------------------------------------------------------------
