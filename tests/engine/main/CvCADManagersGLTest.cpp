@@ -416,7 +416,7 @@ TEST_F(CvCADManagers, PrintingWithNoDrawingOpenWritesNoPageAndSaysWhy) {
     ASSERT_TRUE(WaitForState("the drawing closed", [&app] { return app.ActiveFile() == nullptr; }));
     const std::string target = (Dir.Path() / "empty.pdf").string();
     int asked = 0;
-    print->FileQuery = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+    print->FileQuery = [&](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
         ++asked;
         return target;
     };
