@@ -1,7 +1,7 @@
 #include "planner/kit/KitToolBar.h"
 
 #include "KitGuiMain.h"
-#include "tests/planner/kit/ToolBarClick.h"
+#include "tests/planner/kit/UserClicks.h"
 
 #include <QAction>
 #include <QApplication>

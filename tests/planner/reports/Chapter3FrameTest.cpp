@@ -27,7 +27,7 @@
 #include "platform/QtDispatcher.h"
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
-#include "tests/planner/kit/ToolBarClick.h"
+#include "tests/planner/kit/UserClicks.h"
 #include "workspace/Uk3mb_drv.h"
 #include "workspace/uCustomRoom.h"
 

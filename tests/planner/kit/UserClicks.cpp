@@ -1,4 +1,4 @@
-#include "tests/planner/kit/ToolBarClick.h"
+#include "tests/planner/kit/UserClicks.h"
 
 #include "planner/kit/KitToolBar.h"
 #include "support/WaitFor.h"
@@ -22,6 +22,10 @@ void UserClick(QWidget& widget, QPoint at) {
     QTest::mouseMove(window, inWindow);
     QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
     QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+}
+
+void UserKey(QWidget& widget, Qt::Key key) {
+    if (QWindow* window = widget.window()->windowHandle()) QTest::keyClick(window, key);
 }
 
 bool ClickOverflowItem(TKitToolBar& bar, const QString& text) {
