@@ -1015,6 +1015,30 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         << "the tree did not come back to " << treeWidth << " px, it is " << TreeWidth({});
     Shot("09c-window-large-again.png");
 
+    // 8c. In a window 1150 px wide "Выгрузка тех. паспорта" no longer fits on the variant's bar: "»"
+    //     at the bar's right end opens the menu of what is hidden ("Другие команды"), whose last item
+    //     asks for the report's file; the dialog left with Escape.
+    ASSERT_TRUE(Act([&] { Xdo({"windowsize", large, "1150", std::to_string(size.Height)}); }, ScreenChanges()))
+        << "the window did not become narrower";
+    Shot("09d-window-narrow.png");
+    const TGeometry narrow = Geometry(large);
+    ASSERT_EQ(narrow.Width, 1150);
+    std::string overflow;
+    ASSERT_TRUE(Act(Click(narrow.X + narrow.Width - 7, 81), Shows("Другие команды", &overflow)))
+        << "\"»\" opened no menu";
+    Shot("09e-overflow-menu.png");
+    const TGeometry menu = Geometry(overflow);
+    std::string reportDialog;
+    ASSERT_TRUE(Act(Click(menu.X + menu.Width / 2, menu.Y + menu.Height - 14), Shows("Сохранить как", &reportDialog)))
+        << "the menu's \"Выгрузка тех. паспорта\" asked for no file";
+    ASSERT_TRUE(Leave(reportDialog, "Сохранить как", TWayOut::Escape, 0, 0));
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, std::to_string(size.Width), std::to_string(size.Height)});
+        },
+        ScreenChanges()))
+        << "the window did not get its width back";
+
     // 9. A second start while this one runs says so and ends.
     const pid_t second = StartCvP(false);
     ASSERT_GT(second, 0);
