@@ -14,7 +14,7 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev xvfb xauth
-  poppler-utils librsvg2-bin libreoffice-writer-nogui libreoffice-calc-nogui xdotool
+  poppler-utils librsvg2-bin libreoffice-writer-nogui libreoffice-calc-nogui xdotool openbox x11-utils
   python3-openpyxl qpdf ghostscript libxml2-utils unzip
 )
 

@@ -447,7 +447,7 @@ protected:
     // A click at a point of the screen (within the main window).
     std::function<void()> Click(int x, int y, bool twice = false) {
         return [this, x, y, twice] {
-            Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            Xdo({"mousemove", "--sync", std::to_string(x + fOriginX), std::to_string(y + fOriginY)});
             Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
         };
     }
@@ -682,6 +682,8 @@ protected:
         ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
         ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
     }
+    // Where the main window's inside begins on the screen: (0, 0) without a window manager.
+    int fOriginX = 0, fOriginY = 0;
     TempDir fHome;
     mutable std::filesystem::path fLog;
     std::set<std::filesystem::path> fOlderLogs;
@@ -1223,6 +1225,71 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     Grab();
     ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + passport + "\\Batch e2e"))) << "the new map not listed";
     EXPECT_TRUE(Changed("batch-08-technical-passport.png")) << "the technical passport's frame was not shown";
+}
+
+// With a window manager (its title bars, its maximise button): the window the user maximised is
+// written so as the user makes it, stays so when the first 3D view makes it anew, and a session
+// that crashes afterwards leaves it so: the next start opens maximised.
+TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
+    int error = 0;
+    const pid_t wm = SpawnProcess("openbox", {"openbox"}, error, TSpawnOptions{true});
+    ASSERT_GT(wm, 0) << "openbox did not start: " << error;
+    fPids.push_back(wm);
+    const auto wmUntil = Deadline(60);
+    while (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), wmUntil) << "openbox did not take the display";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::filesystem::path settings = fHome / "data" / "RuZovovez" / "Settings.ini";
+    auto maximisedSetting = [&] {
+        TIniFile ini(settings.string());
+        return ini.ReadString("Desktop", "MainFormMaximized", "");
+    };
+    // The window manager's report of the main window (named by the pattern): maximised or not.
+    auto maximisedOnScreen = [&](const std::string& name) {
+        const std::string window = FindWindow(name);
+        return !window.empty() &&
+               RunTool("xprop", {"-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_MAXIMIZED_HORZ") !=
+                   std::string::npos;
+    };
+    const pid_t first = StartCvP();
+    ASSERT_GT(first, 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("12"));
+    const std::string main = WaitWindow("Проект ВЭ ИР-50");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Act([&] { RunTool(kBin + "/cvp_window_state", {main, "maximize"}); },
+                    {"the maximised state written", [&](const TLogMark&) { return maximisedSetting() == "1"; }}))
+        << "the window maximised by the user was not written so";
+    ASSERT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50"));
+    // The tree's rows where the maximised window's inside begins.
+    const std::string inside = RunTool("xwininfo", {"-id", main});
+    auto absolute = [&](const char* key) {
+        const auto at = inside.find(key);
+        return at == std::string::npos ? 0 : std::atoi(inside.c_str() + at + std::strlen(key));
+    };
+    fOriginX = absolute("Absolute upper-left X:");
+    fOriginY = absolute("Absolute upper-left Y:");
+    Shot("12a-maximised.png");
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
+    const auto until = Deadline(60);
+    while (!maximisedOnScreen("Проект ВЭ ИР-50") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Shot("12b-maximised-with-3d.png");
+    EXPECT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50")) << "the window made anew for the 3D view is not maximised";
+    EXPECT_EQ(maximisedSetting(), "1") << "the window made anew wrote the state off";
+
+    // The session crashes: what was written stays, and the next start opens maximised.
+    kill(first, SIGSEGV);
+    EXPECT_NE(WaitChild(first, 60000 * kBuildSlowness), 0);
+    EXPECT_EQ(maximisedSetting(), "1") << "the crashed session left the state off";
+    ASSERT_GT(StartCvP(), 0);
+    const auto shown = Deadline(60);
+    while (!maximisedOnScreen("^Corvane. Тальвир$") && std::chrono::steady_clock::now() < shown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(maximisedOnScreen("^Corvane. Тальвир$")) << "the next start did not open maximised";
 }
 
 // A room whose TK variant has every table kind (the demo's variant of room 001, given an element in
