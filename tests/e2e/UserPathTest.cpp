@@ -945,7 +945,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_NO_FATAL_FAILURE(WriteTheReport(report, "08-report-file.png", "08a-report-written.png"));
     const std::filesystem::path pdf = ConvertToPdf(report, ArtefactPath("e2e/report"));
     const std::string text = PdfText(pdf);
-    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
+    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка: Отметка 0.000",
+                                 "Площадь, м²: 64.5", "Трубопроводы",
                                  "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80", "Задвижка ТК-01-З1 Ду100",
                                  "Кабель силовой КС-11", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
