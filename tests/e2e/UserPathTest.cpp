@@ -1119,7 +1119,8 @@ TEST_F(UserPathTest, ClosingTheMainWindowDuringAFlowFillEndsTheProgram) {
     const std::string question = WaitWindow("^Вопрос$");
     ASSERT_FALSE(question.empty()) << "no question about the running fill; windows shown:" << VisibleWindowNames();
     EXPECT_TRUE(WaitLogged(filled, "TCvPMainform.FormCloseQuery распределение по потокам"));
-    EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "the main window went under the running fill";
+    EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty())
+        << "the main window went under the running fill; windows shown:" << VisibleWindowNames();
     Shot("close-02-question.png");
     ClickIn(question, 0.367, 0.86);  // "Да"
 
