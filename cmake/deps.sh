@@ -14,7 +14,7 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libxkbcommon-dev libxcb1-dev xvfb xauth openbox
-  poppler-utils librsvg2-bin libreoffice-writer-nogui libreoffice-calc-nogui xdotool
+  poppler-utils librsvg2-bin libreoffice-writer-nogui libreoffice-calc-nogui xdotool x11-utils
   python3-openpyxl qpdf ghostscript libxml2-utils unzip
 )
 

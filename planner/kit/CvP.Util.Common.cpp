@@ -5,6 +5,7 @@
 #include "planner/kit/CvP.App.Settings.h"
 #include "planner/kit/CvP.Util.WebBrowsers.h"
 #include "platform/DateTime.h"
+#include "platform/FormatFloat.h"
 #include "platform/Utf8.h"
 
 #include <QGuiApplication>
@@ -112,6 +113,19 @@ int CompareNatural(std::string_view s1, std::string_view s2, bool ascending) {
         if (endA != endB) result = endA ? -1 : 1;
     }
     return ascending ? result : -result;
+}
+
+const TFormatSettings& NumberTextSettings() {
+    static const TFormatSettings settings = [] {
+        TFormatSettings s = FormatSettings();
+        s.ThousandSeparator = ' ';
+        return s;
+    }();
+    return settings;
+}
+
+std::string NumberText(std::string_view format, double value) {
+    return FormatFloat(format, value, NumberTextSettings());
 }
 
 }  // namespace cvp

@@ -2,8 +2,10 @@
 // Small planner utilities: opening a web address in the chosen browser, the web address of an
 // information-system object, a time stamp for file names, the Ctrl key state, expansion of
 // environment variables, the message of the exception being handled, the reason of a failed file
-// operation, deleting a read-only file, and the natural ("logical") order of names.
+// operation, deleting a read-only file, the natural ("logical") order of names, and the texts of
+// numbers the planner shows.
 #include "platform/FileError.h"
+#include "platform/Format.h"
 
 #include <string>
 #include <string_view>
@@ -39,5 +41,12 @@ bool ForceDeleteFile(const std::string& fileName);
 
 // Logical order: digit runs compare as numbers, letter case is ignored; negated when !ascending.
 int CompareNatural(std::string_view s1, std::string_view s2, bool ascending = true);
+
+// The separators of every number the planner shows (grid cells and their sums, calculated columns,
+// ranges): the process's decimal separator and a blank between thousands, so that 2000 mm reads
+// "2 000", never "2,000" (a Russian reader's two). Whoever reads such a text back takes these.
+const TFormatSettings& NumberTextSettings();
+// A number through a picture format (platform/FormatFloat.h) with those separators.
+std::string NumberText(std::string_view format, double value);
 
 }  // namespace cvp

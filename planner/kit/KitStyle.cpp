@@ -56,9 +56,9 @@ QPixmap Plate(const QSize& size, const QString& text, int pixelSize, int alpha) 
     return pm;
 }
 
-// The indicators of radio buttons and check boxes: the base style draws them in the window's
-// colour, which on the kit's dark windows leaves an unchecked one invisible.
-QString IndicatorStyleSheet() {
+}  // namespace
+
+QString KitIndicatorStyleSheet() {
     using namespace KitColors;
     const QString dot = QStringLiteral(
         "qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 %2, stop:1 %2)");
@@ -84,8 +84,6 @@ QString IndicatorStyleSheet() {
              dot.arg(Rgb(BlueButton), Rgb(ListBackground)), Rgb(IndicatorBorderDisabled), Rgb(BlueButtonDisabled),
              dot.arg(Rgb(BlueButtonDisabled), Rgb(ListBackground)), dash.arg(Rgb(ListBackground), Rgb(BlueButton)));
 }
-
-}  // namespace
 
 void SetKitFontFamily(const QString& family) { FamilySetting() = family.isEmpty() ? kDefaultFamily : family; }
 
@@ -120,7 +118,7 @@ QString KitStyleSheet() {
                "QPushButton[highlighted=\"true\"]:disabled { background-color: %9; }\n")
                .arg(Rgb(WindowBackground), Rgb(ButtonPanel), Rgb(ListBackground), Rgb(SearchField), Rgb(Text),
                     Rgb(BlueButton), Rgb(BlueButtonHot), Rgb(BlueButtonPressed), Rgb(BlueButtonDisabled)) +
-           IndicatorStyleSheet();
+           KitIndicatorStyleSheet();
 }
 
 void ApplyKitStyle(QWidget& window) {

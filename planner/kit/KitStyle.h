@@ -40,6 +40,10 @@ QFont KitFont(int pointSize = 12);
 // drawn as flat blue rounded buttons; "kitRole" names the panels ("buttonPanel", "list"). Radio
 // buttons and check boxes get indicators of their own, light-edged on the dark windows.
 QString KitStyleSheet();
+// Its indicators of radio buttons and check boxes alone, for the dark panels of windows that do
+// not take the whole sheet: the base style draws a checked radio button's dot in the text colour,
+// which a white caption (`color: white`) makes white on white.
+QString KitIndicatorStyleSheet();
 // Sets the style sheet and the kit's font on a top-level window.
 void ApplyKitStyle(QWidget& window);
 

@@ -1,7 +1,9 @@
 #pragma once
 // `TKitToolBar`: the tool bar of the planner's frames and panels. Outside a main window Qt's "»"
-// of a bar that is too narrow opens nothing; here it opens a menu of every item that does not fit
-// (buttons with their drop-down menus, actions, separators), each doing what its button does.
+// of a bar that is too narrow is greyed out and opens nothing when only widgets are hidden; here it
+// stays enabled and opens a menu of every item that does not fit (buttons with their drop-down
+// menus, actions, separators), each doing what its button does. The menu's window is named
+// "Другие команды".
 #include <QList>
 #include <QToolBar>
 
@@ -23,8 +25,14 @@ public:
     QToolButton* ExtensionButton() const { return FExtension; }
     QMenu* OverflowMenu() const { return FOverflow; }
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FillOverflowMenu();
+    // The button opens this bar's menu and is enabled whatever Qt's layout made of it.
+    void TakeExtension();
 
     QToolButton* FExtension = nullptr;
     QMenu* FOverflow = nullptr;

@@ -57,6 +57,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -362,6 +363,10 @@ void TCvPMainform::FormClose() {
 
 bool TCvPMainform::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // What the window system reports of the native window's state (the application's events all
+    // pass here).
+    if (type == QEvent::WindowStateChange && watched == windowHandle() && event->spontaneous() && !FDestroyed)
+        WindowSystemState(*windowHandle());
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) &&
         !isEnabled() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         // A press is offered to the widget and then to its parents: logged once.
@@ -385,8 +390,39 @@ void TCvPMainform::changeEvent(QEvent* event) {
     TMainform::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         Log::Debug("TCvPMainform.EnabledChange", isEnabled() ? "enabled" : "disabled");
-    // Minimised from maximised it stays maximised.
-    if (event->type() == QEvent::WindowStateChange && !FDestroyed) CvPAppSettings().SetMainFormMaximized(isMaximized());
+    if (event->type() == QEvent::WindowStateChange && !FDestroyed) KeepWindowState();
+}
+
+bool TCvPMainform::event(QEvent* event) {
+    // The window made anew on screen (the first 3D view turns its surface into a GL one) comes
+    // unmaximised: it gets the user's state back.
+    if (event->type() == QEvent::WinIdChange && internalWinId() && !FDestroyed) {
+        QWindow* window = windowHandle();
+        // The new window starts in no state of its own: it is given the widget's, the user's.
+        if (std::exchange(FHadWindow, true) && window && isVisible() && isMaximized() &&
+            !(window->windowStates() & Qt::WindowMaximized)) {
+            FRestoringMaximized = true;
+            FRestoreRefusals = 0;
+            window->setWindowStates(window->windowStates() | Qt::WindowMaximized);
+        }
+    }
+    return TMainform::event(event);
+}
+
+void TCvPMainform::KeepWindowState() {
+    // What the user made of the shown window, written as it changes: not the state of a window
+    // not yet shown, hidden or made anew. Minimised from maximised it stays maximised.
+    if (!isVisible() || (FRestoringMaximized && !isMaximized())) return;
+    CvPAppSettings().SetMainFormMaximized(isMaximized());
+}
+
+void TCvPMainform::WindowSystemState(const QWindow& window) {
+    // A window given its maximised state back waits for the window system to report it (the new
+    // window's own state may come first); a window manager that refuses it twice has the last word.
+    if (!FRestoringMaximized) return;
+    if (!(window.windowStates() & Qt::WindowMaximized) && ++FRestoreRefusals < 2) return;
+    FRestoringMaximized = false;
+    KeepWindowState();
 }
 
 void TCvPMainform::resizeEvent(QResizeEvent* event) {

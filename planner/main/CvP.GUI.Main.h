@@ -26,6 +26,7 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QWindow;
 class QAction;
 
 namespace cvp {
@@ -152,10 +153,15 @@ protected:
     // ("TCvPMainform.InputRefused"), as each change of its enabled state is
     // ("TCvPMainform.EnabledChange enabled|disabled").
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The maximised state the user leaves is written as it changes ("Desktop"/"MainFormMaximized");
+    // a window made anew on screen is maximised again when the user had it so.
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void KeepWindowState();
+    void WindowSystemState(const QWindow& window);
     void FormCreate();
     // Gives the chapter-3 frame its 3D view (once the application object exists).
     void MakeChapter3View();
@@ -232,6 +238,9 @@ private:
     QSize FLastSize;
     bool FRestoringTree = false;
     void RestoreTreeWidth();
+    bool FHadWindow = false;           // the window had its native window once
+    bool FRestoringMaximized = false;  // a window made anew is being maximised again
+    int FRestoreRefusals = 0;
     // Held from a login dialog's opening until its project's tree is there (see ExecuteLoginDialog);
     // whether a project was chosen in the dialog last opened.
     std::unique_ptr<TMainFormHold> FProjectHold;

@@ -10,7 +10,7 @@
 #include "planner/kit/CvP.App.Constant.h"
 #include "planner/model/CvP.App.TavFlowAPI.h"
 #include "platform/Format.h"
-#include "platform/FormatFloat.h"
+#include "planner/kit/CvP.Util.Common.h"
 #include "platform/IniFile.h"
 
 #include <mutex>
@@ -137,7 +137,7 @@ TQsObject* FirstElement(TQsObject* set) {
     return links && links->count() > 0 ? links->list().front() : nullptr;
 }
 
-std::string FormatNumber(double value) { return FormatFloat(",0.0", value); }
+std::string FormatNumber(double value) { return NumberText(",0.0", value); }
 
 TQsVariant DuctSize(TQsObject* obj) {
     if (!IsSet(obj)) return std::string();

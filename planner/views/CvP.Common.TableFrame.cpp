@@ -60,11 +60,10 @@ public:
     }
 };
 
-// A number as the grid writes it (platform/FormatFloat.h with the process's separators: "1,350.0",
-// "-12.5", "1e-05"), as its value. A leading zero ("001") or a group that is not three digits
-// ("3,5") is text: codes keep their zeros.
+// A number as the grid writes it (`NumberText`: "1 350.0", "-12.5", "1e-05"), as its value. A
+// leading zero ("001") or a group that is not three digits ("3 5") is text: codes keep their zeros.
 bool PlainNumber(const std::string& text, double& value) {
-    const TFormatSettings& fs = FormatSettings();
+    const TFormatSettings& fs = NumberTextSettings();
     std::string plain;  // without the thousands separators, with "." for the decimal one
     std::size_t i = 0, n = text.size();
     auto digit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
@@ -225,10 +224,22 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.empty() ? nullptr : sheetName.c_str());
     if (sheet == nullptr) sheet = workbook_add_worksheet(book, nullptr);
     QHeaderView* header = FGrid->header();
+    QTreeWidgetItem* head = FGrid->headerItem();
+    // The visible columns that show some text: a column of check boxes under a picture (the
+    // elements' tick column) holds none and would be an empty first column of the sheet.
+    std::function<bool(QTreeWidgetItem*, int)> holdsText = [&](QTreeWidgetItem* item, int c) {
+        if (!item->text(c).isEmpty()) return true;
+        for (int k = 0; k < item->childCount(); ++k)
+            if (holdsText(item->child(k), c)) return true;
+        return false;
+    };
     std::vector<int> cols;
     for (int v = 0; v < FGrid->columnCount(); ++v) {
         int c = header->logicalIndex(v);
-        if (!header->isSectionHidden(c)) cols.push_back(c);
+        if (header->isSectionHidden(c)) continue;
+        bool text = !ShownCaption(head, c).empty();
+        for (int k = 0; !text && k < FGrid->topLevelItemCount(); ++k) text = holdsText(FGrid->topLevelItem(k), c);
+        if (text) cols.push_back(c);
     }
     // Each column as wide as the grid shows it: a sheet's column width counts the widths of a digit
     // of the sheet's font, so the grid's pixels go as the digits of the grid's font they hold.
@@ -239,7 +250,6 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
         worksheet_set_column(sheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
                              static_cast<double>(header->sectionSize(cols[i])) / digit, nullptr);
     // The captions wrapped as the grid wraps them, the row as high as the caption of the most lines.
-    QTreeWidgetItem* head = FGrid->headerItem();
     lxw_format* captionFormat = workbook_add_format(book);
     format_set_text_wrap(captionFormat);
     format_set_align(captionFormat, LXW_ALIGN_CENTER);

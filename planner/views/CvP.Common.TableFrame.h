@@ -45,11 +45,13 @@ public:
     // Asks for a file ("Сохранить в Excel", the name given the extension "xlsx" before the dialog asks
     // about replacing a file) and exports the grid to it; a failed export is shown.
     void SaveToExcel();
-    // Every row (children under their groups, as outline levels) of the visible columns, with the
-    // column captions as the first row (none where the header shows a picture), wrapped and whole
-    // in a row as high as the grid's header shows them; values only, no colours or borders. The
-    // sheet is named after the table (`ExcelSheetName` of `GetTableName`). A cell that reads as a number in the grid's format ("12,400", "1,350.0")
-    // is written as that number, other cells and those of text columns as their text ("001").
+    // Every row (children under their groups, as outline levels) of the visible columns that show
+    // some text (not the tick column: check boxes under a picture), with the column captions as the
+    // first row (none where the header shows a picture), wrapped and whole in a row as high as the
+    // grid's header shows them; values only, no colours or borders. The sheet is named after the
+    // table (`ExcelSheetName` of `GetTableName`). A cell that reads as a number in the grid's format
+    // (`NumberText`: "12 400", "1 350.0") is written as that number, other cells and those of text
+    // columns as their text ("001").
     // The columns are as wide as the grid shows them (as many digits of the font wide).
     // A new file is made as the user's files are (umask), a replaced one keeps its permissions.
     // Raises on failure.

@@ -1,5 +1,6 @@
 #include "planner/views/CvP.GUI.BatchTKWizardFrame.h"
 
+#include "planner/kit/KitStyle.h"
 #include "planner/views/CvP.GUI.BatchTK.h"
 #include "planner/views/CvP.GUI.WizardIntf.h"
 
@@ -19,7 +20,7 @@ TBatchTKWizardFrame::TBatchTKWizardFrame(QWidget* parent, const char* heading) :
     FBody = new QVBoxLayout();
     FBody->setContentsMargins(0, 0, 32, 16);
     outer->addLayout(FBody, 1);
-    setStyleSheet("QLabel { color: white; } QRadioButton { color: white; }");
+    setStyleSheet(QStringLiteral("QLabel { color: white; } QRadioButton { color: white; }\n") + KitIndicatorStyleSheet());
 }
 
 TBatchTKProperties& TBatchTKWizardFrame::GetProperties() const {

@@ -3,7 +3,7 @@
 #include "infosystem/uQsObject.h"
 #include "planner/model/CvP.APP.h"
 #include "planner/views/CvP.GUI.TableElements.h"
-#include "platform/FormatFloat.h"
+#include "planner/kit/CvP.Util.Common.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -118,11 +118,7 @@ private:
 
 }  // namespace
 
-std::string RangeText(double value) {
-    TFormatSettings settings = FormatSettings();
-    settings.ThousandSeparator = ' ';
-    return FormatFloat(",0.##", value, settings);
-}
+std::string RangeText(double value) { return NumberText(",0.##", value); }
 
 TTableWasteFlowPropertiesDialog::TTableWasteFlowPropertiesDialog(QWidget* parent)
     : TCommonCvPBaseForm(parent), FCaption("Диапазоны радиационных характеристик") {

@@ -17,7 +17,7 @@
 #include "planner/views/CvP.GUI.Table.WasteFlowProperties.h"
 #include "planner/views/CvP.GUI.TableElementsCustomize.h"
 #include "platform/Format.h"
-#include "platform/FormatFloat.h"
+#include "planner/kit/CvP.Util.Common.h"
 #include "infrastructure/QtText.h"
 
 #include <QComboBox>
@@ -315,7 +315,7 @@ private:
             } else if (Number(value, number)) {
                 TTableColumn* c = FOwner->FColumns.TableCol(col);
                 const TVisibleCol* def = c ? c->VisibleCol() : nullptr;
-                text = def && !def->Format.empty() ? FormatFloat(def->Format, number) : QsVariantShownText(value);
+                text = def && !def->Format.empty() ? NumberText(def->Format, number) : QsVariantShownText(value);
             } else {
                 text = QsVariantToText(value);
             }
@@ -404,7 +404,7 @@ void TTableElementsFrame::TTableBuilder::Rebuild() {
             double sum = sums.count(att) ? sums[att] : 0;
             std::string format =
                 col->VisibleCol() && !col->VisibleCol()->Format.empty() ? col->VisibleCol()->Format : ",0.00###";
-            top->setText(col->Col(), sum < 0.001 ? QString() : Q(FormatFloat(format, sum)));
+            top->setText(col->Col(), sum < 0.001 ? QString() : Q(NumberText(format, sum)));
         }
         top->setData(ColCheck, kCheckStateRole, top->checkState(ColCheck));
         const void* data = static_cast<const TCustomFlowRow*>(groupRow.get());

@@ -464,7 +464,7 @@ protected:
     // A click at a point of the screen (within the main window).
     std::function<void()> Click(int x, int y, bool twice = false) {
         return [this, x, y, twice] {
-            Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            Xdo({"mousemove", "--sync", std::to_string(x + fOriginX), std::to_string(y + fOriginY)});
             Xdo({"click", "--repeat", twice ? "2" : "1", "--delay", "80", "1"});
         };
     }
@@ -729,6 +729,8 @@ protected:
         ASSERT_TRUE(WaitWindowGone("Выгрузка завершена"));
         ASSERT_TRUE(WaitFile(report, 60)) << "no report file";
     }
+    // Where the main window's inside begins on the screen: (0, 0) without a window manager.
+    int fOriginX = 0, fOriginY = 0;
     TempDir fHome;
     mutable std::filesystem::path fLog;
     std::set<std::filesystem::path> fOlderLogs;
@@ -991,7 +993,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_NO_FATAL_FAILURE(WriteTheReport(report, "08-report-file.png", "08a-report-written.png"));
     const std::filesystem::path pdf = ConvertToPdf(report, ArtefactPath("e2e/report"));
     const std::string text = PdfText(pdf);
-    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка 0.000", "Трубопроводы",
+    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка: Отметка 0.000",
+                                 "Площадь, м²: 64.5", "Трубопроводы",
                                  "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80", "Задвижка ТК-01-З1 Ду100",
                                  "Кабель силовой КС-11", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -1084,6 +1087,30 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
         TreeWidthIs([treeWidth](int w) { return w == treeWidth; }, "as wide as before")))
         << "the tree did not come back to " << treeWidth << " px, it is " << TreeWidth({});
     Shot("09c-window-large-again.png");
+
+    // 8c. In a window 1150 px wide "Выгрузка тех. паспорта" no longer fits on the variant's bar: "»"
+    //     at the bar's right end opens the menu of what is hidden ("Другие команды"), whose last item
+    //     asks for the report's file; the dialog left with Escape.
+    ASSERT_TRUE(Act([&] { Xdo({"windowsize", large, "1150", std::to_string(size.Height)}); }, ScreenChanges()))
+        << "the window did not become narrower";
+    Shot("09d-window-narrow.png");
+    const TGeometry narrow = Geometry(large);
+    ASSERT_EQ(narrow.Width, 1150);
+    std::string overflow;
+    ASSERT_TRUE(Act(Click(narrow.X + narrow.Width - 7, 81), Shows("Другие команды", &overflow)))
+        << "\"»\" opened no menu";
+    Shot("09e-overflow-menu.png");
+    const TGeometry menu = Geometry(overflow);
+    std::string reportDialog;
+    ASSERT_TRUE(Act(Click(menu.X + menu.Width / 2, menu.Y + menu.Height - 14), Shows("Сохранить как", &reportDialog)))
+        << "the menu's \"Выгрузка тех. паспорта\" asked for no file";
+    ASSERT_TRUE(Leave(reportDialog, "Сохранить как", TWayOut::Escape, 0, 0));
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, std::to_string(size.Width), std::to_string(size.Height)});
+        },
+        ScreenChanges()))
+        << "the window did not get its width back";
 
     // 9. A second start while this one runs says so and ends.
     const pid_t second = StartCvP(false);
@@ -1187,7 +1214,8 @@ TEST_F(UserPathTest, ClosingTheMainWindowDuringAFlowFillEndsTheProgram) {
         const std::string question = WaitWindow("^Вопрос$");
         ASSERT_FALSE(question.empty()) << "no question about the running fill; windows shown:" << VisibleWindowNames();
         EXPECT_TRUE(WaitLogged(filled, "TCvPMainform.FormCloseQuery распределение по потокам"));
-        EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty()) << "the main window went under the running fill";
+        EXPECT_FALSE(WaitWindow("Corvane. Тальвир").empty())
+            << "the main window went under the running fill; windows shown:" << VisibleWindowNames();
         Shot(shot + "-02-question.png");
         ClickIn(question, 0.367, 0.86);  // "Да"
 
@@ -1299,6 +1327,71 @@ TEST_F(UserPathTest, MakeTheTKVariantsOfManyRoomsInOneRunAndOpenATechnicalPasspo
     Grab();
     ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + passport + "\\Batch e2e"))) << "the new map not listed";
     EXPECT_TRUE(Changed("batch-08-technical-passport.png")) << "the technical passport's frame was not shown";
+}
+
+// With a window manager (its title bars, its maximise button): the window the user maximised is
+// written so as the user makes it, stays so when the first 3D view makes it anew, and a session
+// that crashes afterwards leaves it so: the next start opens maximised.
+TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
+    int error = 0;
+    const pid_t wm = SpawnProcess("openbox", {"openbox"}, error, TSpawnOptions{true});
+    ASSERT_GT(wm, 0) << "openbox did not start: " << error;
+    fPids.push_back(wm);
+    const auto wmUntil = Deadline(60);
+    while (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), wmUntil) << "openbox did not take the display";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::filesystem::path settings = fHome / "data" / "RuZovovez" / "Settings.ini";
+    auto maximisedSetting = [&] {
+        TIniFile ini(settings.string());
+        return ini.ReadString("Desktop", "MainFormMaximized", "");
+    };
+    // The window manager's report of the main window (named by the pattern): maximised or not.
+    auto maximisedOnScreen = [&](const std::string& name) {
+        const std::string window = FindWindow(name);
+        return !window.empty() &&
+               RunTool("xprop", {"-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_MAXIMIZED_HORZ") !=
+                   std::string::npos;
+    };
+    const pid_t first = StartCvP();
+    ASSERT_GT(first, 0);
+    ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("12"));
+    const std::string main = WaitWindow("Проект ВЭ ИР-50");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Act([&] { RunTool(kBin + "/cvp_window_state", {main, "maximize"}); },
+                    {"the maximised state written", [&](const TLogMark&) { return maximisedSetting() == "1"; }}))
+        << "the window maximised by the user was not written so";
+    ASSERT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50"));
+    // The tree's rows where the maximised window's inside begins.
+    const std::string inside = RunTool("xwininfo", {"-id", main});
+    auto absolute = [&](const char* key) {
+        const auto at = inside.find(key);
+        return at == std::string::npos ? 0 : std::atoi(inside.c_str() + at + std::strlen(key));
+    };
+    fOriginX = absolute("Absolute upper-left X:");
+    fOriginY = absolute("Absolute upper-left Y:");
+    Shot("12a-maximised.png");
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
+    ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
+    ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
+    const auto until = Deadline(60);
+    while (!maximisedOnScreen("Проект ВЭ ИР-50") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Shot("12b-maximised-with-3d.png");
+    EXPECT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50")) << "the window made anew for the 3D view is not maximised";
+    EXPECT_EQ(maximisedSetting(), "1") << "the window made anew wrote the state off";
+
+    // The session crashes: what was written stays, and the next start opens maximised.
+    kill(first, SIGSEGV);
+    EXPECT_NE(WaitChild(first, 60000 * kBuildSlowness), 0);
+    EXPECT_EQ(maximisedSetting(), "1") << "the crashed session left the state off";
+    ASSERT_GT(StartCvP(), 0);
+    const auto shown = Deadline(60);
+    while (!maximisedOnScreen("^Corvane. Тальвир$") && std::chrono::steady_clock::now() < shown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(maximisedOnScreen("^Corvane. Тальвир$")) << "the next start did not open maximised";
 }
 
 // A room whose TK variant has every table kind (the demo's variant of room 001, given an element in

@@ -1,6 +1,7 @@
 #include "planner/kit/KitToolBar.h"
 
 #include "KitGuiMain.h"
+#include "tests/planner/kit/UserClicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,7 @@ struct TBarFixture : test::TKitAppFirst {
     }
 };
 
+
 TEST(KitToolBar, NarrowBarOffersEveryHiddenItemThroughItsExtensionButton) {
     TBarFixture f;
     f.ShowWidth(260);
@@ -135,6 +139,36 @@ TEST(KitToolBar, HiddenDropDownButtonKeepsItsMenuAndWideBarHidesNothing) {
     EXPECT_TRUE(f.Bar->HiddenActions().isEmpty());
     EXPECT_FALSE(f.Report->isHidden());
     EXPECT_FALSE(f.Bar->ExtensionButton()->isVisible());
+}
+
+// A bar whose hidden items are all buttons placed as widgets (as the work frames' bars are): Qt
+// greys its "»" out and gives it an empty menu of its own. Here it is enabled and a user's click
+// on it, then on the item in the menu that shows, clicks the hidden button; after the bar was
+// moved to another parent too.
+TEST(KitToolBar, AUsersClickOnTheExtensionOpensItsMenuWhenOnlyWidgetsAreHidden) {
+    TBarFixture f;
+    for (QAction* a : f.Bar->actions())
+        if (!qobject_cast<QWidgetAction*>(a)) f.Bar->removeAction(a);
+    f.ShowWidth(320);
+    ASSERT_TRUE(f.Report->isHidden()) << "the report button fits: the test needs a narrower bar";
+    EXPECT_TRUE(f.Bar->ExtensionButton()->isEnabled()) << "\"»\" is greyed out";
+    EXPECT_TRUE(test::ClickOverflowItem(*f.Bar, QStringLiteral("Выгрузка тех. паспорта"))) << "\"»\" opened no menu";
+    EXPECT_EQ(f.ReportClicks, 1);
+
+    QWidget other;
+    auto* layout = new QHBoxLayout(&other);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.Bar);
+    other.resize(320, 80);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Report->isHidden());
+    EXPECT_TRUE(f.Bar->ExtensionButton()->isEnabled()) << "\"»\" is greyed out in its new parent";
+    EXPECT_TRUE(test::ClickOverflowItem(*f.Bar, QStringLiteral("Выгрузка тех. паспорта"))) << "no menu in the new parent";
+    EXPECT_EQ(f.ReportClicks, 2);
+    f.Bar->setParent(nullptr);
+    delete f.Bar;
 }
 
 }  // namespace

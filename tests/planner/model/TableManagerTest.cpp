@@ -330,7 +330,7 @@ TEST_F(TableManagerTest, CalculatedColumnsOfSetsAndElements) {
     EXPECT_EQ(text(TTableManager::GetCalculatedColumn("UnitWeight")->Value(pipeSet)), "186.0");
     TQsObject* pump = ModelObject("pumpGCN1");
     EXPECT_TRUE(QsIsNull(TTableManager::GetCalculatedColumn("LengthSummary")->Value(pump)));
-    EXPECT_EQ(text(TTableManager::GetCalculatedColumn("UnitWeight")->Value(pump)), "1,350.0");
+    EXPECT_EQ(text(TTableManager::GetCalculatedColumn("UnitWeight")->Value(pump)), "1 350.0");
     EXPECT_EQ(text(TTableManager::GetCalculatedColumn("DuctSize")->Value(pump)), "") << "not a set";
     EXPECT_EQ(TTableManager::GetCalculatedColumn("nope"), nullptr);
 }

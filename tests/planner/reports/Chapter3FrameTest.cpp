@@ -30,6 +30,7 @@
 #include "support/Artefacts.h"
 #include "support/TempDir.h"
 #include "support/SaveDialogs.h"
+#include "tests/planner/kit/UserClicks.h"
 #include "workspace/Uk3mb_drv.h"
 #include "workspace/uCustomRoom.h"
 
@@ -46,6 +47,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -399,8 +401,10 @@ TEST_F(Chapter3FrameTest, TheReportIsWrittenThroughTheGeneratorAndRemembersItsFo
 
 TEST_F(Chapter3FrameTest, InTheProgramsOwnWindowTheReportStaysReachableBehindTheBarsExtension) {
     Activate();
-    // The work area of the 1400-pixel main window beside the tree.
-    fFrame->resize(1000, 900);
+    // The work area of the 1150-pixel main window beside the tree.
+    fFrame->resize(800, 900);
+    fFrame->show();
+    ASSERT_TRUE(WaitFor([&] { return fFrame->windowHandle() && fFrame->windowHandle()->isExposed(); }));
     QApplication::processEvents();
     auto* bar = qobject_cast<TKitToolBar*>(fFrame->Tools);
     ASSERT_NE(bar, nullptr);
@@ -410,13 +414,12 @@ TEST_F(Chapter3FrameTest, InTheProgramsOwnWindowTheReportStaysReachableBehindThe
         ++asked;
         return std::string();
     };
-    Q_EMIT bar->OverflowMenu()->aboutToShow();
-    QAction* report = nullptr;
-    for (QAction* a : bar->OverflowMenu()->actions())
-        if (a->text() == QStringLiteral("Выгрузка тех. паспорта")) report = a;
-    ASSERT_NE(report, nullptr);
-    report->trigger();
+    ASSERT_NE(bar->ExtensionButton(), nullptr);
+    EXPECT_TRUE(bar->ExtensionButton()->isEnabled()) << "\"»\" is greyed out";
+    // Clicked as a user clicks: "»", then the item in the menu that shows.
+    EXPECT_TRUE(ClickOverflowItem(*bar, QStringLiteral("Выгрузка тех. паспорта"))) << "\"»\" opened no menu";
     EXPECT_EQ(asked, 1);
+    fFrame->hide();
 }
 
 TEST_F(Chapter3FrameTest, TheRoomsPicturesComeFromItsOnePlanAndItsOneModel) {

@@ -126,7 +126,8 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     EXPECT_EQ(g["Кол-во, шт"], "1");
     EXPECT_EQ(e["Наименование"], "Насос ГЦН-1");
     EXPECT_EQ(text(group, "anVolume"), FormatFloat(",0.00###", 0.8)) << "the group's sum";
-    EXPECT_EQ(text(group->child(0), "anMass"), FormatFloat(",0.0", 1350));
+    // Thousands are set off by a blank: a Russian reader takes "1,350.0" for one and a third.
+    EXPECT_EQ(text(group->child(0), "anMass"), "1 350.0");
     EXPECT_EQ(text(group, "anMass"), text(group->child(0), "anMass")) << "one element: the group's total is its mass";
     EXPECT_EQ(metal.FlowTable(), fFlow->Tables().GetFlowTable(Key("oiaeMetal"), false));
 
@@ -162,6 +163,21 @@ TEST_F(TableElementsTest, BuildsGroupsWithNumbersCountsSumsAndWasteFlows) {
     std::shared_ptr<IReportTable> report = pipes.GetReportTable();
     EXPECT_EQ(report->RowCount(), 1);
     EXPECT_EQ(std::get<std::string>(report->Col("Кол-во, шт", 0)), "2");
+
+    // Lengths in millimetres: 12 400 mm, not "12,400" (twelve point four to a Russian reader).
+    // The pipelines' own column list goes back after the build: the next tests read it.
+    auto& lists = TTableManager::ColumnLists();
+    auto kept = lists.extract(Key("oiaePipeline"));
+    TVisibleCols lengthCols;
+    lengthCols.Load("anLength");
+    lists[Key("oiaePipeline")] = std::move(lengthCols);
+    TTableElementsFrame lengths;
+    lengths.Build(fFlow.get(), Key("oiaePipeline"));
+    lists.erase(Key("oiaePipeline"));
+    if (kept) lists.insert(std::move(kept));
+    TTableColumn* length = lengths.Columns().ColByAtt(ModelAttGuid("anLength"));
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(lengths.NodeOf(ModelObject("pipeTK01"))->text(length->Col()).toStdString(), "12 400");
 }
 
 TEST_F(TableElementsTest, AfterAFillOnTheBaseSolutionTheWasteFlowColumnNamesEachElementsFlow) {

@@ -354,12 +354,12 @@ TEST(TableFrameExport, NumbersAreReadInTheGridsFormatAndCodesStayText) {
         const char* Read;  // as the reader gives it
     };
     const Case cases[] = {
-        {"12,400", "n:12400"},  {"1,000", "n:1000"},        {"1,350.0", "n:1350"}, {"1,234,567.25", "n:1.23457e+06"},
+        {"12 400", "n:12400"},  {"1 000", "n:1000"},        {"1 350.0", "n:1350"}, {"1 234 567.25", "n:1.23457e+06"},
         {"-12.5", "n:-12.5"},   {"0.25", "n:0.25"},         {"0", "n:0"},          {"1e-05", "n:1e-05"},
-        {"001", "s:001"},       {"007.5", "s:007.5"},       {"3,5", "s:3,5"},      {"12,40", "s:12,40"},
-        {"1,0000", "s:1,0000"}, {"1234,567", "s:1234,567"}, {"0,500", "s:0,500"},  {",5", "s:,5"},
-        {"5.", "s:5."},         {"1 000", "s:1 000"},       {"-", "s:-"},          {"1e400", "s:1e400"},
-        {"ТК-01", "s:ТК-01"},   {"1.10", "n:1.1"},
+        {"001", "s:001"},       {"007.5", "s:007.5"},       {"3 5", "s:3 5"},      {"12 40", "s:12 40"},
+        {"1 0000", "s:1 0000"}, {"1234 567", "s:1234 567"}, {"0 500", "s:0 500"},  {" 5", "s: 5"},
+        {"5.", "s:5."},         {"1,000", "s:1,000"},       {"-", "s:-"},          {"1e400", "s:1e400"},
+        {"ТК-01", "s:ТК-01"},   {"1.10", "n:1.1"},          {"3,5", "s:3,5"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -371,9 +371,10 @@ TEST(TableFrameExport, NumbersAreReadInTheGridsFormatAndCodesStayText) {
     frame.ExportToExcel(dir / "numbers.xlsx");
     const std::vector<std::string> rows = test::ReadWorkbookRows(dir / "numbers.xlsx");
     ASSERT_EQ(rows.size(), std::size(cases) + 1);
-    EXPECT_EQ(rows[0], "0|-|s:№\\nп/п|s:Значение") << "the check column's placeholder is not its caption";
+    // The tick column (a picture for its caption, no text in its cells) is left out.
+    EXPECT_EQ(rows[0], "0|s:№\\nп/п|s:Значение");
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(rows[i + 1], "0|-|s:1." + std::to_string(i + 1) + "|" + cases[i].Read) << cases[i].Cell;
+        EXPECT_EQ(rows[i + 1], "0|s:1." + std::to_string(i + 1) + "|" + cases[i].Read) << cases[i].Cell;
 }
 
 TEST(TableFrameExport, TheWorkbookIsMadeAsTheUsersFilesAre) {

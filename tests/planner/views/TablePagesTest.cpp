@@ -336,14 +336,14 @@ TEST_F(TablePagesTest, APageIsExportedToXlsxAndReadBack) {
     ASSERT_TRUE(sheet.load_string(ZipEntry(dir / "pipes.xlsx", "xl/worksheets/sheet1.xml").c_str()));
     EXPECT_EQ(sheet.select_nodes("//sheetData/row").size(), 4u) << "captions, the group and its two elements";
 
-    // As a spreadsheet reader sees it: the check column has no caption, the running numbers and
-    // the names are text ("1.10" is no 1.1).
+    // As a spreadsheet reader sees it: the sheet begins with the running numbers (the tick column
+    // of check boxes is left out), which and the names are text ("1.10" is no 1.1).
     const std::vector<std::string> rows = ReadWorkbookRows(dir / "pipes.xlsx");
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].rfind("0|-|s:№\\nп/п|s:Кол-во, шт|s:Наименование|", 0), 0u) << rows[0];
-    EXPECT_EQ(rows[1].rfind("0|-|s:1|n:2|s:", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2].rfind("1|-|s:1.1|-|s:Трубопровод ТК-01 Ду100|", 0), 0u) << rows[2];
-    EXPECT_EQ(rows[3].rfind("1|-|s:1.2|-|s:Трубопровод ТК-02 Ду80|", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[0].rfind("0|s:№\\nп/п|s:Кол-во, шт|s:Наименование|", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("0|s:1|n:2|s:", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("1|s:1.1|-|s:Трубопровод ТК-01 Ду100|", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("1|s:1.2|-|s:Трубопровод ТК-02 Ду80|", 0), 0u) << rows[3];
 }
 
 // LibreOffice's reading of a workbook's first sheet: the widths of its columns in pixels (at 96 per
@@ -391,8 +391,10 @@ TEST_F(TablePagesTest, AnExportedPageHasTheGridsColumnWidths) {
     std::vector<double> widths = OfficeColumnWidths(out);
     QHeaderView* header = pipes.Grid()->header();
     std::vector<int> cols;
+    // The sheet's columns: the grid's visible ones but the tick column, which holds no text.
     for (int v = 0; v < header->count(); ++v)
-        if (!header->isSectionHidden(header->logicalIndex(v))) cols.push_back(header->logicalIndex(v));
+        if (!header->isSectionHidden(header->logicalIndex(v)) && header->logicalIndex(v) != TTableElementsFrame::ColCheck)
+            cols.push_back(header->logicalIndex(v));
     ASSERT_GE(widths.size(), cols.size());
     // What the sheet's font (as LibreOffice finds it) needs for a text, and the width of its digit.
     QFont sheetFont(QStringLiteral("Calibri"));

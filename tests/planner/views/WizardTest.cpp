@@ -5,12 +5,15 @@
 #include "planner/views/CvP.GUI.BatchTKFinishProcess.h"
 #include "planner/views/CvP.GUI.BatchTKFinishResult.h"
 #include "planner/views/CvP.GUI.BatchTKWizard.h"
+#include "planner/views/CvP.GUI.BatchTKWizardAutoFlow.h"
 #include "planner/views/CvP.GUI.BatchTKWizardBaseDecision.h"
 #include "planner/views/CvP.GUI.BatchTKWizardBuildings.h"
 #include "planner/views/CvP.GUI.BatchTKWizardFinish.h"
 #include "planner/views/CvP.GUI.BatchTKWizardUnmount.h"
 #include "planner/views/CvP.App.UnmountSystem.h"
+#include "planner/kit/KitStyle.h"
 #include "support/Artefacts.h"
+#include "tests/planner/kit/UserClicks.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -51,8 +55,9 @@ protected:
         }
         return count;
     }
-    // Runs pages 1 to 4 with every room ticked and the project's base variant.
-    void ToTheLastPage(TBatchTKWizardDialog& wizard) {
+    // Runs pages 1 to 3 with every room ticked and the project's base variant, up to the page of
+    // the flow algorithm.
+    void ToTheAutoFlowPage(TBatchTKWizardDialog& wizard) {
         wizard.SetProject(fProject.get());
         wizard.Prepare();
         wizard.show();
@@ -78,6 +83,10 @@ protected:
         ASSERT_NE(Page<TBatchTKWizardUnmountFrame>(wizard, 2), nullptr);
         wizard.btnNext->click();
         ASSERT_TRUE(WaitUntil([&] { return wizard.PageIndex() == 3; }));
+    }
+    // Runs pages 1 to 4.
+    void ToTheLastPage(TBatchTKWizardDialog& wizard) {
+        ASSERT_NO_FATAL_FAILURE(ToTheAutoFlowPage(wizard));
         EXPECT_EQ(wizard.btnNext->text().toStdString(), "Создать");
         wizard.grab().save(QString::fromStdString(ArtefactPath("cvp/batch-wizard-page4.png").string()));
         wizard.btnNext->click();
@@ -115,6 +124,44 @@ TEST_F(BatchWizardTest, CreatesAVariantAndAMapForEveryTickedRoom) {
     wizard.grab().save(QString::fromStdString(ArtefactPath("cvp/batch-wizard-result.png").string()));
     wizard.btnCancel->click();
     EXPECT_EQ(wizard.result(), mrOk);
+}
+
+// The page of the flow algorithm: the chosen radio button shows its dot (the kit's blue) after a
+// user's click on it and a space on it; the disabled one shows none.
+TEST_F(BatchWizardTest, TheAlgorithmsRadioButtonsShowTheChoice) {
+    TBatchTKWizardDialog wizard;
+    ASSERT_NO_FATAL_FAILURE(ToTheAutoFlowPage(wizard));
+    auto* page = Page<TBatchTKWizardAutoFlowFrame>(wizard, 3);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return wizard.windowHandle() && wizard.windowHandle()->isExposed(); }));
+    // Pixels of the dot's blue in the indicator, left of the caption.
+    auto dot = [&](QRadioButton* b) {
+        const QImage image = b->grab().toImage();
+        const QColor blue = b->isEnabled() ? KitColors::BlueButton : KitColors::BlueButtonDisabled;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < std::min(18, image.width()); ++x) {
+                const QColor px(image.pixel(x, y));
+                n += std::abs(px.red() - blue.red()) + std::abs(px.green() - blue.green()) +
+                         std::abs(px.blue() - blue.blue()) <=
+                     20;
+            }
+        return n;
+    };
+    EXPECT_TRUE(page->rbKIRO->isChecked());
+    EXPECT_GT(dot(page->rbKIRO), 8) << "the chosen algorithm shows no dot";
+    EXPECT_EQ(dot(page->rbRAD), 0);
+    test::UserClick(*page->rbKIRO, QPoint(7, page->rbKIRO->height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return page->rbKIRO->hasFocus(); })) << "the click did not reach the button";
+    EXPECT_TRUE(page->rbKIRO->isChecked());
+    EXPECT_GT(dot(page->rbKIRO), 8) << "no dot after a click";
+    test::UserKey(*page->rbKIRO, Qt::Key_Space);
+    EXPECT_TRUE(page->rbKIRO->isChecked());
+    EXPECT_GT(dot(page->rbKIRO), 8) << "no dot after a space";
+    test::UserClick(*page->rbRAD, QPoint(7, page->rbRAD->height() / 2));
+    EXPECT_TRUE(page->rbKIRO->isChecked()) << "the disabled algorithm took the choice";
+    EXPECT_EQ(dot(page->rbRAD), 0);
+    wizard.grab().save(QString::fromStdString(ArtefactPath("cvp/batch-wizard-algorithm.png").string()));
 }
 
 TEST_F(BatchWizardTest, StoppingTheRunDeletesItsVariantsAndMaps) {
