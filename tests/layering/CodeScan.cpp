@@ -165,9 +165,16 @@ std::vector<int> WriteLines(const std::string& text, const std::string& member) 
     return out;
 }
 
-std::vector<int> FreeCallLines(const std::string& text, const std::string& name) {
-    const std::string code = CodeOnly(text);
-    std::vector<int> out;
+namespace {
+
+// Where `name` stands as a whole word before a "(": its place and where the code before it ends
+// (blanks skipped).
+struct TCallSite {
+    std::size_t At;
+    std::size_t Before;
+};
+std::vector<TCallSite> CallSites(const std::string& code, const std::string& name) {
+    std::vector<TCallSite> out;
     for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
         const std::size_t end = at + name.size();
         if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
@@ -176,19 +183,39 @@ std::vector<int> FreeCallLines(const std::string& text, const std::string& name)
         if (k >= code.size() || code[k] != '(') continue;
         std::size_t b = at;
         while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+        out.push_back({at, b});
+    }
+    return out;
+}
+
+// A type, a reference or a pointer before the name makes it a declaration; "return name(" calls it.
+bool Declared(const std::string& code, std::size_t b) {
+    if (b == 0 || !(IdChar(code[b - 1]) || code[b - 1] == '>' || code[b - 1] == '&' || code[b - 1] == '*'))
+        return false;
+    std::size_t w = b;
+    while (w > 0 && IdChar(code[w - 1])) --w;
+    return code.compare(w, b - w, "return") != 0;
+}
+
+int LineOf(const std::string& code, std::size_t at) {
+    return static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+}  // namespace
+
+std::vector<int> FreeCallLines(const std::string& text, const std::string& name) {
+    const std::string code = CodeOnly(text);
+    std::vector<int> out;
+    for (const auto& [at, b] : CallSites(code, name)) {
         if (b > 0 && code[b - 1] == '.') continue;
         if (b >= 2 && code.compare(b - 2, 2, "->") == 0) continue;
         if (b >= 2 && code.compare(b - 2, 2, "::") == 0) {
             // cvp::name( is the free function; another qualifier names a member.
             if (b < 5 || code.compare(b - 5, 5, "cvp::") != 0 || (b > 5 && IdChar(code[b - 6]))) continue;
-        } else if (b > 0 && (IdChar(code[b - 1]) || code[b - 1] == '>' || code[b - 1] == '&' || code[b - 1] == '*') &&
-                   !(b >= 2 && code.compare(b - 2, 2, "&&") == 0)) {
-            std::size_t w = b;
-            while (w > 0 && IdChar(code[w - 1])) --w;
-            if (code.compare(w, b - w, "return") != 0) continue;
+        } else if (!(b >= 2 && code.compare(b - 2, 2, "&&") == 0) && Declared(code, b)) {
+            continue;
         }
-        out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
-                      1);
+        out.push_back(LineOf(code, at));
     }
     return out;
 }
@@ -196,25 +223,12 @@ std::vector<int> FreeCallLines(const std::string& text, const std::string& name)
 std::vector<int> CallLines(const std::string& text, const std::string& name) {
     const std::string code = CodeOnly(text);
     std::vector<int> out;
-    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
-        const std::size_t end = at + name.size();
-        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
-        std::size_t k = end;
-        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
-        if (k >= code.size() || code[k] != '(') continue;
+    for (const auto& [at, b] : CallSites(code, name)) {
         // What stands before the name: a qualifier or a type makes it a declaration.
-        std::size_t b = at;
-        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
         if (b >= 2 && code.compare(b - 2, 2, "::") == 0) continue;
         const bool arrow = b >= 2 && code.compare(b - 2, 2, "->") == 0;
-        if (!arrow && b > 0 &&
-            (IdChar(code[b - 1]) || code[b - 1] == '>' || code[b - 1] == '&' || code[b - 1] == '*')) {
-            std::size_t w = b;
-            while (w > 0 && IdChar(code[w - 1])) --w;
-            if (code.compare(w, b - w, "return") != 0) continue;
-        }
-        out.push_back(static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
-                      1);
+        if (!arrow && Declared(code, b)) continue;
+        out.push_back(LineOf(code, at));
     }
     return out;
 }

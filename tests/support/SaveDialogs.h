@@ -76,4 +76,13 @@ inline std::shared_ptr<TSaveDialogRun> AnswerNextSaveDialog(std::string typed, b
     return run;
 }
 
+// The dialog asked once, about a file whose name holds `name`.
+inline ::testing::AssertionResult AskedOnceAbout(const TSaveDialogRun& run, const std::string& name) {
+    if (run.Questions.size() != 1)
+        return ::testing::AssertionFailure() << run.Questions.size() << " questions about replacing a file, not one";
+    if (run.Questions[0].find(name) == std::string::npos)
+        return ::testing::AssertionFailure() << "the question names another file: " << run.Questions[0];
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace cvp::test

@@ -271,8 +271,7 @@ TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
         print->sbPrint->click();
         EXPECT_EQ(run->Owner, print) << "the dialog belongs to the print window";
         if (c.asked) {
-            ASSERT_EQ(run->Questions.size(), 1u);
-            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
+            EXPECT_TRUE(AskedOnceAbout(*run, c.asked));
             EXPECT_TRUE(run->StayedOpen);
         } else {
             EXPECT_TRUE(run->Questions.empty());
@@ -302,8 +301,7 @@ TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
     ASSERT_TRUE(FocusIn(*snap->PrintButton, "the snapshot's save button"));
     snap->PrintButton->click();
     EXPECT_EQ(run->Owner, snap);
-    ASSERT_EQ(run->Questions.size(), 1u);
-    EXPECT_NE(run->Questions[0].find("shot.png"), std::string::npos) << run->Questions[0];
+    EXPECT_TRUE(AskedOnceAbout(*run, "shot.png"));
     EXPECT_EQ(ReadFileText(Dir / "shot.png"), "the user's file");
 
     snap = openSnapshot();

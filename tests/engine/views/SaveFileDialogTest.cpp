@@ -46,8 +46,7 @@ TEST_F(SaveFileDialogTest, TheNameTypedTakesTheDefaultExtensionBeforeTheQuestion
         const std::optional<std::string> name =
             ui.SaveFileDialog("", "Quorvel Files|*.qvdr", Dir.Path().string(), "qvdr");
         if (c.asked) {
-            ASSERT_EQ(run->Questions.size(), 1u);
-            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
+            EXPECT_TRUE(AskedOnceAbout(*run, c.asked));
         } else {
             EXPECT_TRUE(run->Questions.empty());
         }

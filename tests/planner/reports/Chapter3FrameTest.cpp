@@ -358,8 +358,7 @@ TEST_F(Chapter3FrameTest, TheReportsDialogAsksAboutTheFileItWillWrite) {
     fFrame->OnChooseReportFile = nullptr;
     const std::shared_ptr<test::TSaveDialogRun> run = test::AnswerNextSaveDialog((dir / "r").string(), false);
     fFrame->btnReportClick();
-    ASSERT_EQ(run->Questions.size(), 1u);
-    EXPECT_NE(run->Questions[0].find("r.docx"), std::string::npos) << run->Questions[0];
+    EXPECT_TRUE(test::AskedOnceAbout(*run, "r.docx"));
     EXPECT_TRUE(run->StayedOpen);
     EXPECT_EQ(test::ReadFileText(dir / "r.docx"), "the user's report");
 }

@@ -454,8 +454,7 @@ TEST_F(TableFrameTest, TheExcelDialogAsksAboutTheWorkbookItWillWrite) {
         const std::shared_ptr<test::TSaveDialogRun> run = test::AnswerNextSaveDialog((dir / c.typed).string(), false);
         Frame.SaveToExcel();
         if (c.asked) {
-            ASSERT_EQ(run->Questions.size(), 1u);
-            EXPECT_NE(run->Questions[0].find(c.asked), std::string::npos) << run->Questions[0];
+            EXPECT_TRUE(test::AskedOnceAbout(*run, c.asked));
             EXPECT_TRUE(run->StayedOpen);
         } else {
             EXPECT_TRUE(run->Questions.empty());
