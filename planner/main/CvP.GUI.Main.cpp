@@ -186,6 +186,7 @@ void TCvPMainform::FormCreate() {
     FTree->hide();
     FTree->SetMainReceiver(FReceiver);
     FTree->SetMainWindow(this);
+    FTree->OnNodeFreed = [this](QTreeWidgetItem* node, TCvPObject* ownObject) { ForgetTreeNode(node, ownObject); };
     treeLayout->addWidget(FTree, 1);
     DockPanelTree->setWidget(treeHost);
     addDockWidget(Qt::LeftDockWidgetArea, DockPanelTree);
@@ -776,6 +777,13 @@ void TCvPMainform::SetCurrentProjectNode(QTreeWidgetItem* node) {
         ShowWorkFrame(ntUnknown);
     else if (const TProjectNodeData* data = TProjectTreeFrame::NodeData(node))
         ShowWorkFrame(data->NodeType);
+}
+
+void TCvPMainform::ForgetTreeNode(QTreeWidgetItem* node, TCvPObject* ownObject) {
+    if (node == FCurrentProjectNode) FCurrentProjectNode = nullptr;
+    if (node == FLastProjectNode) FLastProjectNode = nullptr;
+    for (QWidget* f : FFrames)
+        if (auto* frame = dynamic_cast<TCvPCommonWorkFrame*>(f)) frame->ForgetTreeNode(node, ownObject);
 }
 
 void TCvPMainform::BackButtonClick() {

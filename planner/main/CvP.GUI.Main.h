@@ -80,6 +80,8 @@ public:
     QWidget* ShownWorkFrame() const;
     QTreeWidgetItem* CurrentProjectNode() const { return FCurrentProjectNode; }
     QTreeWidgetItem* LastProjectNode() const { return FLastProjectNode; }
+    // A node the tree deletes: the window and its frames let it go (and the object it owned).
+    void ForgetTreeNode(QTreeWidgetItem* node, TCvPObject* ownObject);
     void BackButtonClick();
     void CheckProjectTreeButtons();
 
@@ -228,8 +230,8 @@ private:
     QPointer<TNewElementMenuFrame> FNewElementMenu;
     bool FShown = false;
     bool FDestroyed = false;
-    bool FCloseWhenIdle = false;           // the user agreed to close once the long works have ended
-    bool FCloseAsked = false;              // the question about the running work is shown
+    bool FCloseWhenIdle = false;  // the user agreed to close once the long works have ended
+    bool FCloseAsked = false;     // the question about the running work is shown
     // The window manager's close while a modal window blocks this one (a dialog of a long work).
     std::unique_ptr<TBlockedCloseFilter> FBlockedClose;
     unsigned long long FRefusedStamp = 0;  // the time of the last press logged as refused

@@ -259,6 +259,7 @@ void TProjectTreeFrame::FreeNodeData(QTreeWidgetItem* node) {
     for (int i = 0; i < node->childCount(); ++i) FreeNodeData(node->child(i));
     TProjectNodeData* data = NodeData(node);
     if (!data) return;
+    if (OnNodeFreed) OnNodeFreed(node, data->Obj && OwnsObject(data->NodeType) ? data->Obj : nullptr);
     FShared->Nodes.erase(node);
     if (node == FLastFocused) FLastFocused = nullptr;
     if (data->Obj) {

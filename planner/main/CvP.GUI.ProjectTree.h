@@ -186,6 +186,10 @@ public:
     // The colour marker of the focused waste-flow or TK-variant node at a point of the viewport.
     bool HitColorMarker(const QPoint& pos) const;
     void ColorSelected(TTreeColor color);
+    // Told of each node as it goes, with the object that goes with it (nullptr when the model keeps
+    // it): whoever keeps the node lets it go.
+    std::function<void(QTreeWidgetItem* node, TCvPObject* ownObject)> OnNodeFreed;
+
     // The colour popup: its maker may be replaced (the default one is the kit's colour dialog).
     std::function<void(const QPoint& screenPos, std::function<void(TTreeColor)> chosen)> OnShowColorPopup;
 

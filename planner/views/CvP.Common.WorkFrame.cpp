@@ -65,6 +65,14 @@ void TCvPCommonWorkFrame::SetTreeNode(QTreeWidgetItem* node, PProjectNodeData da
     }
 }
 
+void TCvPCommonWorkFrame::ForgetTreeNode(QTreeWidgetItem* node, TCvPObject* ownObject) {
+    if (node == FTreeNode) {
+        FTreeNode = nullptr;
+        FPNodeData = nullptr;
+    }
+    if (ownObject && ownObject == FCvPObject) FCvPObject = nullptr;
+}
+
 bool TCvPCommonWorkFrame::Guarded(const char* text, const std::function<void()>& step) {
     std::string message;
     try {

@@ -29,6 +29,8 @@ public:
     // data: the data and its object are taken; a node without data keeps both as they were.
     void SetTreeNode(QTreeWidgetItem* node, PProjectNodeData data);
     QTreeWidgetItem* TreeNode() const { return FTreeNode; }
+    // The tree deletes the node (and the object it owned, when not nullptr): the frame lets them go.
+    void ForgetTreeNode(QTreeWidgetItem* node, TCvPObject* ownObject);
     PProjectNodeData NodeData() const { return FPNodeData; }
     TCvPObject* CvPObject() const { return FCvPObject; }
 

@@ -236,6 +236,28 @@ TEST_F(MainFormTest, TheBackButtonReturnsToTheNodeShownBefore) {
     EXPECT_EQ(fForm->Tree()->FocusedNode(), a);
 }
 
+TEST_F(MainFormTest, ANodeTheTreeDeletesIsLetGoByTheWindowAndItsFrames) {
+    // A reload of the tree (a filter chosen, an update) deletes the nodes the window came from.
+    QTreeWidgetItem* a = Add(ntFloorMark, "A");
+    QTreeWidgetItem* b = Add(ntFloorMark, "B");
+    fForm->Tree()->FocusNode(a);
+    fForm->Tree()->FocusNode(b);
+    auto* frame = dynamic_cast<TCvPCommonWorkFrame*>(fForm->ShownWorkFrame());
+    ASSERT_NE(frame, nullptr) << Shown();
+    ASSERT_EQ(frame->TreeNode(), b);
+    ASSERT_NE(frame->NodeData(), nullptr);
+    fForm->Tree()->DeleteNode(a);
+    EXPECT_EQ(fForm->LastProjectNode(), nullptr);
+    EXPECT_EQ(fForm->CurrentProjectNode(), b);
+    fForm->Tree()->DeleteNode(b);
+    EXPECT_EQ(fForm->CurrentProjectNode(), nullptr);
+    EXPECT_EQ(frame->TreeNode(), nullptr);
+    EXPECT_EQ(frame->NodeData(), nullptr);
+    // The filter shows the start frame for the node the window holds: none now.
+    fForm->btnTreeFilterTK->trigger();
+    EXPECT_EQ(fForm->CurrentProjectNode(), nullptr);
+}
+
 // The work frames of this name that exist now, parentless ones included.
 int Existing(const char* frameName) {
     int n = 0;
