@@ -678,6 +678,13 @@ void TCADApplication::SaveFileAs(std::int32_t FileID, const std::string& FullNam
 void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, bool SilentMode, bool /*NotSave*/) {
     TPLFile* d = Files.FilebyID(FileID);
     if (!d) return;
+    // A reference that leads back to a drawing whose close is under way ends there.
+    if (!FClosingFiles.insert(FileID).second) return;
+    struct TClosing {
+        std::set<std::int32_t>& Set;
+        std::int32_t Id;
+        ~TClosing() { Set.erase(Id); }
+    } const closing{FClosingFiles, FileID};
     // The veto comes first: a document that stays open keeps its references and its view.
     bool accept = true;
     if (FListener) FListener->BeforeCloseFileEvent(FileID, accept);
@@ -718,6 +725,11 @@ void TCADApplication::CloseFile(std::int32_t FileID, bool DeleteEmptyParent, boo
     Files.DeleteFileRec(FileID);
     if (Files.ActiveFile() == d) Files.SetActiveFile(nullptr);
     FreeDocument(d);
+    // The drawings that refer to it let its id go: a later drawing may be given the same id.
+    for (std::int32_t i = 0; i < Files.Count(); ++i)
+        if (TPLFile* host = Files.FileRecByIndex(i)->plFile)
+            for (int r = 0; r < host->RefList().Count(); ++r)
+                if (TReference* ref = host->RefList().getItem(r); ref && ref->FileId == FileID) ref->FileId = -1;
     if (node) {
         node->FileRef = nullptr;
         DeleteNode(node, DeleteEmptyParent, false);

@@ -507,6 +507,7 @@ private:
     // Set while the finish routine closes what is left: the drawings go without redrawing views or
     // ending commands.
     bool FFinishing = false;
+    std::set<std::int32_t> FClosingFiles;  // the drawings whose close is under way
     std::unique_ptr<TPLListener> FListener;
     std::unique_ptr<TAppsManager> FAppsManager;
     std::unique_ptr<TCommandManager> FCommandManager;

@@ -223,6 +223,30 @@ TEST_F(AppTest, ReferencesAreAddedRemovedAndDocumentsCompressed) {
     EXPECT_FALSE(h.isNeedSave());
 }
 
+// A reference whose drawing was closed on its own lets its id go, so a drawing opened later under
+// the same id is not taken for it; references that lead back to a drawing being closed end there.
+TEST_F(AppTest, ClosingADrawingFollowsItsReferencesOnceAndForgetsTheClosedOnes) {
+    TCADApplication& app = Start();
+    WriteDrawing(Dir.Path("files/r.qvdr"), {{0, 0, 1, 0}});
+    const std::int32_t host = app.CreateFile(Dir.Path("files/h.qvdr"), ft3D, "", nullptr);
+    const std::int32_t ref = app.AddReferenceFile(host, Dir.Path("files/r.qvdr"));
+    ASSERT_GE(ref, 0);
+    app.CloseFile(ref, false, true, true);  // from the file list, not through the host
+    EXPECT_EQ(app.FileByID(host)->RefList().getItem(0)->FileId, -1);
+
+    // Two drawings that refer to each other, and one that refers to itself.
+    const std::int32_t a = app.CreateFile(Dir.Path("files/a.qvdr"), ft3D, "", nullptr);
+    const std::int32_t b = app.CreateFile(Dir.Path("files/b.qvdr"), ft3D, "", nullptr);
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}, std::pair{host, host}})
+        app.FileByID(from)->RefList().AddRef()->FileId = to;
+    app.CloseFile(a, false, true, true);
+    EXPECT_EQ(app.FileByID(a), nullptr);
+    EXPECT_EQ(app.FileByID(b), nullptr);
+    app.CloseFile(host, false, true, true);
+    EXPECT_EQ(app.FileByID(host), nullptr);
+    EXPECT_EQ(app.Files.Count(), 0);
+}
+
 // The colour table of new drawings comes from a file of 768 bytes; any other, or a folder, is refused
 // with the file's name and the reason in Russian, and the drawing keeps its default colours.
 TEST_F(AppTest, ANewDrawingRefusesAShortColourTable) {
