@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace cvp {
@@ -121,6 +122,28 @@ TReportRoomInfo Room() {
 }
 
 const std::filesystem::path kTemplate = std::filesystem::path(CVP_BIN_DIR) / "Templates" / "Template1.docx";
+
+// The temporary folder of the test's own while it lasts: reports of other tests running at the same
+// time take their pictures' folders from the same numbered places of the system's one.
+class TOwnTempFolder {
+public:
+    explicit TOwnTempFolder(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        if (const char* was = std::getenv("TMPDIR")) FWas = was;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TOwnTempFolder() {
+        if (FWas)
+            ::setenv("TMPDIR", FWas->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TOwnTempFolder(const TOwnTempFolder&) = delete;
+    TOwnTempFolder& operator=(const TOwnTempFolder&) = delete;
+
+private:
+    std::optional<std::string> FWas;
+};
 
 std::string StoryText(const std::filesystem::path& file) {
     TDocxDocument doc;
@@ -387,6 +410,8 @@ private:
 // copy of a report killed before goes at the next report; the user's own files beside it stay.
 TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
     test::TempDir dir;
+    test::TempDir temp;
+    const TOwnTempFolder own(temp.Path());
     const std::vector<std::string> users = {"r.docx.backup", "r.docx.lCLWvo", "r.docx.~cvp-abc.tmp"};
     for (const std::string& name : users) test::WriteFileText(dir / name, "the user's");
     std::string killed;
@@ -435,6 +460,8 @@ TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
 // copy beside the report; the next report removes both, and a copy made of the copy as well.
 TEST(ReportGeneratorTest, WhatAKilledReportLeftGoesAtTheNextReport) {
     test::TempDir dir;
+    test::TempDir temp;
+    const TOwnTempFolder own(temp.Path());
     int tell[2];
     ASSERT_EQ(::pipe(tell), 0);
     const pid_t pid = ::fork();
