@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <thread>
 
 namespace cvp {
@@ -123,27 +122,24 @@ TReportRoomInfo Room() {
 
 const std::filesystem::path kTemplate = std::filesystem::path(CVP_BIN_DIR) / "Templates" / "Template1.docx";
 
-// The temporary folder of the test's own while it lasts: reports of other tests running at the same
-// time take their pictures' folders from the same numbered places of the system's one.
-class TOwnTempFolder {
-public:
-    explicit TOwnTempFolder(const std::filesystem::path& folder) {
-        std::filesystem::create_directories(folder);
-        if (const char* was = std::getenv("TMPDIR")) FWas = was;
-        ::setenv("TMPDIR", folder.c_str(), 1);
+// Each process of these tests takes a temporary folder of its own: reports of tests running at the
+// same time would take their pictures' folders from the same numbered places of the system's one.
+struct TOwnTempFolder {
+    TOwnTempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cvp-report-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            Folder = pattern;
+            ::setenv("TMPDIR", Folder.c_str(), 1);
+        }
     }
     ~TOwnTempFolder() {
-        if (FWas)
-            ::setenv("TMPDIR", FWas->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        std::error_code ec;
+        // a child the tests fork ends here too: the folder is its parent's
+        if (!Folder.empty() && ::getpid() == Owner) std::filesystem::remove_all(Folder, ec);
     }
-    TOwnTempFolder(const TOwnTempFolder&) = delete;
-    TOwnTempFolder& operator=(const TOwnTempFolder&) = delete;
-
-private:
-    std::optional<std::string> FWas;
-};
+    std::filesystem::path Folder;
+    pid_t Owner = ::getpid();
+} const kOwnTempFolder;
 
 std::string StoryText(const std::filesystem::path& file) {
     TDocxDocument doc;
@@ -410,8 +406,6 @@ private:
 // copy of a report killed before goes at the next report; the user's own files beside it stay.
 TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
     test::TempDir dir;
-    test::TempDir temp;
-    const TOwnTempFolder own(temp.Path());
     const std::vector<std::string> users = {"r.docx.backup", "r.docx.lCLWvo", "r.docx.~cvp-abc.tmp"};
     for (const std::string& name : users) test::WriteFileText(dir / name, "the user's");
     std::string killed;
@@ -460,8 +454,6 @@ TEST(ReportGeneratorTest, TheProgramsEndDuringAReportLeavesNothingOfIt) {
 // copy beside the report; the next report removes both, and a copy made of the copy as well.
 TEST(ReportGeneratorTest, WhatAKilledReportLeftGoesAtTheNextReport) {
     test::TempDir dir;
-    test::TempDir temp;
-    const TOwnTempFolder own(temp.Path());
     int tell[2];
     ASSERT_EQ(::pipe(tell), 0);
     const pid_t pid = ::fork();
