@@ -282,8 +282,8 @@ namespace {
 
 // The TLS library's words for a first answer that is no TLS record: the server speaks plain HTTP.
 bool NoTlsAnswer(const std::string& libraryText) {
-    for (const char* part : {"wrong version number", "packet length too long", "unknown protocol",
-                             "record layer failure"})
+    for (const char* part :
+         {"wrong version number", "packet length too long", "unknown protocol", "record layer failure"})
         if (libraryText.find(part) != std::string::npos) return true;
     return false;
 }

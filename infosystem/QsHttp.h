@@ -23,10 +23,10 @@ struct THttpRequest {
 };
 
 struct THttpResponse {
-    bool Received = false;  // the server's answer arrived (any status)
-    int32_t Status = 0;     // the HTTP status, 0 without an answer
+    bool Received = false;   // the server's answer arrived (any status)
+    int32_t Status = 0;      // the HTTP status, 0 without an answer
     std::string StatusText;  // the reason phrase of the last status line ("Forbidden")
-    std::string Body;       // as received (not decoded)
+    std::string Body;        // as received (not decoded)
     std::vector<std::pair<std::string, std::string>> Headers;
     int32_t SocketError = 0;  // libcurl's result code of a failed transfer
     std::string ErrorDescription;

@@ -239,8 +239,8 @@ void TQtAppUi::ShowMessage(TMessageKind kind, const std::string& caption, const 
 TMessageAnswer TQtAppUi::Ask(const std::string& caption, const std::string& text, bool withCancel) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) buttons |= QMessageBox::Cancel;
-    TScreenMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
-                          buttons, FParentForm.data());
+    TScreenMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text), buttons,
+                          FParentForm.data());
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
         case QMessageBox::Yes: return TMessageAnswer::Yes;

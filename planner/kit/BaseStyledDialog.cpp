@@ -220,10 +220,9 @@ void TBaseStyledDialogForm::keyPressEvent(QKeyEvent* event) {
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* button =
-            focused && std::find(FButtonList.begin(), FButtonList.end(), focused) != FButtonList.end()
-                ? focused
-                : DefaultButton();
+        QPushButton* button = focused && std::find(FButtonList.begin(), FButtonList.end(), focused) != FButtonList.end()
+                                  ? focused
+                                  : DefaultButton();
         if (button && button->isVisible() && button->isEnabled()) button->click();
         event->accept();
         return;

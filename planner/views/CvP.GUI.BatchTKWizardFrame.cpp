@@ -20,7 +20,8 @@ TBatchTKWizardFrame::TBatchTKWizardFrame(QWidget* parent, const char* heading) :
     FBody = new QVBoxLayout();
     FBody->setContentsMargins(0, 0, 32, 16);
     outer->addLayout(FBody, 1);
-    setStyleSheet(QStringLiteral("QLabel { color: white; } QRadioButton { color: white; }\n") + KitIndicatorStyleSheet());
+    setStyleSheet(QStringLiteral("QLabel { color: white; } QRadioButton { color: white; }\n") +
+                  KitIndicatorStyleSheet());
 }
 
 TBatchTKProperties& TBatchTKWizardFrame::GetProperties() const {

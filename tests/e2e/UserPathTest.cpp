@@ -993,10 +993,10 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_NO_FATAL_FAILURE(WriteTheReport(report, "08-report-file.png", "08a-report-written.png"));
     const std::filesystem::path pdf = ConvertToPdf(report, ArtefactPath("e2e/report"));
     const std::string text = PdfText(pdf);
-    for (const char* expected : {"Номер помещения: 001", "Насосная первого контура", "Отметка: Отметка 0.000",
-                                 "Площадь, м²: 64.5", "Трубопроводы",
-                                 "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80", "Задвижка ТК-01-З1 Ду100",
-                                 "Кабель силовой КС-11", "Насос ГЦН-1"})
+    for (const char* expected :
+         {"Номер помещения: 001", "Насосная первого контура", "Отметка: Отметка 0.000", "Площадь, м²: 64.5",
+          "Трубопроводы", "Трубопровод ТК-01 Ду100", "Трубопровод ТК-02 Ду80", "Задвижка ТК-01-З1 Ду100",
+          "Кабель силовой КС-11", "Насос ГЦН-1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_GE(RenderPages(pdf, ArtefactPath("e2e/report/page"), 1, 2).size(), 1u) << "no page rendered";
     // The pipeline's row of its table carries the typed comment in place of the demo's (a cell a line).
@@ -1061,7 +1061,8 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("09a2"));
     ASSERT_TRUE(WaitLogged(disconnected, kFocused + section)) << "the login did not come back to the variant's section";
     TLogMark reopened;
-    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + variant), 60, &reopened)) << "the variant not listed after the login";
+    ASSERT_TRUE(Act(TreeRow(17), Logged(kFocused + variant), 60, &reopened))
+        << "the variant not listed after the login";
     ASSERT_TRUE(WaitLogText(reopened, "Publish = ", 120)) << "the room's model was not shown after the login";
     Shot("09a3-variant-after-login.png");
     ASSERT_LT(WaitChild(first, 0), 0) << "the program ended when the variant was clicked after a new login";
@@ -1091,7 +1092,11 @@ TEST_F(UserPathTest, LogInOpenTheDemoProjectWorkOnARoomAndRefuseASecondStart) {
     // 8c. In a window 1150 px wide "Выгрузка тех. паспорта" no longer fits on the variant's bar: "»"
     //     at the bar's right end opens the menu of what is hidden ("Другие команды"), whose last item
     //     asks for the report's file; the dialog left with Escape.
-    ASSERT_TRUE(Act([&] { Xdo({"windowsize", large, "1150", std::to_string(size.Height)}); }, ScreenChanges()))
+    ASSERT_TRUE(Act(
+        [&] {
+            Xdo({"windowsize", large, "1150", std::to_string(size.Height)});
+        },
+        ScreenChanges()))
         << "the window did not become narrower";
     Shot("09d-window-narrow.png");
     const TGeometry narrow = Geometry(large);
@@ -1163,7 +1168,8 @@ TEST_F(UserPathTest, ClosingTheMainWindowDuringAFlowFillEndsTheProgram) {
         const char* Name;
         const char* Reached;  // the log text of the phase, after which the close is sent
     };
-    const TPhase phases[] = {{"working-out", "TFlowFill.AddRow "}, {"writing", "TFlowFill.InternalExecute Запись строк таблиц"}};
+    const TPhase phases[] = {{"working-out", "TFlowFill.AddRow "},
+                             {"writing", "TFlowFill.InternalExecute Запись строк таблиц"}};
     for (const TPhase& phase : phases) {
         SCOPED_TRACE(phase.Name);
         const std::string shot = std::string("close-") + phase.Name;
@@ -1359,8 +1365,11 @@ TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
     ASSERT_NO_FATAL_FAILURE(LogInToTheDemoProject("12"));
     const std::string main = WaitWindow("Проект ВЭ ИР-50");
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Act([&] { RunTool(kBin + "/cvp_window_state", {main, "maximize"}); },
-                    {"the maximised state written", [&](const TLogMark&) { return maximisedSetting() == "1"; }}))
+    ASSERT_TRUE(Act(
+        [&] {
+            RunTool(kBin + "/cvp_window_state", {main, "maximize"});
+        },
+        {"the maximised state written", [&](const TLogMark&) { return maximisedSetting() == "1"; }}))
         << "the window maximised by the user was not written so";
     ASSERT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50"));
     // The tree's rows where the maximised window's inside begins.

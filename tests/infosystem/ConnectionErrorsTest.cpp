@@ -283,12 +283,20 @@ TEST_F(ConnectionErrorsTest, APlainProxysOwnRefusalIsNamedAsTheProxysAndNotRepea
         bool Repeated;
     };
     const Case cases[] = {
-        {"a page after the head, cut", 403, "Forbidden", {"text/html", page, true}, " отказал в соединении с сервером ",
+        {"a page after the head, cut",
+         403,
+         "Forbidden",
+         {"text/html", page, true},
+         " отказал в соединении с сервером ",
          false},
         {"a whole page", 403, "Forbidden", {"text/html", page, false}, " отказал в соединении с сервером ", false},
         {"nothing", 403, "Forbidden", {}, " отказал в соединении с сервером ", false},
         {"credentials", 407, "Proxy Authentication Required", {"text/html", page, true}, " требует авторизации", false},
-        {"no way to the server", 502, "Bad Gateway", {"text/html", page, false}, " не смог соединиться с сервером ",
+        {"no way to the server",
+         502,
+         "Bad Gateway",
+         {"text/html", page, false},
+         " не смог соединиться с сервером ",
          true},
     };
     for (const Case& c : cases) {
@@ -315,7 +323,8 @@ TEST_F(ConnectionErrorsTest, APlainProxysOwnRefusalIsNamedAsTheProxysAndNotRepea
         EXPECT_FALSE(Auth().Connected());
     }
     // The server's own refusal, in JSON, as a proxy forwards it.
-    TProxyTestServer forwarding(400, "Bad Request", {"application/json; charset=utf-8", R"({"error":"invalid_grant"})"});
+    TProxyTestServer forwarding(400, "Bad Request",
+                                {"application/json; charset=utf-8", R"({"error":"invalid_grant"})"});
     environment.Set("http_proxy", forwarding.Url());
     const TLogin login = Login("http://127.0.0.2:" + std::to_string(fServer->Port()));
     EXPECT_NE(login.Message.find("неверное имя пользователя"), std::string::npos) << login.Message;

@@ -164,12 +164,11 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 // A small drawing saved and opened again in a folder beside range(0) other files: the clean-up of
 // abandoned temporaries looks at the drawing's own temporaries, not at the folder's files.
 void BM_SaveAndOpenBesideFiles(benchmark::State& state) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("cvp_bench_folder_" + std::to_string(::getpid()) + "_" +
-                                          std::to_string(state.range(0)));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("cvp_bench_folder_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)));
     std::filesystem::create_directories(folder);
-    for (std::int64_t i = 0; i < state.range(0); ++i)
-        std::ofstream(folder / ("other" + std::to_string(i) + ".qvdr"));
+    for (std::int64_t i = 0; i < state.range(0); ++i) std::ofstream(folder / ("other" + std::to_string(i) + ".qvdr"));
     const std::string target = (folder / "small.qvdr").string();
     TPLFile doc(ft3D);
     for (int i = 0; i < 10; ++i) {

@@ -138,7 +138,8 @@ void TPlaceTableForm::Refresh() {
     ShowList(*cbOtherRowsStyle, m.OtherRows.Items, m.OtherRows.ItemIndex);
     ShowEdit(*teTableName, m.TableName.Text);
     const QString notice = QString::fromStdString(m.TableNameNotice.Text);
-    const bool changed = lblNameNotice->text() != notice || lblNameNotice->isVisibleTo(this) != m.TableNameNotice.Visible;
+    const bool changed =
+        lblNameNotice->text() != notice || lblNameNotice->isVisibleTo(this) != m.TableNameNotice.Visible;
     lblNameNotice->setText(notice);
     lblNameNotice->setVisible(m.TableNameNotice.Visible);
     if (changed) RefitPanelHeight(*this);

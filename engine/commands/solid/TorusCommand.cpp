@@ -127,8 +127,8 @@ void TPlaceTorusCommand::DataPoint(IView* view, const TVector3D& pt) {
             // A point on the ring leaves no pipe (and a ring too small no torus): nothing to
             // draw or pick. The point is asked for again.
             if (!torus->Geometry() || torus->Geometry()->IsInvalid()) {
-                Prompt("Тор без толщины не создается. " + std::string(Fixed(0) ? "Укажите величину угла"
-                                                                          : "Укажите величину угла и радиуса образующей"));
+                Prompt("Тор без толщины не создается. " +
+                       std::string(Fixed(0) ? "Укажите величину угла" : "Укажите величину угла и радиуса образующей"));
                 return;
             }
             PtsCount = 3;

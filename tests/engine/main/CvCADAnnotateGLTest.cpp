@@ -141,9 +141,8 @@ TEST_F(CvCADAnnotate, TheTextEditorCoversTheOtherViewsAsLittleAsTheScreenAllows)
         ASSERT_TRUE(panel->isVisible());
         QWidget* keyIn = form.findChild<QWidget*>(KeyInLineName);
         ASSERT_NE(keyIn, nullptr);
-        const std::vector<QRect> keepClear{onScreen(*views[i]),
-                                           panel->isFloating() ? panel->frameGeometry() : onScreen(*panel),
-                                           onScreen(*keyIn)};
+        const std::vector<QRect> keepClear{
+            onScreen(*views[i]), panel->isFloating() ? panel->frameGeometry() : onScreen(*panel), onScreen(*keyIn)};
         std::vector<QRect> others;
         for (QWidget* v : views)
             if (v != views[i]) others.push_back(onScreen(*v));
@@ -305,7 +304,8 @@ TEST_F(CvCADAnnotate, ThePanelsAndTheEditorShowWhatTheDrawingWillKeep) {
     EXPECT_NE(panel->lblNameNotice->text().toStdString().find("«²»"), std::string::npos);
     // The panel grows with the notice: its rows keep their heights and the notice shows whole.
     const auto unsqueezed = [panel] {
-        for (QWidget* w : std::initializer_list<QWidget*>{panel->seColumnsNumber, panel->seRowsNumber, panel->teTableName})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{panel->seColumnsNumber, panel->seRowsNumber, panel->teTableName})
             if (w->height() < w->sizeHint().height()) return false;
         return panel->lblNameNotice->height() >= panel->lblNameNotice->heightForWidth(panel->lblNameNotice->width());
     };

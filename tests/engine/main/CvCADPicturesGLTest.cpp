@@ -68,7 +68,8 @@ TEST_F(CvCADPictures, AFilledRectangleIsDrawnFilled) {
     const std::int32_t before = App().ActiveFile()->Count();
     ASSERT_NO_FATAL_FAILURE(ClickFirstView(App(), r.bottomLeft()));
     ASSERT_NO_FATAL_FAILURE(ClickFirstView(App(), r.topRight()));
-    ASSERT_TRUE(WaitForState("the rectangle in the drawing", [&] { return App().ActiveFile()->Count() == before + 1; }));
+    ASSERT_TRUE(
+        WaitForState("the rectangle in the drawing", [&] { return App().ActiveFile()->Count() == before + 1; }));
     auto* shape = dynamic_cast<TPLShape*>(LastElement());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->Fill(), TFillType::Opaque);

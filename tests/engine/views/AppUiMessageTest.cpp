@@ -25,7 +25,7 @@ namespace {
 struct TBoxSeen {
     bool Pressed = false;
     QRect Frame, Area;
-    std::string Text;                // as the box holds it
+    std::string Text;                   // as the box holds it
     int TextHeight = 0, TextNeeds = 0;  // its text label's height, and what its text needs at its width
 };
 

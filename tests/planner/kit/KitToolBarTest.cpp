@@ -88,7 +88,6 @@ struct TBarFixture : test::TKitAppFirst {
     }
 };
 
-
 TEST(KitToolBar, NarrowBarOffersEveryHiddenItemThroughItsExtensionButton) {
     TBarFixture f;
     f.ShowWidth(260);
@@ -165,7 +164,8 @@ TEST(KitToolBar, AUsersClickOnTheExtensionOpensItsMenuWhenOnlyWidgetsAreHidden) 
     QApplication::processEvents();
     ASSERT_TRUE(f.Report->isHidden());
     EXPECT_TRUE(f.Bar->ExtensionButton()->isEnabled()) << "\"»\" is greyed out in its new parent";
-    EXPECT_TRUE(test::ClickOverflowItem(*f.Bar, QStringLiteral("Выгрузка тех. паспорта"))) << "no menu in the new parent";
+    EXPECT_TRUE(test::ClickOverflowItem(*f.Bar, QStringLiteral("Выгрузка тех. паспорта")))
+        << "no menu in the new parent";
     EXPECT_EQ(f.ReportClicks, 2);
     f.Bar->setParent(nullptr);
     delete f.Bar;

@@ -31,13 +31,13 @@ using Clock = std::chrono::steady_clock;
 struct TSeen {
     bool Shown = false;
     bool ClosedByReturn = false;
-    QRect Frame, Area;       // its frame and the free area of its screen
-    QRect TextShown;         // where its text shows, in the dialog's coordinates; empty without one
-    int TextHeight = 0;      // the text box's whole height
-    int TextReach = 0;       // how much of that height can be brought into view (by scrolling)
-    int TextNeeds = 0;       // the least height of its text wrapped at the box's width
+    QRect Frame, Area;   // its frame and the free area of its screen
+    QRect TextShown;     // where its text shows, in the dialog's coordinates; empty without one
+    int TextHeight = 0;  // the text box's whole height
+    int TextReach = 0;   // how much of that height can be brought into view (by scrolling)
+    int TextNeeds = 0;   // the least height of its text wrapped at the box's width
     bool Scrolls = false;
-    QSize Client;            // the dialog's client size
+    QSize Client;  // the dialog's client size
     std::string Caption;
 };
 
@@ -88,9 +88,9 @@ private:
             FSeen.Scrolls = d.TextScroll() != nullptr;
             FSeen.TextShown = FSeen.Scrolls ? d.TextScroll()->geometry() : box.geometry();
             FSeen.TextHeight = box.height();
-            FSeen.TextReach = FSeen.Scrolls ? d.TextScroll()->viewport()->height() +
-                                                  d.TextScroll()->verticalScrollBar()->maximum()
-                                            : box.height();
+            FSeen.TextReach =
+                FSeen.Scrolls ? d.TextScroll()->viewport()->height() + d.TextScroll()->verticalScrollBar()->maximum()
+                              : box.height();
             // At least the lines of the text broken anywhere at the box's width (a word-wise wrap
             // needs as many or more).
             const QFontMetrics fm(box.font());
@@ -106,20 +106,19 @@ private:
 ::testing::AssertionResult FitsItsScreen(const TSeen& seen) {
     if (!seen.Shown) return ::testing::AssertionFailure() << "never shown ready for the keyboard";
     if (!seen.Area.contains(seen.Frame))
-        return ::testing::AssertionFailure() << "its frame " << seen.Frame.x() << "," << seen.Frame.y() << " "
-                                             << seen.Frame.width() << " x " << seen.Frame.height()
-                                             << " leaves the free area " << seen.Area.width() << " x "
-                                             << seen.Area.height();
+        return ::testing::AssertionFailure()
+               << "its frame " << seen.Frame.x() << "," << seen.Frame.y() << " " << seen.Frame.width() << " x "
+               << seen.Frame.height() << " leaves the free area " << seen.Area.width() << " x " << seen.Area.height();
     if (!seen.TextShown.isEmpty()) {
         if (!QRect(QPoint(0, 0), seen.Client).contains(seen.TextShown))
-            return ::testing::AssertionFailure() << "its text " << seen.TextShown.width() << " x "
-                                                 << seen.TextShown.height() << " leaves the dialog";
+            return ::testing::AssertionFailure()
+                   << "its text " << seen.TextShown.width() << " x " << seen.TextShown.height() << " leaves the dialog";
         if (seen.TextHeight < seen.TextNeeds)
-            return ::testing::AssertionFailure() << "its text needs " << seen.TextNeeds << " pixels of height, has "
-                                                 << seen.TextHeight;
+            return ::testing::AssertionFailure()
+                   << "its text needs " << seen.TextNeeds << " pixels of height, has " << seen.TextHeight;
         if (seen.TextReach < seen.TextHeight)
-            return ::testing::AssertionFailure() << "only " << seen.TextReach << " of its text's " << seen.TextHeight
-                                                 << " pixels can be seen";
+            return ::testing::AssertionFailure()
+                   << "only " << seen.TextReach << " of its text's " << seen.TextHeight << " pixels can be seen";
     }
     return ::testing::AssertionSuccess();
 }
@@ -155,7 +154,8 @@ TEST_F(MessageBoxOnScreen, ALongMessageWrapsWithinTheScreenAndReturnPressesOk) {
 // A text higher than the screen (an answer quoted whole in a message) scrolls within the dialog,
 // which stays on the screen; a short one does not scroll.
 TEST_F(MessageBoxOnScreen, ATextHigherThanTheScreenScrollsWithinIt) {
-    std::string answer = "Ошибка конвертации строки ответа в JSON-формат.\r\nURL-запроса: api/objects\r\nСтрока ответа:";
+    std::string answer =
+        "Ошибка конвертации строки ответа в JSON-формат.\r\nURL-запроса: api/objects\r\nСтрока ответа:";
     for (int i = 1; i <= 120; ++i) answer += "\r\nстрока ответа номер " + std::to_string(i);
     for (const bool autoSize : {true, false}) {
         SCOPED_TRACE(autoSize);
@@ -181,8 +181,8 @@ TEST_F(MessageBoxOnScreen, ReturnPressesTheDefaultButton) {
     }
     {
         TModalKeys keys;
-        EXPECT_FALSE(StyledQuestion("Вопрос", "Удалить?", "Удалить", "Оставить", false, true, sditWarning, true,
-                                    sdatTalvir))
+        EXPECT_FALSE(
+            StyledQuestion("Вопрос", "Удалить?", "Удалить", "Оставить", false, true, sditWarning, true, sdatTalvir))
             << "the highlighted second button";
         EXPECT_TRUE(keys.Seen().ClosedByReturn);
     }

@@ -393,7 +393,8 @@ TEST_F(TablePagesTest, AnExportedPageHasTheGridsColumnWidths) {
     std::vector<int> cols;
     // The sheet's columns: the grid's visible ones but the tick column, which holds no text.
     for (int v = 0; v < header->count(); ++v)
-        if (!header->isSectionHidden(header->logicalIndex(v)) && header->logicalIndex(v) != TTableElementsFrame::ColCheck)
+        if (!header->isSectionHidden(header->logicalIndex(v)) &&
+            header->logicalIndex(v) != TTableElementsFrame::ColCheck)
             cols.push_back(header->logicalIndex(v));
     ASSERT_GE(widths.size(), cols.size());
     // What the sheet's font (as LibreOffice finds it) needs for a text, and the width of its digit.

@@ -208,9 +208,11 @@ TEST_F(ViewActionsTest, WithoutAViewNumberTheInformationLineSaysSo) {
     const struct {
         const char* keyIn;
         bool told;
-    } cases[] = {{"View Fit", true},       {"View FitSelection", true},     {"View Refresh", true},
-                 {"View Undo", true},      {"View Redo", true},             {"View DrawMode Shaded", true},
-                 {"View Fit 1", false},    {"View DrawMode Shaded 1", false}, {"View Refresh all", false}};
+    } cases[] = {{"View Fit", true},         {"View FitSelection", true},
+                 {"View Refresh", true},     {"View Undo", true},
+                 {"View Redo", true},        {"View DrawMode Shaded", true},
+                 {"View Fit 1", false},      {"View DrawMode Shaded 1", false},
+                 {"View Refresh all", false}};
     for (const auto& c : cases) {
         infos.clear();
         const int fits = View().Fits;
