@@ -28,8 +28,7 @@ EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::str
       FError(error) {}
 
 std::string EAtomicFileError::UserText() const {
-    if (FError != 0) return CannotWriteText(FTarget, FError);
-    return "Не удалось записать файл \"" + FTarget.string() + "\": " + FReason;
+    return FError != 0 ? CannotWriteText(FTarget, FError) : CannotWriteText(FTarget, FReason);
 }
 
 namespace {
@@ -294,7 +293,7 @@ std::string WriteFailureText(const std::filesystem::path& target, const std::exc
     if (const auto* system = dynamic_cast<const std::system_error*>(&e);
         system && system->code().category() == std::generic_category())
         return CannotWriteText(target, system->code().value());
-    return "Не удалось записать файл \"" + target.string() + "\": " + e.what();
+    return CannotWriteText(target, std::string(e.what()));
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool sync,

@@ -32,8 +32,12 @@ std::string FileErrorText(int error) {
                 : "системная ошибка " + std::to_string(error) + " (" + system + ")";
 }
 
+std::string CannotWriteText(const std::filesystem::path& file, const std::string& reason) {
+    return "Не удалось записать файл \"" + file.string() + "\": " + reason;
+}
+
 std::string CannotWriteText(const std::filesystem::path& file, int error) {
-    return "Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(error);
+    return CannotWriteText(file, FileErrorText(error));
 }
 
 }  // namespace cvp

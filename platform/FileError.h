@@ -9,7 +9,9 @@ namespace cvp {
 // it: "нет прав доступа (Permission denied)".
 std::string FileErrorText(int error);
 
-// "Не удалось записать файл "<file>": <the reason>" for an errno value.
+// "Не удалось записать файл "<file>": <reason>".
+std::string CannotWriteText(const std::filesystem::path& file, const std::string& reason);
+// The same for an errno value (FileErrorText).
 std::string CannotWriteText(const std::filesystem::path& file, int error);
 
 }  // namespace cvp
