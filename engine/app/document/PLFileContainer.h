@@ -32,11 +32,10 @@ TContainerRead ReadBlockContainer(const std::filesystem::path& file, TPLBlockLis
                                   std::size_t limit = MaxDecompressedSize);
 // The zlib level of a compression level: 0, 1, zlib's default, 9.
 int ZlibLevel(TCompressionLevel level);
-// A drawing file that could not be written, with what the user is told of it (WriteFailureText).
+// A drawing file that could not be written, with what the user is told of it.
 class EContainerWriteError : public EWriteError {
 public:
-    explicit EContainerWriteError(const EAtomicFileError& e)
-        : EWriteError(e.what()), FUserText(WriteFailureText(e.Target(), e)) {}
+    explicit EContainerWriteError(const EAtomicFileError& e) : EWriteError(e.what()), FUserText(e.UserText()) {}
     const char* ClassName() const noexcept override { return "EContainerWriteError"; }
     const std::string& UserText() const { return FUserText; }
 
