@@ -59,7 +59,6 @@ TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
     };
     for (const TCase& c : cases) {
         TTable drawing(c.names);
-        TLevelsInfo& t = drawing.File().LevelsInfo();
         TLevelTree tree;
         tree.Build(drawing.File());
         EXPECT_EQ(Shown(tree), c.rows) << c.names.front();
@@ -67,7 +66,6 @@ TEST(LevelTree, RowsFollowTheNamesEachBeforeItsChildren) {
             for (int child : tree.Rows()[i].Children) EXPECT_GT(child, static_cast<int>(i));
     }
     TTable drawing({"A\\B\\L1", "A\\L3"});
-    TLevelsInfo& t = drawing.File().LevelsInfo();
     TLevelTree tree;
     tree.Build(drawing.File(), {{1, 4}, {2, 1}});
     EXPECT_EQ(tree.ExistingLevels(), 3);
