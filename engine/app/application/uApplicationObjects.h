@@ -175,6 +175,7 @@ public:
     void RemoveReferenceFile(std::int32_t FileID, std::int32_t RefFileID);
     void SetActiveFile(std::int32_t FileID);
     void SaveFile(std::int32_t FileID);
+    // Saves the drawing under FullName; an empty one is asked for with the save dialog.
     void SaveFileAs(std::int32_t FileID, const std::string& FullName);
     void CloseFile(std::int32_t FileID, bool DeleteEmptyParent, bool SilentMode, bool NotSave);
     void CompressFile(std::int32_t FileId);

@@ -62,9 +62,7 @@ void SaveActiveAs() {
     TCADApplication& app = App();
     TPLFile* f = app.ActiveFile();
     if (!f) return;
-    const std::optional<std::string> name = app.Ui().SaveFileDialog("", "Quorvel Files|*.qvdr", f->FileName(), "qvdr");
-    if (!name || name->empty()) return;
-    app.SaveFileAs(f->FileId(), *name);
+    app.SaveFileAs(f->FileId(), "");  // asks for the name
 }
 
 // The rest of the line after the word that follows the key, as typed (blanks kept); quotes round
