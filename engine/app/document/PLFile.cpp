@@ -1100,10 +1100,7 @@ int TPLFile::AddLevel(const std::string& Name) {
     return i;
 }
 
-bool TPLFile::LevelExist(int Number) const {
-    if (Number < 0 || Number >= static_cast<int>(FLevelsInfo.Levels.size())) return false;
-    return FLevelsInfo.Levels[static_cast<std::size_t>(Number)].Exist;
-}
+bool TPLFile::LevelExist(int Number) const { return LevelExists(FLevelsInfo, Number); }
 
 int TPLFile::LevelByName(const std::string& Name) const {
     const std::string key = utf8::Upper(Name);
@@ -1115,9 +1112,9 @@ int TPLFile::LevelByName(const std::string& Name) const {
 bool TPLFile::SetActiveLevel(int Number) {
     {
         std::lock_guard<std::recursive_mutex> g(FLock);
-        if (!LevelExist(Number)) return false;
-        if (FLevelsInfo.ActiveLevel == Number) return true;
-        cvp::SetActiveLevel(FLevelsInfo, Number);
+        const bool same = FLevelsInfo.ActiveLevel == Number;
+        if (!cvp::SetActiveLevel(FLevelsInfo, Number)) return false;
+        if (same) return true;
     }
     if (OnChangeLevels) OnChangeLevels(*this);
     return true;
