@@ -27,8 +27,7 @@ std::vector<std::string> LevelNameParts(const std::string& name) {
 
 void TLevelTree::Build(TPLFile& file, const std::map<int, int>& counts) {
     FFile = &file;
-    FLevels = &file.LevelsInfo();
-    const TLevelsInfo& levels = *FLevels;
+    const TLevelsInfo& levels = file.LevelsInfo();
     FRows.clear();
     FExisting = 0;
     for (const TLevelInfo& l : levels.Levels) FExisting += l.Exist ? 1 : 0;
@@ -120,9 +119,10 @@ int TLevelTree::SubtreeCount(int row) const {
 }
 
 TLevelInfo* TLevelTree::Level(int row) {
-    if (!FLevels || IsGroup(row)) return nullptr;
+    if (!FFile || IsGroup(row)) return nullptr;
+    std::vector<TLevelInfo>& levels = FFile->LevelsInfo().Levels;
     const int n = FRows[static_cast<std::size_t>(row)].Number;
-    return n < static_cast<int>(FLevels->Levels.size()) ? &FLevels->Levels[static_cast<std::size_t>(n)] : nullptr;
+    return n < static_cast<int>(levels.size()) ? &levels[static_cast<std::size_t>(n)] : nullptr;
 }
 
 void TLevelTree::SetVisible(int row, bool on) {
@@ -158,8 +158,8 @@ void TLevelTree::WriteBackSwitches(int row, std::vector<TLevelSwitch>& switches)
 }
 
 std::optional<int> TLevelTree::Rename(int row, const std::string& text) {
-    if (row < 0 || row >= static_cast<int>(FRows.size()) || !FLevels) return std::nullopt;
-    auto& levels = FLevels->Levels;
+    if (row < 0 || row >= static_cast<int>(FRows.size()) || !FFile) return std::nullopt;
+    auto& levels = FFile->LevelsInfo().Levels;
     const TRow& it = FRows[static_cast<std::size_t>(row)];
     // The new name of every level the rename touches.
     std::map<int, std::string> renamed;

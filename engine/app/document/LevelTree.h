@@ -79,7 +79,6 @@ private:
     TLevelInfo* Level(int row);
 
     TPLFile* FFile = nullptr;
-    TLevelsInfo* FLevels = nullptr;  // the drawing's
     std::vector<TRow> FRows;
     int FExisting = 0;
 };
