@@ -66,7 +66,7 @@ protected:
         TPlaceCellCommand::Shared() = {};
         AnnotateTest::TearDown();
     }
-    void Clicks(std::initializer_list<TVector3D> pts) {
+    void Clicks(const std::vector<TVector3D>& pts) {
         for (const TVector3D& p : pts) {
             MoveTo(p);
             DataPoint(p);
@@ -129,33 +129,19 @@ protected:
 const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
     using T = NewElementAttributesTest;
     const std::function<void(T&)> none = [](T&) {};
+    // The key-in, then a click at each point (and a reset click when told).
+    const auto keys = [](std::string keyIn, std::vector<TVector3D> pts, bool reset = false) {
+        return std::function<void(T&)>([=](T& t) {
+            t.KeyIn(keyIn);
+            t.Clicks(pts);
+            if (reset) t.ResetClick();
+        });
+    };
     static const std::vector<TPlacing> rows = {
-        {"Place Polyline", none,
-         [](T& t) {
-             t.KeyIn("Place Polyline");
-             t.Clicks({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
-             t.ResetClick();
-         },
-         true},
-        {"Place Polyline, a line", none,
-         [](T& t) {
-             t.KeyIn("Place Polyline");
-             t.Clicks({{0, 0, 0}, {10, 0, 0}});
-             t.ResetClick();
-         },
-         true},
-        {"Place Rectangle", none,
-         [](T& t) {
-             t.KeyIn("Place Rectangle");
-             t.Clicks({{0, 0, 0}, {3, 3, 0}});
-         },
-         true},
-        {"Place Polygon", none,
-         [](T& t) {
-             t.KeyIn("Place Polygon");
-             t.Clicks({{0, 0, 0}, {0, 2, 0}});
-         },
-         true},
+        {"Place Polyline", none, keys("Place Polyline", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true), true},
+        {"Place Polyline, a line", none, keys("Place Polyline", {{0, 0, 0}, {10, 0, 0}}, true), true},
+        {"Place Rectangle", none, keys("Place Rectangle", {{0, 0, 0}, {3, 3, 0}}), true},
+        {"Place Polygon", none, keys("Place Polygon", {{0, 0, 0}, {0, 2, 0}}), true},
         {"Place ComplexLine, a chain", none,
          [](T& t) {
              t.KeyIn("Place ComplexLine");
@@ -165,11 +151,7 @@ const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
              t.ResetClick();
          },
          true},
-        {"Place ComplexLine, closed", none,
-         [](T& t) {
-             t.KeyIn("Place ComplexLine");
-             t.Clicks({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}});
-         },
+        {"Place ComplexLine, closed", none, keys("Place ComplexLine", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}),
          true},
         {"Place Arc", none,
          [](T& t) {
@@ -185,18 +167,8 @@ const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
              t.Clicks({{0, 0, 0}, {6, 0, 0}, {3, 2, 0}});
          },
          true},
-        {"Place Cell", [](T& t) { t.ActiveBox(); },
-         [](T& t) {
-             t.KeyIn("Place Cell");
-             t.Clicks({{4, 4, 0}});
-         },
-         false},
-        {"Place Port", none,
-         [](T& t) {
-             t.KeyIn("Place Port");
-             t.Clicks({{0, 0, 0}, {5, 0, 0}});
-         },
-         true},
+        {"Place Cell", [](T& t) { t.ActiveBox(); }, keys("Place Cell", {{4, 4, 0}}), false},
+        {"Place Port", none, keys("Place Port", {{0, 0, 0}, {5, 0, 0}}), true},
         {"Place Text", none,
          [](T& t) {
              t.KeyIn("Place Text");
@@ -204,61 +176,15 @@ const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
              t.Clicks({{5, 5, 0}});
          },
          true},
-        {"Place TextNode", none,
-         [](T& t) {
-             t.KeyIn("Place TextNode");
-             t.Clicks({{5, 5, 0}});
-         },
-         true},
-        {"Place Callout", none,
-         [](T& t) {
-             t.KeyIn("Place Callout A1");
-             t.Clicks({{0, 0, 0}, {10, 5, 0}, {20, 5, 0}});
-             t.ResetClick();
-         },
-         false},
-        {"Place Dimension", none,
-         [](T& t) {
-             t.KeyIn("Place Dimension Linear");
-             t.Clicks({{0, 0, 0}, {10, 0, 0}, {5, 3, 0}});
-         },
-         false},
-        {"Place Table", none,
-         [](T& t) {
-             t.KeyIn("Place Table");
-             t.Clicks({{0, 0, 0}});
-         },
-         false},
-        {"Place Slab", none,
-         [](T& t) {
-             t.KeyIn("Place Slab");
-             t.Clicks({{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {5, 4, 2}});
-         },
-         true},
-        {"Place Conic", none,
-         [](T& t) {
-             t.KeyIn("Place Conic");
-             t.Clicks({{0, 0, 0}, {2, 0, 0}, {0, 0, 3}, {1, 0, 3}, {0, 5, 3}});
-         },
-         false},
-        {"Place Sphere", none,
-         [](T& t) {
-             t.KeyIn("Place Sphere");
-             t.Clicks({{1, 1, 1}, {4, 1, 1}, {1, 5, 1}});
-         },
-         false},
-        {"Place Spheroid", none,
-         [](T& t) {
-             t.KeyIn("Place Spheroid");
-             t.Clicks({{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}});
-         },
-         false},
-        {"Place Semisphere", none,
-         [](T& t) {
-             t.KeyIn("Place Semisphere");
-             t.Clicks({{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}});
-         },
-         false},
+        {"Place TextNode", none, keys("Place TextNode", {{5, 5, 0}}), true},
+        {"Place Callout", none, keys("Place Callout A1", {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}}, true), false},
+        {"Place Dimension", none, keys("Place Dimension Linear", {{0, 0, 0}, {10, 0, 0}, {5, 3, 0}}), false},
+        {"Place Table", none, keys("Place Table", {{0, 0, 0}}), false},
+        {"Place Slab", none, keys("Place Slab", {{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {5, 4, 2}}), true},
+        {"Place Conic", none, keys("Place Conic", {{0, 0, 0}, {2, 0, 0}, {0, 0, 3}, {1, 0, 3}, {0, 5, 3}}), false},
+        {"Place Sphere", none, keys("Place Sphere", {{1, 1, 1}, {4, 1, 1}, {1, 5, 1}}), false},
+        {"Place Spheroid", none, keys("Place Spheroid", {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}}), false},
+        {"Place Semisphere", none, keys("Place Semisphere", {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}}), false},
         {"Place SphereBand", none,
          [](T& t) {
              t.KeyIn("Place SphereBand");
@@ -272,18 +198,8 @@ const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
              t.Clicks({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1.7320508, 0, -1}, {1.7320508, 0, 1}});
          },
          false},
-        {"Place Torus", none,
-         [](T& t) {
-             t.KeyIn("Place Torus");
-             t.Clicks({{5, 0, 0}, {0, 0, 0}, {0, -6, 0}});
-         },
-         false},
-        {"Extrude Element", [](T& t) { t.Square(0, 0, 2); },
-         [](T& t) {
-             t.KeyIn("Extrude Element");
-             t.Clicks({{1, 0, 0}, {1, 0, 0}});
-             t.Clicks({{1, 0, 3}});
-         },
+        {"Place Torus", none, keys("Place Torus", {{5, 0, 0}, {0, 0, 0}, {0, -6, 0}}), false},
+        {"Extrude Element", [](T& t) { t.Square(0, 0, 2); }, keys("Extrude Element", {{1, 0, 0}, {1, 0, 0}, {1, 0, 3}}),
          false},
         {"Revolve Element",
          [](T& t) {
@@ -302,12 +218,7 @@ const std::vector<TPlacing>& NewElementAttributesTest::Placings() {
              t.Square(0, 0, 10);
              t.Square(2, 2, 2);
          },
-         [](T& t) {
-             t.KeyIn("Group Holes");
-             t.Clicks({{0, 5, 0}, {0, 5, 0}, {2, 3, 0}, {2, 3, 0}});
-             t.ResetClick();
-         },
-         true},
+         keys("Group Holes", {{0, 5, 0}, {0, 5, 0}, {2, 3, 0}, {2, 3, 0}}, true), true},
     };
     return rows;
 }
