@@ -118,7 +118,6 @@ protected:
         const int level = Drawing().AddLevel("Слой команды");
         EXPECT_TRUE(Drawing().SetActiveLevel(level));
         app().GAttributes.LineWidth = 3;
-        app().GAttributes.TextColor = 6;
         app().SetActiveColor(5);
         app().GAttributes.TextColor = 6;
         app().ChangeAppGAttributes();
