@@ -29,7 +29,8 @@ public:
     std::optional<std::string> OpenFileDialog(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override {
         return std::nullopt;
     }
     void ShowProgress(const std::string&, double, double, bool) override {}
