@@ -87,9 +87,7 @@ void FilesManager(const TStringArray& pars, TCommandDef& cd) {
         if (pars.size() < 2) return;
         const auto* def = dynamic_cast<TFileCommandDef*>(&cd);
         std::string path = def ? RestAfterWord(def->LastText, cd.Name) : std::string();
-        if (path.empty()) {
-            for (std::size_t i = 1; i < pars.size(); ++i) path += (i > 1 ? " " : "") + pars[i];
-        }
+        if (path.empty()) path = KeyInText(TStringArray(pars.begin() + 1, pars.end()));
         OpenExisting(path);
     } else if (w == "SAVEACTIVE") {
         TPLFile* f = app.ActiveFile();
