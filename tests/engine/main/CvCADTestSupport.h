@@ -7,15 +7,10 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
