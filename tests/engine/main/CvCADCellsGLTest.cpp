@@ -139,8 +139,9 @@ TEST_F(CvCADCells, ALibraryLoadedWhileTheCellsManagerShowsIsListedAndATypedCellI
     // Another program on the test display may hold the display's focus meanwhile: then none of this
     // program's windows has it, and still not the main window.
     if (!WaitForState("the cell libraries window active again",
-                      [&] { return QApplication::activeWindow() == libs->window(); }))
+                      [&] { return QApplication::activeWindow() == libs->window(); })) {
         EXPECT_NE(QApplication::activeWindow(), Form().window()) << "the keyboard went to the main window";
+    }
     EXPECT_TRUE(Owned(*manager->window())) << "the cells manager stays above the main window";
     EXPECT_TRUE(WaitForState("the cells manager lists the library and its cells",
                              [&] {

@@ -218,7 +218,9 @@ TEST_F(ViewActionsTest, WithoutAViewNumberTheInformationLineSaysSo) {
         const int fits = View().Fits;
         KeyIn(c.keyIn);
         EXPECT_EQ(infos, c.told ? std::vector<std::string>{missing} : std::vector<std::string>{}) << c.keyIn;
-        if (c.told) EXPECT_EQ(View().Fits, fits) << c.keyIn;
+        if (c.told) {
+            EXPECT_EQ(View().Fits, fits) << c.keyIn;
+        }
     }
     app().CommandManager().OnChangeInfoMessage = nullptr;
 }
