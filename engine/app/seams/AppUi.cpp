@@ -25,9 +25,7 @@ std::string WithDefaultExtension(const std::string& typed, const std::string& de
     const std::size_t dot = name.size() > 1 ? name.find_last_of('.') : std::string_view::npos;
     const bool has = dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
     if (has && SameLetters(name.substr(dot + 1), defaultExt)) return typed;
-    if (!has && name.size() > defaultExt.size() && name[name.size() - defaultExt.size() - 1] == '.' &&
-        SameLetters(name.substr(name.size() - defaultExt.size()), defaultExt))
-        return typed;  // ".qvdr": a name of that extension alone
+    if (dot == 0 && SameLetters(name.substr(1), defaultExt)) return typed;  // ".qvdr": the extension alone
     std::string out = typed;
     if (has && rule == TDefaultExtension::Force) {
         out.erase(start + dot);
