@@ -15,7 +15,6 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <random>
 #include <system_error>
 #include <utility>
 
