@@ -559,6 +559,17 @@ QPoint PlaceBeside(const QRect& frame, const std::vector<QRect>& keepClear, cons
     return best;
 }
 
+namespace {
+
+// Where the widget stands on the screen: a floating panel with its frame.
+QRect OnScreen(const QWidget& w) {
+    if (const auto* dock = qobject_cast<const QDockWidget*>(&w); dock && dock->isFloating())
+        return dock->frameGeometry();
+    return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
+}
+
+}  // namespace
+
 QWidget* TFormTextDialog::EditedView() const {
     TCADApplication* app = CADApplication();
     if (!app) return nullptr;
@@ -580,9 +591,7 @@ bool TFormTextDialog::eventFilter(QObject* watched, QEvent* event) {
         if (auto* panel = dynamic_cast<QDockWidget*>(watched); panel && panel->objectName() == UserPanelDock)
             QTimer::singleShot(0, this, [this, panel = QPointer<QDockWidget>(panel)] {
                 if (!isVisible() || !panel || !panel->isVisible()) return;
-                const QRect p = panel->isFloating() ? panel->frameGeometry()
-                                                    : QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-                if (p.intersects(frameGeometry())) PlaceClear();
+                if (OnScreen(*panel).intersects(frameGeometry())) PlaceClear();
             });
     return TAppChildForm::eventFilter(watched, event);
 }
@@ -590,24 +599,22 @@ bool TFormTextDialog::eventFilter(QObject* watched, QEvent* event) {
 void TFormTextDialog::PlaceClear() {
     QWidget* view = EditedView();
     if (!view || !isWindow()) return;
-    const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
     // Clear of the view it edits, of the running command's panel and of the key-in line (clicks
     // meant for either must not land in the editor); over as little of the other views as it can.
-    std::vector<QRect> keepClear{onScreen(*view)}, spare;
+    std::vector<QRect> keepClear{OnScreen(*view)}, spare;
     if (QWidget* owner = ParentForm() ? ParentForm()->window() : nullptr) {
         if (auto* panel = owner->findChild<QDockWidget*>(UserPanelDock)) {
             // The panel is watched: it docks and takes its size after the editor shows.
             panel->removeEventFilter(this);
             panel->installEventFilter(this);
-            if (panel->isVisible())
-                keepClear.push_back(panel->isFloating() ? panel->frameGeometry() : onScreen(*panel));
+            if (panel->isVisible()) keepClear.push_back(OnScreen(*panel));
         }
         if (auto* keyIn = owner->findChild<QWidget*>(KeyInLineName); keyIn && keyIn->isVisible())
-            keepClear.push_back(onScreen(*keyIn));
+            keepClear.push_back(OnScreen(*keyIn));
     }
     if (TCADApplication* app = CADApplication())
         for (IView* v : app->ViewsInUse())
-            if (auto* w = dynamic_cast<QWidget*>(v); w && w != view && w->isVisible()) spare.push_back(onScreen(*w));
+            if (auto* w = dynamic_cast<QWidget*>(v); w && w != view && w->isVisible()) spare.push_back(OnScreen(*w));
     const QRect at = frameGeometry();
     const bool clear =
         std::none_of(keepClear.begin(), keepClear.end(), [&at](const QRect& r) { return r.intersects(at); }) &&
