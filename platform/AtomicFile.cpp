@@ -20,11 +20,13 @@
 
 namespace cvp {
 
-EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::string reason, int error)
-    : Exception("Cannot write \"" + target.string() + "\": " + reason),
-      FTarget(target),
-      FReason(std::move(reason)),
-      FError(error) {}
+EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, std::string reason)
+    : Exception("Cannot write \"" + target.string() + "\": " + reason), FTarget(target), FReason(std::move(reason)) {}
+
+EAtomicFileError::EAtomicFileError(const std::filesystem::path& target, int error)
+    : EAtomicFileError(target, std::strerror(error)) {
+    FError = error;
+}
 
 std::string EAtomicFileError::UserText() const {
     return FError != 0 ? CannotWriteText(FTarget, FError) : CannotWriteText(FTarget, FReason);
@@ -182,12 +184,12 @@ TOwnedTemporary ReserveMarkedTemporary(const std::filesystem::path& target) {
     const int fd = CreateMarkedTemporary(target, name);
     if (fd < 0) {
         const int err = errno;
-        throw EAtomicFileError(target, std::strerror(err), err);
+        throw EAtomicFileError(target, err);
     }
     TOwnedTemporary owned(name);
     const int err = ::fchmod(fd, ModeFor(target)) == 0 ? 0 : errno;
     ::close(fd);
-    if (err != 0) throw EAtomicFileError(target, std::strerror(err), err);
+    if (err != 0) throw EAtomicFileError(target, err);
     return owned;
 }
 
@@ -210,7 +212,7 @@ void TAtomicFile::Fail(int err) {
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
     FTemp.Remove();
-    throw EAtomicFileError(FTarget, std::strerror(err), err);
+    throw EAtomicFileError(FTarget, err);
 }
 
 void TAtomicFile::Write(const void* data, std::size_t size) {
@@ -265,7 +267,7 @@ TLockedFolder::TLockedFolder(const std::filesystem::path& target) {
         if (::mkdir(path.c_str(), 0700) != 0) {
             if (errno == EEXIST) continue;
             const int err = errno;
-            throw EAtomicFileError(target, std::strerror(err), err);
+            throw EAtomicFileError(target, err);
         }
         FFolder = TOwnedTemporary(path);
         FFd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -275,11 +277,11 @@ TLockedFolder::TLockedFolder(const std::filesystem::path& target) {
             if (FFd >= 0) ::close(FFd);
             FFd = -1;
             FFolder.Remove();
-            throw EAtomicFileError(target, std::strerror(err), err);
+            throw EAtomicFileError(target, err);
         }
         return;
     }
-    throw EAtomicFileError(target, std::strerror(EEXIST), EEXIST);
+    throw EAtomicFileError(target, EEXIST);
 }
 
 TLockedFolder::~TLockedFolder() {

@@ -22,8 +22,10 @@ namespace cvp {
 
 class EAtomicFileError : public Exception {
 public:
-    // error: the errno value, 0 when reason is no system error.
-    EAtomicFileError(const std::filesystem::path& target, std::string reason, int error = 0);
+    // A failure that is no system error, told by reason.
+    EAtomicFileError(const std::filesystem::path& target, std::string reason);
+    // The system refused: error is the errno value, its text the reason.
+    EAtomicFileError(const std::filesystem::path& target, int error);
     // The system's reason alone ("Permission denied"), for callers that word their own message.
     const std::string& Reason() const noexcept { return FReason; }
     int Error() const noexcept { return FError; }
