@@ -223,8 +223,6 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-// The drawing printed to PDF, as a vector page (with paper widths of the line widths set) and
-// through the printer: one A4 page with the drawing on it.
 // The print window and the snapshot ask, each over its own window, about the file they will write:
 // a name typed without its extension takes the format's before the question, so an existing file
 // of that name is never replaced unasked; a refused replacement leaves the dialog open and the
@@ -319,6 +317,8 @@ TEST_F(CvCADManagers, ThePrintAndSnapshotWindowsAskAboutTheFileTheyWillWrite) {
         }
 }
 
+// The drawing printed to PDF, as a vector page (with paper widths of the line widths set) and
+// through the printer: one A4 page with the drawing on it.
 TEST_F(CvCADManagers, PrintsTheDrawingToPdf) {
     TMainform& form = Program->Form();
     TCADApplication& app = *form.App();
