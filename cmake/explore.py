@@ -524,12 +524,15 @@ class Run:
             self.resume = threading.Timer(self.args.stop_for, os.kill, (self.proc.pid, signal.SIGCONT))
             self.resume.start()
 
+    def stop_in_step(self, at, where):
+        """The test's freeze as something begins in step at or later (None: never)."""
+        if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
+            self.stop(where)
+
     def waiting(self, what):
         """One look of a wait for the program's state: the test's stop inside a step's wait, the
         ping kept in flight meanwhile."""
-        at = self.args.stop_in_wait
-        if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
-            self.stop(f"while {self.phase} waited for {what}")
+        self.stop_in_step(self.args.stop_in_wait, f"while {self.phase} waited for {what}")
         self.watch(f"while {self.phase} waited for {what}")
 
     def pause(self, seconds, what):
@@ -843,9 +846,8 @@ class Run:
         for a motion that never comes."""
         to = (min(max(int(x), 0), SCREEN_W - 1), min(max(int(y), 0), SCREEN_H - 1))
         if self.pointer() == to:
-            at = self.args.stop_in_move
-            if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
-                self.stop(f"while {self.phase} moved the pointer onto where it was ({to[0]} {to[1]})")
+            self.stop_in_step(self.args.stop_in_move,
+                              f"while {self.phase} moved the pointer onto where it was ({to[0]} {to[1]})")
             return
         here = self.pointer(self.xdo("mousemove", *to, "getmouselocation", "--shell"))
         until = time.time() + 10
