@@ -111,6 +111,11 @@ def middle(rect):
     return x + w // 2, y + h // 2
 
 
+def shell_values(said):
+    """The NAME=value lines of xdotool's --shell output."""
+    return dict(line.split("=", 1) for line in said.splitlines() if "=" in line)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -586,8 +591,7 @@ class Run:
     def choose_project(self, page, name):
         """Opens the project of that name from the project page: its list dropped down by a click (its
         middle, 223 pixels down the page), the project's row clicked, then "Далее"."""
-        geometry = self.xdo("getwindowgeometry", "--shell", page)
-        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        values = shell_values(self.xdo("getwindowgeometry", "--shell", page))
         x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
         for _ in range(10):
             snap = self.snapshot()
@@ -834,7 +838,7 @@ class Run:
         """Where the pointer is, as the X server has it (from xdotool's --shell lines, or asked)."""
         if said is None:
             said = self.xdo("getmouselocation", "--shell")
-        values = dict(l.split("=", 1) for l in said.splitlines() if "=" in l)
+        values = shell_values(said)
         try:
             return int(values["X"]), int(values["Y"])
         except (KeyError, ValueError):
