@@ -704,8 +704,7 @@ class Run:
         shown = {w["id"] for w in self.snapshot().windows}
         for s in recent:
             s["said"] += [l[len("shown "):] for l in said if l.startswith("shown ") and not l.startswith("shown popup")]
-            s["open"] = s["win"] in shown
-            s["closed"] = s["closed"] or not s["open"]
+            s["closed"] = s["closed"] or s["win"] not in shown
 
     def why_unwritten(self, save):
         """Why a save's path holds no file, from what followed its answer."""
@@ -717,7 +716,7 @@ class Run:
             return f"its dialog stayed open and was answered again in {save['again']}"
         if save["said"]:
             return "the program then showed " + "; ".join(save["said"])
-        if save["open"] and not save["closed"]:
+        if not save["closed"]:
             return "its dialog stayed open"
         if save["ended"]:
             return save["ended"]
@@ -886,7 +885,7 @@ class Run:
             ext = patterns[0] if patterns else "txt"
             path = os.path.join(self.files, f"saved-{len(self.saves) + 1}.{ext}")
             self.saves.append(dict(path=path, title=win["title"], win=win["id"], at=self.phase,
-                                   step=self.reach.counts["steps"], again=None, said=[], open=True, closed=False, ended=None))
+                                   step=self.reach.counts["steps"], again=None, said=[], closed=False, ended=None))
             self.reach.counts["saves"] += 1
             what = f"file dialog {win['title']!r}: save {path}"
         else:
