@@ -123,6 +123,18 @@ public:
         }
         return got;
     }
+    // What arrives until an answer's head is in or the peer ends the stream, within the readiness bound.
+    std::string ReceiveHead() {
+        std::string got;
+        bool ended = false;
+        WaitFor(
+            [&] {
+                got += Receive(std::chrono::milliseconds(100), &ended);
+                return ended || got.find("\r\n\r\n") != std::string::npos;
+            },
+            ReadinessBound(), 0);
+        return got;
+    }
 
     // True when the peer ends the stream within the time, having sent nothing.
     bool EndedBySilentPeer(std::chrono::milliseconds within) {
@@ -368,12 +380,9 @@ TEST_F(OstrandLaunched, HeadsWithPendingBodiesFillingTheTableShutNoOneOut) {
             held.push_back(std::make_unique<RawConnection>(Server.Port()));
             ASSERT_TRUE(held.back()->Send(row.Head)) << i;
         }
-        for (size_t i = 0; i < held.size(); ++i) {
-            std::string raw;
-            for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
-                raw += held[i]->Receive(std::chrono::milliseconds(100));
-            ASSERT_EQ(raw.substr(0, 12), row.Answer) << "connection " << i << " was not answered before its body";
-        }
+        for (size_t i = 0; i < held.size(); ++i)
+            ASSERT_EQ(held[i]->ReceiveHead().substr(0, 12), row.Answer)
+                << "connection " << i << " was not answered before its body";
         int answered = 0;
         for (int i = 0; i < 100; ++i)
             if (Api->Get("settings/branding").Status == 200) ++answered;
@@ -800,13 +809,7 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
             ASSERT_TRUE(clients.back()->Send(row.Request));
         }
         for (auto& c : clients) {
-            std::string raw;
-            WaitFor(
-                [&] {
-                    raw += c->Receive(std::chrono::milliseconds(100));
-                    return raw.find("\r\n\r\n") != std::string::npos;
-                },
-                static_cast<int>(ReadinessBound().count() * 1000), 0);
+            const std::string raw = c->ReceiveHead();
             EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 200);
         }
         HttpAnswer ordinary = Api->Get("settings/branding");
@@ -840,15 +843,7 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
     // a client that sends the request and reads its answer, its body left unsent
     auto answered = [&](RawConnection& c) {
         if (!c.Send(request)) return std::string("not sent");
-        std::string raw;
-        bool ended = false;
-        WaitFor(
-            [&] {
-                raw += c.Receive(std::chrono::milliseconds(100), &ended);
-                return ended || raw.find("\r\n\r\n") != std::string::npos;
-            },
-            static_cast<int>(ReadinessBound().count() * 1000), 0);
-        return raw.substr(0, 12);
+        return c.ReceiveHead().substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> kept;
     for (size_t i = 0; i < bound; ++i) {
@@ -894,15 +889,7 @@ TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
                                "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
     auto answered = [&](RawConnection& c) {
         if (!c.Send(unread)) return std::string("not sent");
-        std::string raw;
-        bool ended = false;
-        WaitFor(
-            [&] {
-                raw += c.Receive(std::chrono::milliseconds(100), &ended);
-                return ended || raw.find("\r\n\r\n") != std::string::npos;
-            },
-            static_cast<int>(ReadinessBound().count() * 1000), 0);
-        return raw.substr(0, 12);
+        return c.ReceiveHead().substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> heads, few, many;
     for (int i = 0; i < 16; ++i) {
@@ -1007,9 +994,7 @@ TEST_F(OstrandLimited, HeadsWhoseBodiesDoNotComeShutNoOneOut) {
         if (row.Answer) {
             // answered before the body has come, and read away
             for (size_t i = 0; i < clients.size(); ++i) {
-                std::string raw;
-                for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
-                    raw += clients[i]->Receive(std::chrono::milliseconds(100));
+                const std::string raw = clients[i]->ReceiveHead();
                 ASSERT_EQ(raw.substr(0, 12), row.Answer) << "client " << i << ": " << raw.substr(0, 80);
             }
             ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == table; }, 10000, 20));
