@@ -80,6 +80,16 @@ ProcessMemory MemoryOf(pid_t pid) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Lets this process hold that many open files, as far as its hard limit allows.
+void AllowOpenFiles(rlim_t count) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < count && files.rlim_max >= count) {
+        files.rlim_cur = count;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 // A plain TCP connection to the server, for requests no HTTP library would send.
 class RawConnection {
 public:
@@ -277,12 +287,7 @@ TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
 
 TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
     // connections that send their headers, or a small body after whole headers, one byte every three seconds
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 1400 && files.rlim_max >= 1400) {
-        files.rlim_cur = 1400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(1400);
     const std::string search = R"({"Take": 1})";
     struct Row {
         const char* Name;
@@ -333,12 +338,7 @@ TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
 // One client without a token that holds the whole table of 4 096 connections, sending nothing,
 // shuts no one out: each ordinary request takes the place of one of them.
 TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
-        files.rlim_cur = 4400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(4400);
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (int i = 0; i < 4096; ++i) silent.push_back(std::make_unique<RawConnection>(Server.Port()));
     int answered = 0;
@@ -353,12 +353,7 @@ TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
 // then nothing: each is answered at once, before its body, and no ordinary request is refused (they
 // had waited for their bodies up to 120 s, holding the whole table).
 TEST_F(OstrandLaunched, HeadsWithPendingBodiesFillingTheTableShutNoOneOut) {
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
-        files.rlim_cur = 4400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(4400);
     struct Row {
         const char* Name;
         std::string Head;
