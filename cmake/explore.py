@@ -111,6 +111,11 @@ def middle(rect):
     return x + w // 2, y + h // 2
 
 
+def shell_values(said):
+    """The NAME=value lines of xdotool's --shell output."""
+    return dict(line.split("=", 1) for line in said.splitlines() if "=" in line)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -524,12 +529,15 @@ class Run:
             self.resume = threading.Timer(self.args.stop_for, os.kill, (self.proc.pid, signal.SIGCONT))
             self.resume.start()
 
+    def stop_in_step(self, at, where):
+        """The test's freeze as something begins in step at or later (None: never)."""
+        if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
+            self.stop(where)
+
     def waiting(self, what):
         """One look of a wait for the program's state: the test's stop inside a step's wait, the
         ping kept in flight meanwhile."""
-        at = self.args.stop_in_wait
-        if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
-            self.stop(f"while {self.phase} waited for {what}")
+        self.stop_in_step(self.args.stop_in_wait, f"while {self.phase} waited for {what}")
         self.watch(f"while {self.phase} waited for {what}")
 
     def pause(self, seconds, what):
@@ -583,8 +591,7 @@ class Run:
     def choose_project(self, page, name):
         """Opens the project of that name from the project page: its list dropped down by a click (its
         middle, 223 pixels down the page), the project's row clicked, then "Далее"."""
-        geometry = self.xdo("getwindowgeometry", "--shell", page)
-        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        values = shell_values(self.xdo("getwindowgeometry", "--shell", page))
         x, y, w = int(values["X"]), int(values["Y"]), int(values["WIDTH"])
         for _ in range(10):
             snap = self.snapshot()
@@ -697,8 +704,7 @@ class Run:
         shown = {w["id"] for w in self.snapshot().windows}
         for s in recent:
             s["said"] += [l[len("shown "):] for l in said if l.startswith("shown ") and not l.startswith("shown popup")]
-            s["open"] = s["win"] in shown
-            s["closed"] = s["closed"] or not s["open"]
+            s["closed"] = s["closed"] or s["win"] not in shown
 
     def why_unwritten(self, save):
         """Why a save's path holds no file, from what followed its answer."""
@@ -710,7 +716,7 @@ class Run:
             return f"its dialog stayed open and was answered again in {save['again']}"
         if save["said"]:
             return "the program then showed " + "; ".join(save["said"])
-        if save["open"] and not save["closed"]:
+        if not save["closed"]:
             return "its dialog stayed open"
         if save["ended"]:
             return save["ended"]
@@ -831,7 +837,7 @@ class Run:
         """Where the pointer is, as the X server has it (from xdotool's --shell lines, or asked)."""
         if said is None:
             said = self.xdo("getmouselocation", "--shell")
-        values = dict(l.split("=", 1) for l in said.splitlines() if "=" in l)
+        values = shell_values(said)
         try:
             return int(values["X"]), int(values["Y"])
         except (KeyError, ValueError):
@@ -843,9 +849,8 @@ class Run:
         for a motion that never comes."""
         to = (min(max(int(x), 0), SCREEN_W - 1), min(max(int(y), 0), SCREEN_H - 1))
         if self.pointer() == to:
-            at = self.args.stop_in_move
-            if at is not None and self.phase.startswith("step ") and int(self.phase[5:]) >= at:
-                self.stop(f"while {self.phase} moved the pointer onto where it was ({to[0]} {to[1]})")
+            self.stop_in_step(self.args.stop_in_move,
+                              f"while {self.phase} moved the pointer onto where it was ({to[0]} {to[1]})")
             return
         here = self.pointer(self.xdo("mousemove", *to, "getmouselocation", "--shell"))
         until = time.time() + 10
@@ -880,7 +885,7 @@ class Run:
             ext = patterns[0] if patterns else "txt"
             path = os.path.join(self.files, f"saved-{len(self.saves) + 1}.{ext}")
             self.saves.append(dict(path=path, title=win["title"], win=win["id"], at=self.phase,
-                                   step=self.reach.counts["steps"], again=None, said=[], open=True, closed=False, ended=None))
+                                   step=self.reach.counts["steps"], again=None, said=[], closed=False, ended=None))
             self.reach.counts["saves"] += 1
             what = f"file dialog {win['title']!r}: save {path}"
         else:

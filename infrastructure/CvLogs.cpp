@@ -521,17 +521,19 @@ void Emit(std::string_view text, TuLogLevel level) {
     }
 }
 
+// The text cut to at most limit bytes, between characters.
+std::string_view Cut(std::string_view text, uint32_t limit = kLogMaxText) {
+    return text.substr(0, LogFieldLength(text, limit));
+}
+
 // The source and the text of a record within the record's kLogMaxText bytes: the source is cut
 // first, so that a long source does not take the text's room.
 std::string Joined(std::string_view source, std::string_view msg) {
-    std::string s(source.substr(0, LogFieldLength(source, kLogMaxSource - 1)));
+    std::string s(Cut(source, kLogMaxSource - 1));
     s += ' ';
-    const auto room = static_cast<uint32_t>(kLogMaxText - s.size());
-    s += msg.substr(0, LogFieldLength(msg, room));
+    s += Cut(msg, static_cast<uint32_t>(kLogMaxText - s.size()));
     return s;
 }
-
-std::string_view Cut(std::string_view text) { return text.substr(0, LogFieldLength(text, kLogMaxText)); }
 
 // Builds the options of a mode and hands them to the logger; mode 0 leaves it unconfigured.
 void Configure(TFacadeState& s) {

@@ -67,8 +67,6 @@ void ZeroBytes(uint8_t* buffer, uint32_t from, uint32_t to) {
     for (; i < to; ++i) Byte(buffer + i).store(0, std::memory_order_release);
 }
 
-uint32_t Cut(const std::string& s, uint32_t limit) { return LogFieldLength(s, limit); }
-
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The byte count of the UTF-8 sequence that lead starts; 1 for a byte that starts none.
@@ -100,7 +98,7 @@ TLogBufferWriter::TLogBufferWriter(uint8_t* buffer, uint32_t position) : FBuffer
 }
 
 uint32_t TLogBufferWriter::Need(const TLogInfo& info) {
-    return 28 + Cut(info.ThreadName, kLogMaxThreadName) + Cut(info.Value, kLogMaxText);
+    return 28 + LogFieldLength(info.ThreadName, kLogMaxThreadName) + LogFieldLength(info.Value, kLogMaxText);
 }
 
 bool TLogBufferWriter::HasSpace(uint32_t need) const {
@@ -130,7 +128,7 @@ void TLogBufferWriter::PutInt(int32_t v) {
 }
 
 void TLogBufferWriter::PutString(const std::string& s, uint32_t limit) {
-    uint32_t n = Cut(s, limit);
+    uint32_t n = LogFieldLength(s, limit);
     PutInt(static_cast<int32_t>(n));
     std::memcpy(FBuffer + FPos, s.data(), n);
     FPos += n;
@@ -163,11 +161,11 @@ bool TLogBufferWriter::WriteRecord(const TLogInfo& info, int timeoutMs) {
 bool TLogBufferWriter::WriteOptions(const TLogFileOptions& options, int timeoutMs) {
     std::vector<TLogOptionProperty> entries = options.Save();
     std::string className = options.ClassName();
-    uint32_t need = 8 + 4 + Cut(className, kLogMaxText) + 4;
+    uint32_t need = 8 + 4 + LogFieldLength(className, kLogMaxText) + 4;
     for (const auto& e : entries) {
-        need += 8 + Cut(e.Name, kLogMaxText);
+        need += 8 + LogFieldLength(e.Name, kLogMaxText);
         if (e.Kind == TLogOptionProperty::tkString || e.Kind == TLogOptionProperty::tkUString)
-            need += 4 + Cut(e.Text, kLogMaxText);
+            need += 4 + LogFieldLength(e.Text, kLogMaxText);
         else
             need += 4;
     }

@@ -29,9 +29,9 @@ constexpr uint32_t kLogBufferSize = 0x200000;
 constexpr uint32_t kLogBufferEnd = 0x1FD800;
 constexpr uint32_t kLogFirstRecord = 4;
 // Texts are cut to at most this many bytes, at a character's boundary; the reader takes no
-// longer one. The source that the facade
-// puts before a text (its category and a space) is cut to kLogMaxSource bytes first, and the text
-// to what is left, so that a long source leaves the text all but kLogMaxSource bytes.
+// longer one. The source that the facade puts before a text (its category and a space) is cut to
+// kLogMaxSource bytes first, and the text to what is left, so that a long source leaves the text
+// all but kLogMaxSource bytes.
 constexpr uint32_t kLogMaxText = 8192;
 constexpr uint32_t kLogMaxSource = 512;
 // Thread names are cut shorter, so that the largest record and its wrap marker fit behind

@@ -290,7 +290,7 @@ struct ConnectionFront::Impl {
                 httplib::Request head;
                 admitted = c->Head(head) && Admit(head);
             } catch (const std::exception&) {
-                admitted = false;
+                // a question that failed admits nothing
             }
             if (admitted && !Stopping) {
                 ++Admitted;

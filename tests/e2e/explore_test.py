@@ -42,71 +42,60 @@ def script():
 
 
 class ExploreTest(unittest.TestCase):
-    def test_a_stopped_program_is_a_hang_with_its_stacks(self):
+    def found_hang(self, program, seed, *args):
+        """Explores one run of the seed, its program stopped as args say, with a hang bound of 5 s:
+        it exits 1 with one finding. What it printed, and the finding's steps and gdb's output (none
+        when the finding kept none)."""
         with tempfile.TemporaryDirectory() as out:
-            seed = 11
-            code, said = explore("cvcad", "--replay", seed, "--steps", 6, "--stop-at", 2, "--hang-seconds", 5,
-                                 "--out", out)
+            code, said = explore(program, "--replay", seed, *args, "--hang-seconds", 5, "--out", out)
             self.assertEqual(code, 1, said)
-            self.assertIn("did not answer a ping within 5 s before step 3", said)
             self.assertIn("findings: 1", said)
-            # the finding prints the main thread's stack and the other threads' tops, not gdb's chatter
-            self.assertRegex(said, r"main thread \(LWP \d+ \"CvCAD\"\):\n    #0 \S")
-            self.assertRegex(said, r"the other \d+ threads' tops")
-            self.assertNotIn("[New LWP", said)
-            kept = os.path.join(out, "cvcad", str(seed))
-            stacks = read(kept, "detail.txt")
-            self.assertIn("Thread 1", stacks)
-            self.assertIn("#0", stacks)
-            steps = read(kept, "steps.txt")
-            self.assertIn("the program stopped with SIGSTOP after step 2", steps)
-            # every step says the windows it met, the main window first
-            self.assertIn("| windows: demo.qvdr - CvCAD [main]", steps)
-            # the run read the registered commands before its steps
-            self.assertRegex(said, r"commands started: \d+ of [1-9]\d* registered")
+            kept = os.path.join(out, program, str(seed))
+            detail = os.path.join(kept, "detail.txt")
+            return said, read(kept, "steps.txt"), read(detail) if os.path.exists(detail) else ""
+
+    def test_a_stopped_program_is_a_hang_with_its_stacks(self):
+        said, steps, stacks = self.found_hang("cvcad", 11, "--steps", 6, "--stop-at", 2)
+        self.assertIn("did not answer a ping within 5 s before step 3", said)
+        # the finding prints the main thread's stack and the other threads' tops, not gdb's chatter
+        self.assertRegex(said, r"main thread \(LWP \d+ \"CvCAD\"\):\n    #0 \S")
+        self.assertRegex(said, r"the other \d+ threads' tops")
+        self.assertNotIn("[New LWP", said)
+        self.assertIn("Thread 1", stacks)
+        self.assertIn("#0", stacks)
+        self.assertIn("the program stopped with SIGSTOP after step 2", steps)
+        # every step says the windows it met, the main window first
+        self.assertIn("| windows: demo.qvdr - CvCAD [main]", steps)
+        # the run read the registered commands before its steps
+        self.assertRegex(said, r"commands started: \d+ of [1-9]\d* registered")
 
     def test_a_program_stopped_at_its_start_is_a_hang(self):
         # CvP stopped before its first window: no window in the start bound is no answer
-        with tempfile.TemporaryDirectory() as out:
-            code, said = explore("cvp", "--replay", 2, "--start", "demo", "--steps", 3, "--stop-at", "start",
-                                 "--start-seconds", 5, "--hang-seconds", 5, "--out", out)
-            self.assertEqual(code, 1, said)
-            self.assertIn("the program showed no window within 5 s of its start while the start waited for the window "
-                          "'Вход в модуль'", said)
-            self.assertIn("findings: 1", said)
-            self.assertRegex(said, r"main thread \(LWP \d+ \"CvP\"\):\n    #0 \S")
-            self.assertIn("the program stopped with SIGSTOP at its start", read(out, "cvp", "2", "steps.txt"))
+        said, steps, _ = self.found_hang("cvp", 2, "--start", "demo", "--steps", 3, "--stop-at", "start",
+                                         "--start-seconds", 5)
+        self.assertIn("the program showed no window within 5 s of its start while the start waited for the window "
+                      "'Вход в модуль'", said)
+        self.assertRegex(said, r"main thread \(LWP \d+ \"CvP\"\):\n    #0 \S")
+        self.assertIn("the program stopped with SIGSTOP at its start", steps)
 
     def test_a_freeze_inside_a_steps_wait_is_found(self):
         # Stopped as a step's wait for the program begins (a wait of 5 s: nothing changes while it
         # is stopped) and continued after 9 s: a ping only after the wait (at 5.2 s, answered at
         # 9 s) would not see it; the ping kept in flight during the wait does.
-        with tempfile.TemporaryDirectory() as out:
-            seed = 11
-            code, said = explore("cvcad", "--replay", seed, "--steps", 30, "--stop-in-wait", 0, "--stop-for", 9,
-                                 "--hang-seconds", 5, "--out", out)
-            self.assertEqual(code, 1, said)
-            self.assertRegex(said, r"did not answer a ping within 5 s while step \d+ waited for")
-            self.assertIn("findings: 1", said)
-            self.assertRegex(read(out, "cvcad", str(seed), "steps.txt"),
-                             r"the program stopped with SIGSTOP while step \d+ waited for")
+        said, steps, _ = self.found_hang("cvcad", 11, "--steps", 30, "--stop-in-wait", 0, "--stop-for", 9)
+        self.assertRegex(said, r"did not answer a ping within 5 s while step \d+ waited for")
+        self.assertRegex(steps, r"the program stopped with SIGSTOP while step \d+ waited for")
 
     def test_a_freeze_inside_a_pointer_move_onto_its_place_is_found(self):
         # Stopped as a click's move begins onto the place the pointer already is (the same button
         # of a message box clicked again) and continued after 10 s: a move that waits for a motion
         # that never comes, unpinged, outlasts the stop and the ping after it is answered.
-        with tempfile.TemporaryDirectory() as out:
-            seed = 24
-            code, said = explore("cvcad", "--replay", seed, "--steps", 150, "--stop-in-move", 0, "--stop-for", 10,
-                                 "--hang-seconds", 5, "--out", out)
-            self.assertEqual(code, 1, said)
-            self.assertIn("findings: 1", said)
-            steps = read(out, "cvcad", str(seed), "steps.txt")
-            stop = re.search(r"the program stopped with SIGSTOP while step (\d+) moved the pointer onto where it was "
-                             r"\(\d+ \d+\)", steps)
-            self.assertTrue(stop, steps)
-            self.assertRegex(said, rf"did not answer a ping within 5 s (while|in the pause after|after) step "
-                                   rf"{stop.group(1)}\b")
+        said, steps, _ = self.found_hang("cvcad", 24, "--steps", 150, "--stop-in-move", 0, "--stop-for", 10)
+        stop = re.search(r"the program stopped with SIGSTOP while step (\d+) moved the pointer onto where it was "
+                         r"\(\d+ \d+\)", steps)
+        self.assertTrue(stop, steps)
+        self.assertRegex(said, rf"did not answer a ping within 5 s (while|in the pause after|after) step "
+                               rf"{stop.group(1)}\b")
 
     def test_the_scripts_own_calls_are_pinged_and_wait_for_nothing_that_cannot_come(self):
         module = script()

@@ -105,19 +105,43 @@ std::vector<SourceText> SourcesBelow(const fs::path& top, const std::string& fol
     return out;
 }
 
+namespace {
+
+// The places where the word stands whole (no identifier character joins it on either side).
+std::vector<std::size_t> WholeWords(const std::string& code, const std::string& word) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + word.size())) {
+        const std::size_t end = at + word.size();
+        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
+        out.push_back(at);
+    }
+    return out;
+}
+
+// Where the code before at ends, and where the code from at on begins: blanks skipped.
+std::size_t BlanksBefore(const std::string& code, std::size_t at) {
+    while (at > 0 && std::isspace(static_cast<unsigned char>(code[at - 1]))) --at;
+    return at;
+}
+std::size_t BlanksAfter(const std::string& code, std::size_t at) {
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    return at;
+}
+
+int LineOf(const std::string& code, std::size_t at) {
+    return static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+}  // namespace
+
 std::vector<int> WriteLines(const std::string& text, const std::string& member) {
     const std::string code = CodeOnly(text);
-    const auto space = [&](std::size_t& k) {
-        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
-    };
     const auto starts = [&](std::size_t k, const char* s) { return code.compare(k, std::strlen(s), s) == 0; };
     std::vector<int> out;
-    for (std::size_t at = code.find(member); at != std::string::npos; at = code.find(member, at + member.size())) {
+    for (const std::size_t at : WholeWords(code, member)) {
         const std::size_t end = at + member.size();
-        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
         // A member, reached through an object: a declaration has none before it.
-        std::size_t b = at;
-        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+        const std::size_t b = BlanksBefore(code, at);
         const bool reached = b > 0 && (code[b - 1] == '.' || (b >= 2 && code.compare(b - 2, 2, "->") == 0));
         if (!reached && member.find('.') == std::string::npos) continue;
         // The object the member is reached through, and what stands before it.
@@ -133,10 +157,9 @@ std::vector<int> WriteLines(const std::string& text, const std::string& member) 
         }
         if (member.find('.') != std::string::npos)
             while (o > 0 && IdChar(code[o - 1])) --o;
-        while (o > 0 && std::isspace(static_cast<unsigned char>(code[o - 1]))) --o;
+        o = BlanksBefore(code, o);
         const bool before = o >= 2 && (code.compare(o - 2, 2, "++") == 0 || code.compare(o - 2, 2, "--") == 0);
-        std::size_t k = end;
-        space(k);
+        std::size_t k = BlanksAfter(code, end);
         // An element of it.
         while (k < code.size() && code[k] == '[') {
             int depth = 0;
@@ -144,8 +167,7 @@ std::vector<int> WriteLines(const std::string& text, const std::string& member) 
                 if (code[k] == '[') ++depth;
                 if (code[k] == ']' && --depth == 0) break;
             }
-            ++k;
-            space(k);
+            k = BlanksAfter(code, k + 1);
         }
         bool write = before || starts(k, "++") || starts(k, "--");
         if (!write && k < code.size()) {
@@ -153,14 +175,11 @@ std::vector<int> WriteLines(const std::string& text, const std::string& member) 
             for (const char* op : {"+=", "-=", "*=", "/=", "|=", "&=", "^=", "%=", "<<=", ">>="})
                 if (starts(k, op)) write = true;
             if (code[k] == '.') {
-                std::size_t f = k + 1;
-                space(f);
+                const std::size_t f = BlanksAfter(code, k + 1);
                 if (starts(f, "fill") || starts(f, "swap")) write = true;
             }
         }
-        if (write)
-            out.push_back(
-                static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1);
+        if (write) out.push_back(LineOf(code, at));
     }
     return out;
 }
@@ -175,15 +194,10 @@ struct TCallSite {
 };
 std::vector<TCallSite> CallSites(const std::string& code, const std::string& name) {
     std::vector<TCallSite> out;
-    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
-        const std::size_t end = at + name.size();
-        if ((at > 0 && IdChar(code[at - 1])) || (end < code.size() && IdChar(code[end]))) continue;
-        std::size_t k = end;
-        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+    for (const std::size_t at : WholeWords(code, name)) {
+        const std::size_t k = BlanksAfter(code, at + name.size());
         if (k >= code.size() || code[k] != '(') continue;
-        std::size_t b = at;
-        while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
-        out.push_back({at, b});
+        out.push_back({at, BlanksBefore(code, at)});
     }
     return out;
 }
@@ -195,10 +209,6 @@ bool Declared(const std::string& code, std::size_t b) {
     std::size_t w = b;
     while (w > 0 && IdChar(code[w - 1])) --w;
     return code.compare(w, b - w, "return") != 0;
-}
-
-int LineOf(const std::string& code, std::size_t at) {
-    return static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
 }
 
 }  // namespace

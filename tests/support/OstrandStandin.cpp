@@ -209,8 +209,7 @@ void OstrandStandin::Stop() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);
     int status = 0;
-    if (WaitFor([&] { return waitpid(FPid, &status, WNOHANG) == FPid; },
-                static_cast<int>(ReadinessBound().count() * 1000), 50)) {
+    if (WaitFor([&] { return waitpid(FPid, &status, WNOHANG) == FPid; }, ReadinessBound(), 50)) {
         FPid = -1;
         return;
     }

@@ -15,6 +15,11 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs, int stepMs
     return true;
 }
 
+// The same within a bound given as a duration (ReadinessBound(), say).
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout, int stepMs = 10) {
+    return WaitFor(done, static_cast<int>(timeout.count()), stepMs);
+}
+
 // How many times longer than the plain build this build takes to get a program ready: the
 // sanitizer build (CVP_SANITIZE: unoptimised, every access checked) takes several times longer.
 #if defined(__SANITIZE_ADDRESS__)

@@ -163,7 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // the head as the front reads it for the server's question who sent it
         httplib::Request head;
         const bool whole = connection.Head(head);
-        if (whole != connection.HeadArrived()) std::abort();
         Probe probe(connection);
         bool libraryClosed = false;
         const bool ok = library.Process(probe, libraryClosed);

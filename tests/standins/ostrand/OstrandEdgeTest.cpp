@@ -80,6 +80,16 @@ ProcessMemory MemoryOf(pid_t pid) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Lets this process hold that many open files, as far as its hard limit allows.
+void AllowOpenFiles(rlim_t count) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < count && files.rlim_max >= count) {
+        files.rlim_cur = count;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 // A plain TCP connection to the server, for requests no HTTP library would send.
 class RawConnection {
 public:
@@ -121,6 +131,18 @@ public:
             }
             got.append(buf, static_cast<size_t>(n));
         }
+        return got;
+    }
+    // What arrives until an answer's head is in or the peer ends the stream, within the readiness bound.
+    std::string ReceiveHead() {
+        std::string got;
+        bool ended = false;
+        WaitFor(
+            [&] {
+                got += Receive(std::chrono::milliseconds(100), &ended);
+                return ended || got.find("\r\n\r\n") != std::string::npos;
+            },
+            ReadinessBound(), 0);
         return got;
     }
 
@@ -219,8 +241,7 @@ protected:
         Port = Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
-        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); },
-                static_cast<int>(ReadinessBound().count() * 1000), 20);
+        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); }, ReadinessBound(), 20);
         ASSERT_FALSE(Api->Token().empty());
     }
     void TearDown() override {
@@ -266,12 +287,7 @@ TEST_F(OstrandLaunched, DeeplyNestedJsonIsRefusedOnEveryJsonRoute) {
 
 TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
     // connections that send their headers, or a small body after whole headers, one byte every three seconds
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 1400 && files.rlim_max >= 1400) {
-        files.rlim_cur = 1400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(1400);
     const std::string search = R"({"Take": 1})";
     struct Row {
         const char* Name;
@@ -322,12 +338,7 @@ TEST_F(OstrandLaunched, SlowClientsDoNotDelayOthers) {
 // One client without a token that holds the whole table of 4 096 connections, sending nothing,
 // shuts no one out: each ordinary request takes the place of one of them.
 TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
-        files.rlim_cur = 4400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(4400);
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (int i = 0; i < 4096; ++i) silent.push_back(std::make_unique<RawConnection>(Server.Port()));
     int answered = 0;
@@ -342,12 +353,7 @@ TEST_F(OstrandLaunched, SilentConnectionsFillingTheTableShutNoOneOut) {
 // then nothing: each is answered at once, before its body, and no ordinary request is refused (they
 // had waited for their bodies up to 120 s, holding the whole table).
 TEST_F(OstrandLaunched, HeadsWithPendingBodiesFillingTheTableShutNoOneOut) {
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur < 4400 && files.rlim_max >= 4400) {
-        files.rlim_cur = 4400;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    AllowOpenFiles(4400);
     struct Row {
         const char* Name;
         std::string Head;
@@ -369,12 +375,9 @@ TEST_F(OstrandLaunched, HeadsWithPendingBodiesFillingTheTableShutNoOneOut) {
             held.push_back(std::make_unique<RawConnection>(Server.Port()));
             ASSERT_TRUE(held.back()->Send(row.Head)) << i;
         }
-        for (size_t i = 0; i < held.size(); ++i) {
-            std::string raw;
-            for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
-                raw += held[i]->Receive(std::chrono::milliseconds(100));
-            ASSERT_EQ(raw.substr(0, 12), row.Answer) << "connection " << i << " was not answered before its body";
-        }
+        for (size_t i = 0; i < held.size(); ++i)
+            ASSERT_EQ(held[i]->ReceiveHead().substr(0, 12), row.Answer)
+                << "connection " << i << " was not answered before its body";
         int answered = 0;
         for (int i = 0; i < 100; ++i)
             if (Api->Get("settings/branding").Status == 200) ++answered;
@@ -801,13 +804,7 @@ TEST_F(OstrandLimited, ClientsLeftWithAnErrorAnswerHoldNoWorker) {
             ASSERT_TRUE(clients.back()->Send(row.Request));
         }
         for (auto& c : clients) {
-            std::string raw;
-            WaitFor(
-                [&] {
-                    raw += c->Receive(std::chrono::milliseconds(100));
-                    return raw.find("\r\n\r\n") != std::string::npos;
-                },
-                static_cast<int>(ReadinessBound().count() * 1000), 0);
+            const std::string raw = c->ReceiveHead();
             EXPECT_EQ(raw.substr(0, 12), row.Answer) << raw.substr(0, 200);
         }
         HttpAnswer ordinary = Api->Get("settings/branding");
@@ -841,15 +838,7 @@ TEST_F(OstrandLimited, AtMostTheBoundOfAnsweredConnectionsIsReadAway) {
     // a client that sends the request and reads its answer, its body left unsent
     auto answered = [&](RawConnection& c) {
         if (!c.Send(request)) return std::string("not sent");
-        std::string raw;
-        bool ended = false;
-        WaitFor(
-            [&] {
-                raw += c.Receive(std::chrono::milliseconds(100), &ended);
-                return ended || raw.find("\r\n\r\n") != std::string::npos;
-            },
-            static_cast<int>(ReadinessBound().count() * 1000), 0);
-        return raw.substr(0, 12);
+        return c.ReceiveHead().substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> kept;
     for (size_t i = 0; i < bound; ++i) {
@@ -895,15 +884,7 @@ TEST_F(OstrandLimited, AFullTableOfConnectionsGivesWayToNewClients) {
                                "Content-Type: application/json\r\nContent-Length: 20000\r\n\r\n[";
     auto answered = [&](RawConnection& c) {
         if (!c.Send(unread)) return std::string("not sent");
-        std::string raw;
-        bool ended = false;
-        WaitFor(
-            [&] {
-                raw += c.Receive(std::chrono::milliseconds(100), &ended);
-                return ended || raw.find("\r\n\r\n") != std::string::npos;
-            },
-            static_cast<int>(ReadinessBound().count() * 1000), 0);
-        return raw.substr(0, 12);
+        return c.ReceiveHead().substr(0, 12);
     };
     std::vector<std::unique_ptr<RawConnection>> heads, few, many;
     for (int i = 0; i < 16; ++i) {
@@ -1008,9 +989,7 @@ TEST_F(OstrandLimited, HeadsWhoseBodiesDoNotComeShutNoOneOut) {
         if (row.Answer) {
             // answered before the body has come, and read away
             for (size_t i = 0; i < clients.size(); ++i) {
-                std::string raw;
-                for (int k = 0; k < 100 && raw.find("\r\n\r\n") == std::string::npos; ++k)
-                    raw += clients[i]->Receive(std::chrono::milliseconds(100));
+                const std::string raw = clients[i]->ReceiveHead();
                 ASSERT_EQ(raw.substr(0, 12), row.Answer) << "client " << i << ": " << raw.substr(0, 80);
             }
             ASSERT_TRUE(WaitFor([&] { return Server->Connections().Draining == table; }, 10000, 20));

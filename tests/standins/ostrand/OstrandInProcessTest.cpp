@@ -48,8 +48,7 @@ protected:
         Server->Bind();
         Thread = std::thread([this] { Server->Listen(); });
         Api = std::make_unique<HttpClient>(Server->BaseUrl());
-        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); },
-                static_cast<int>(ReadinessBound().count() * 1000), 20);
+        WaitFor([this] { return !Api->Login("u", "p", "quorvelcv", "123abc").empty(); }, ReadinessBound(), 20);
         ASSERT_FALSE(Api->Token().empty());
     }
     void TearDown() override { Stop(); }

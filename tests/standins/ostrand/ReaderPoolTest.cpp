@@ -35,8 +35,7 @@ TEST_F(ReaderPoolTest, AReadBeyondTheBoundWaitsForAConnection) {
         got = true;
         return c;
     });
-    ASSERT_TRUE(WaitFor([&] { return got || pool.Waiting() == 1; },
-                        static_cast<int>(ReadinessBound(std::chrono::seconds(10)).count() * 1000)))
+    ASSERT_TRUE(WaitFor([&] { return got || pool.Waiting() == 1; }, ReadinessBound(std::chrono::seconds(10))))
         << "the third read neither waited nor got a connection";
     EXPECT_FALSE(got) << "a third connection was opened beyond the bound of two";
     EXPECT_EQ(pool.Waiting(), 1u);
