@@ -1,5 +1,7 @@
 #include "infrastructure/LogBuffer.h"
 
+#include "platform/Utf8.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -67,28 +69,10 @@ void ZeroBytes(uint8_t* buffer, uint32_t from, uint32_t to) {
     for (; i < to; ++i) Byte(buffer + i).store(0, std::memory_order_release);
 }
 
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte count of the UTF-8 sequence that lead starts; 1 for a byte that starts none.
-uint32_t SequenceLength(char lead) {
-    const auto b = static_cast<unsigned char>(lead);
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
-    if (b >= 0xC2) return 2;
-    return 1;
-}
-
 }  // namespace
 
 uint32_t LogFieldLength(std::string_view s, uint32_t limit) {
-    if (s.size() <= limit) return static_cast<uint32_t>(s.size());
-    // The byte behind the cut continues a character: the cut goes before that character's lead
-    // byte when the character does not end within the limit. Bytes that are not UTF-8 are cut
-    // where they stand.
-    uint32_t back = 0;
-    while (back < 3 && back < limit && Continuation(s[limit - back])) ++back;
-    if (back == 0 || Continuation(s[limit - back])) return limit;
-    return SequenceLength(s[limit - back]) > back ? limit - back : limit;
+    return static_cast<uint32_t>(utf8::WholePrefix(s, limit));
 }
 
 // ---- writer ----------------------------------------------------------------------------------

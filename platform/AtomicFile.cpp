@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileError.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,11 +60,7 @@ std::string MarkBase(const std::filesystem::path& target) {
         }
     }
     const std::size_t room = NameMax - mark;
-    if (base.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;  // within a letter
-        base.erase(cut);
-    }
+    base.erase(utf8::WholePrefix(base, room));
     return base;
 }
 

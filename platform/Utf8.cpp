@@ -113,6 +113,19 @@ std::size_t Length(std::string_view s) {
     return n;
 }
 
+std::size_t WholePrefix(std::string_view s, std::size_t limit) {
+    if (s.size() <= limit) return s.size();
+    // The byte behind the cut continues a character: the cut goes before that character's lead
+    // byte when the character does not end within the limit.
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t back = 0;
+    while (back < 3 && back < limit && continuation(s[limit - back])) ++back;
+    if (back == 0 || continuation(s[limit - back])) return limit;
+    const auto lead = static_cast<unsigned char>(s[limit - back]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
+    return length > back ? limit - back : limit;
+}
+
 std::string Substr(std::string_view s, std::size_t start, std::size_t count) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < start && i < s.size(); ++k) Next(s, i);

@@ -19,6 +19,9 @@ std::string FromCodePoint(char32_t c);
 std::size_t Length(std::string_view s);
 // `count` code points from code point `start` (clamped at the end).
 std::string Substr(std::string_view s, std::size_t start, std::size_t count = std::string::npos);
+// The byte length of the longest start of `s` within `limit` bytes that ends after a whole
+// character; bytes that are not UTF-8 are cut where they stand.
+std::size_t WholePrefix(std::string_view s, std::size_t limit);
 
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);
