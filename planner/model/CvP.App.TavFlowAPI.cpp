@@ -39,8 +39,6 @@ TQsObject* TTavFlow::FindRoom() {
     return nullptr;
 }
 
-void TTavFlow::DeleteChildren() { Rows(FFlow).RemoveAll(); }
-
 std::vector<TQsObject*> TTavFlow::RowObjects() { return Rows(FFlow).list(); }
 
 void TTavFlow::DeleteRows(const std::vector<TQsObject*>& ARows) {

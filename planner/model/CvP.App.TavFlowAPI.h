@@ -20,8 +20,6 @@ public:
     // The facility room of the TK variant: the `site` of the first room solution above it, or null.
     virtual TQsObject* FindRoom() = 0;
     virtual TQsObject* Flow() = 0;
-    // Removes every row object of the TK variant (one request per row).
-    virtual void DeleteChildren() = 0;
     // The TK variant's row objects as the server holds them now (read anew).
     virtual std::vector<TQsObject*> RowObjects() = 0;
     // Removes those row objects from the TK variant (one request per row, concurrently); the rows
@@ -70,7 +68,6 @@ public:
 
     TQsObject* FindRoom() override;
     TQsObject* Flow() override { return FFlow; }
-    void DeleteChildren() override;
     std::vector<TQsObject*> RowObjects() override;
     void DeleteRows(const std::vector<TQsObject*>& ARows) override;
     TQsObject* AddRow() override;
