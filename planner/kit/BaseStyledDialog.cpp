@@ -45,12 +45,12 @@ namespace {
 constexpr int kScreenMargin = 24;
 
 // Lays each line of a paragraph out at the width; returns the paragraph's height.
-qreal LayOutParagraph(QTextLayout& layout, qreal width, qreal top) {
+qreal LayOutParagraph(QTextLayout& layout, qreal width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     const int lineHeight = QFontMetrics(layout.font()).height();
-    qreal y = top;
+    qreal y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -58,7 +58,7 @@ qreal LayOutParagraph(QTextLayout& layout, qreal width, qreal top) {
         y += lineHeight;
     }
     layout.endLayout();
-    return std::max<qreal>(y - top, lineHeight);
+    return std::max<qreal>(y, lineHeight);
 }
 
 // The text box: a plain text wrapped as `WrappedMessageHeight` measures it.
@@ -82,7 +82,7 @@ protected:
         if (align & Qt::AlignBottom) y += std::max<qreal>(0, area.height() - textHeight);
         for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
             QTextLayout layout(paragraph, font());
-            const qreal height = LayOutParagraph(layout, area.width(), 0);
+            const qreal height = LayOutParagraph(layout, area.width());
             for (int i = 0; i < layout.lineCount(); ++i) {
                 const QTextLine line = layout.lineAt(i);
                 qreal x = area.left();
@@ -101,7 +101,7 @@ int WrappedMessageHeight(const QFont& font, const QString& text, int width) {
     qreal height = 0;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
-        height += LayOutParagraph(layout, std::max(1, width), 0);
+        height += LayOutParagraph(layout, std::max(1, width));
     }
     return static_cast<int>(std::ceil(height));
 }
