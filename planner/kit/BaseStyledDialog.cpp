@@ -328,10 +328,6 @@ void TBaseStyledDialogForm::SetClientHeight(int h) {
     AlignEdges();
 }
 
-int TBaseStyledDialogForm::WrappedTextHeight(const QLabel& label, int width) const {
-    return WrappedMessageHeight(label.font(), label.text(), width);
-}
-
 void TBaseStyledDialogForm::SetPicture(QLabel& image, const QPixmap& picture) {
     if (picture.isNull()) {
         image.clear();
@@ -476,7 +472,7 @@ void TBaseStyledDialogForm::PlaceTextBox() {
     align |= s.TextAlign == sdhaLeft ? Qt::AlignLeft : s.TextAlign == sdhaRight ? Qt::AlignRight : Qt::AlignHCenter;
     FTextBox->setAlignment(align);
     const int top = GetIconBlockHeight() + s.TextBoxTopIndent;
-    const int h = TextBoxVisible() ? WrappedTextHeight(*FTextBox, w) : FTextBox->height();
+    const int h = TextBoxVisible() ? WrappedMessageHeight(FTextBox->font(), FTextBox->text(), w) : FTextBox->height();
     // A text higher than the screen leaves it room for scrolls within that room.
     const int room = MaxClientHeight() - top - s.TextBoxBottomIndent - s.PanelHeight;
     const int line = QFontMetrics(FTextBox->font()).height();
@@ -503,7 +499,7 @@ void TBaseStyledDialogForm::PlaceTextBox() {
     }
     FTextScroll->setGeometry((ClientWidth() - w) / 2, top, w, room);
     const int inner = std::max(1, w - FTextScroll->verticalScrollBar()->sizeHint().width());
-    FTextBox->resize(inner, WrappedTextHeight(*FTextBox, inner));
+    FTextBox->resize(inner, WrappedMessageHeight(FTextBox->font(), FTextBox->text(), inner));
 }
 
 void TBaseStyledDialogForm::PlaceButtonPanel() {
