@@ -227,17 +227,9 @@ void TQsObjCollection::RemoveCollectionItem(TQsObject* aCollectionItem) {
 void TQsObjCollection::RemoveAll() {
     TOstrandGuard guard;
     // an item without link id cannot be removed on the server
-    const auto unlinked = [this] {
-        for (TQsObject* item : std::vector<TQsObject*>(fObjList))
-            if (!fLinks.count(item)) RemoveObject(item);
-    };
-    try {
-        RemoveItems(fObjList);
-    } catch (...) {
-        unlinked();
-        throw;
-    }
-    unlinked();
+    for (TQsObject* item : std::vector<TQsObject*>(fObjList))
+        if (!fLinks.count(item)) RemoveObject(item);
+    RemoveItems(fObjList);
 }
 
 void TQsObjCollection::RemoveItems(std::vector<TQsObject*> items) {
