@@ -272,7 +272,7 @@ bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>
             stopped = true;
             break;
         }
-        TQsObject* created = flow->CommitRows({deferred[i].RowObject.get()}, {}).front();
+        TQsObject* created = flow->CommitMadeRow(deferred[i].RowObject.get());
         if (!created) break;
         written.push_back(created->guidText());
         deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, created);
