@@ -307,18 +307,8 @@ bool TCvPMainform::FormCloseQuery() {
     if (work.empty()) return true;
     if (FCloseWhenIdle || FCloseAsked) return false;
     Log::Info("TCvPMainform.FormCloseQuery", work);
-    TStyledDialogFormSettings settings;
-    settings.SetDefaultValues();
-    settings.TextBoxAutoSize = true;
-    TStyledDialogOptions options;
-    options.SetDefaultValues();
-    options.Caption = "Вопрос";
-    options.SetMessage(Format(kCloseWhileWorking, work));
-    options.IconType = sditConfirmation;
-    options.AddButton("Да", true);
-    options.AddButton("Нет", false);
-    options.ApplicationType = sdatTalvir;
-    auto question = CreateStyledDialog<TBaseStyledDialogForm>(settings, options);
+    auto question = CreateStyledQuestion("Вопрос", Format(kCloseWhileWorking, work), "Да", "Нет", true, false,
+                                         sditConfirmation, true, sdatTalvir);
     // The works may end while the user reads: the question goes then, and so does the window.
     struct TAsking {
         QPointer<TBaseStyledDialogForm> Question;
