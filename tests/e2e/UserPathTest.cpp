@@ -184,45 +184,42 @@ protected:
         setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
     }
     std::filesystem::path OpenedUrls() const { return fHome / "opened-urls.txt"; }
+    // The first column of each row a query of the stand-in's store gives, its arguments bound in order.
+    template <class... TArgs>
+    std::vector<std::string> StoredColumn(const char* sql, const TArgs&... args) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(db, sql);
+        int at = 0;
+        (q.Bind(++at, args), ...);
+        std::vector<std::string> texts;
+        while (q.Step()) texts.push_back(q.Text(0));
+        return texts;
+    }
     // What the stand-in stores: the value of an attribute (by its name) of each object of that name.
     std::vector<std::string> StoredValues(const std::string& object, const std::string& attribute) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(db,
-                             "SELECT v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
-                             "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 AND a.name = ?2");
-        q.Bind(1, object).Bind(2, attribute);
-        std::vector<std::string> values;
-        while (q.Step()) values.push_back(q.Text(0));
-        return values;
+        return StoredColumn(
+            "SELECT v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 AND a.name = ?2",
+            object, attribute);
     }
     // Every stored value of the objects of that name, as "attribute=value", sorted.
     std::vector<std::string> StoredState(const std::string& object) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(
-            db,
+        return StoredColumn(
             "SELECT a.name || '=' || v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
-            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1");
-        q.Bind(1, object);
-        std::vector<std::string> values;
-        while (q.Step()) values.push_back(q.Text(0));
-        return values;
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1",
+            object);
     }
     // What the stand-in stores under the object of that name through its collections: each item
     // (its rows, in the collections' order) with its values and its own collections' items.
     std::vector<std::string> StoredRows(const std::string& object) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(
-            db,
+        return StoredColumn(
             "SELECT l.item_id || ' ' || "
             "COALESCE((SELECT group_concat(x, ';') FROM (SELECT a.name || '=' || v.value AS x FROM object_values v "
             "JOIN attributes a ON a.id = v.attribute_id WHERE v.object_id = l.item_id ORDER BY 1)), '') || ' ' || "
             "COALESCE((SELECT group_concat(i.item_id, ',') FROM (SELECT item_id FROM collection_links "
             "WHERE owner_id = l.item_id ORDER BY seq) i), '') "
-            "FROM collection_links l JOIN objects o ON o.id = l.owner_id WHERE o.name = ?1 ORDER BY l.seq");
-        q.Bind(1, object);
-        std::vector<std::string> rows;
-        while (q.Step()) rows.push_back(q.Text(0));
-        return rows;
+            "FROM collection_links l JOIN objects o ON o.id = l.owner_id WHERE o.name = ?1 ORDER BY l.seq",
+            object);
     }
     // Waits until the stand-in stores exactly these values of that attribute of the objects of that
     // name (false after seconds).
@@ -243,17 +240,13 @@ protected:
     }
     // Of each stored object of that name and class, the name of the object that many levels up, sorted.
     std::vector<std::string> StoredAncestors(const std::string& object, const std::string& cls, int levels) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(db,
-                             "WITH RECURSIVE up(id, depth) AS (SELECT o.parent_id, 1 FROM objects o "
-                             "JOIN classes c ON c.id = o.class_id WHERE o.name = ?1 AND c.name = ?2 "
-                             "UNION ALL SELECT p.parent_id, depth + 1 FROM objects p JOIN up ON p.id = up.id "
-                             "WHERE depth < ?3) "
-                             "SELECT o.name FROM up JOIN objects o ON o.id = up.id WHERE depth = ?3 ORDER BY o.name");
-        q.Bind(1, object).Bind(2, cls).Bind(3, static_cast<int64_t>(levels));
-        std::vector<std::string> names;
-        while (q.Step()) names.push_back(q.Text(0));
-        return names;
+        return StoredColumn(
+            "WITH RECURSIVE up(id, depth) AS (SELECT o.parent_id, 1 FROM objects o "
+            "JOIN classes c ON c.id = o.class_id WHERE o.name = ?1 AND c.name = ?2 "
+            "UNION ALL SELECT p.parent_id, depth + 1 FROM objects p JOIN up ON p.id = up.id "
+            "WHERE depth < ?3) "
+            "SELECT o.name FROM up JOIN objects o ON o.id = up.id WHERE depth = ?3 ORDER BY o.name",
+            object, cls, static_cast<int64_t>(levels));
     }
     // The name of the stored object of that id (from a link's value, which may quote it), "" when none.
     std::string StoredName(std::string id) const {
