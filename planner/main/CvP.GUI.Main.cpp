@@ -87,7 +87,7 @@ TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     FBlockedClose = std::make_unique<TBlockedCloseFilter>(this, [self = QPointer<TCvPMainform>(this)] {
         if (!self || TLongWork::Running().empty()) return false;
         Dispatcher().Post([self] {
-            if (self) self->RequestClose();
+            if (self) self->close();
         });
         return true;
     });
@@ -337,10 +337,6 @@ bool TCvPMainform::FormCloseQuery() {
         if (self) self->close();
     });
     return false;
-}
-
-void TCvPMainform::RequestClose() {
-    if (FormCloseQuery()) close();
 }
 
 void TCvPMainform::closeEvent(QCloseEvent* event) {
