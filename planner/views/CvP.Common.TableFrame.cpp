@@ -6,6 +6,7 @@
 #include "planner/kit/Helper.cxTreeList.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
