@@ -240,7 +240,7 @@ THttpResponse Transfer(const THttpRequest& request) {
     // a head whose page then breaks off (it closes without reading the request's body).
     const bool forwarded = !proxy.empty() && place.Scheme == "http";
     bool ownAnswerWhole = false;  // the proxy's own answer, received whole
-    if (forwarded && response.Status >= 400 && HttpIsProxysOwnAnswer(response.Status, response.Headers)) {
+    if (forwarded && HttpIsProxysOwnAnswer(response.Status, response.Headers)) {
         response.ProxyStatus = place.ProxyStatus = response.Status;
         response.Status = 0;
         ownAnswerWhole = rc == CURLE_OK;

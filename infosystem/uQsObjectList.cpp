@@ -227,17 +227,9 @@ void TQsObjCollection::RemoveCollectionItem(TQsObject* aCollectionItem) {
 void TQsObjCollection::RemoveAll() {
     TOstrandGuard guard;
     // an item without link id cannot be removed on the server
-    const auto unlinked = [this] {
-        for (TQsObject* item : std::vector<TQsObject*>(fObjList))
-            if (!fLinks.count(item)) RemoveObject(item);
-    };
-    try {
-        RemoveItems(fObjList);
-    } catch (...) {
-        unlinked();
-        throw;
-    }
-    unlinked();
+    for (TQsObject* item : std::vector<TQsObject*>(fObjList))
+        if (!fLinks.count(item)) RemoveObject(item);
+    RemoveItems(fObjList);
 }
 
 void TQsObjCollection::RemoveItems(std::vector<TQsObject*> items) {
@@ -408,20 +400,14 @@ TQsObject* TQsObjCollectionObjects::CreateNewItem() {
     return item;
 }
 
-std::vector<TQsObject*> TQsObjCollectionObjects::CreateItemsInOrder(
-    const std::vector<TQsObject*>& items, const std::function<void(std::size_t, TQsObject*)>& created) {
+TQsObject* TQsObjCollectionObjects::CreateDetachedItem(TQsObject* item) {
     TOstrandGuard guard;
-    std::vector<TQsObject*> result(items.size(), nullptr);
-    const std::string tail = QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        try {
-            result[i] = TakeCreated(Ostrand().RunRequest(ApiAddCollectionItem, tail, NewItemBody(items[i])));
-        } catch (const Exception&) {
-            break;  // the request's failure was logged and notified; the rest would break the order
-        }
-        if (created) created(i, result[i]);
+    try {
+        return TakeCreated(Ostrand().RunRequest(
+            ApiAddCollectionItem, QsApiTail::Collection(fQsObject->guidText(), fAtt->guidText()), NewItemBody(item)));
+    } catch (const Exception&) {
+        return nullptr;  // the request's failure was logged and notified
     }
-    return result;
 }
 
 void TQsObjCollectionObjects::RemoveCollectionItem(TQsObject* aCollectionItem) {

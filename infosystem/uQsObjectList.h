@@ -268,13 +268,11 @@ public:
     // sent) when there is no new item or it holds no changes.
     TQsObject* CreateNewItem();
     // A temporary new item of the item class that the caller owns and fills, for
-    // CreateItemsInOrder.
+    // CreateDetachedItem.
     std::unique_ptr<TQsObject> MakeDetachedItem() const;
-    // Creates the filled detached items on the server one after the other, so that the
-    // collection holds them in their order, calling `created` (index, object) after each; stops
-    // at the first that fails. The created objects in the items' order, null from the failed one on.
-    std::vector<TQsObject*> CreateItemsInOrder(const std::vector<TQsObject*>& items,
-                                               const std::function<void(std::size_t, TQsObject*)>& created);
+    // Creates such a filled item on the server, after the collection's items (items created one
+    // after the other keep their order); the created object, null when the request failed.
+    TQsObject* CreateDetachedItem(TQsObject* item);
     void RemoveCollectionItem(TQsObject* aCollectionItem) override;
 
 private:

@@ -48,7 +48,7 @@ void TVexaCad::ForgetObject(const TQsObject* obj, std::initializer_list<const TP
 
 void TVexaCad::ForgetObjects() {
     if (!TSingleton::HasInstance<TVexaCad>()) return;
-    for (const TPLElement* e : GetInstance().vexaQsObjectDict->Keys()) GetInstance().vexaQsObjectDict->Remove(e);
+    GetInstance().vexaQsObjectDict->Clear();
 }
 
 TVexaElementSubType GetElementSubType(const TPLElement* el) { return TVexaCad::GetInstance().SubTypes().GetItem(el); }

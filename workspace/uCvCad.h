@@ -59,6 +59,7 @@ public:
     }
     bool Contains(const TPLElement* el) const { return fDict.count(el) != 0; }
     std::size_t Count() const { return fDict.size(); }
+    void Clear() { fDict.clear(); }
     // The elements held (the keys).
     std::vector<const TPLElement*> Keys() const {
         std::vector<const TPLElement*> keys;

@@ -45,12 +45,12 @@ namespace {
 constexpr int kScreenMargin = 24;
 
 // Lays each line of a paragraph out at the width; returns the paragraph's height.
-qreal LayOutParagraph(QTextLayout& layout, qreal width, qreal top) {
+qreal LayOutParagraph(QTextLayout& layout, qreal width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     const int lineHeight = QFontMetrics(layout.font()).height();
-    qreal y = top;
+    qreal y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -58,7 +58,7 @@ qreal LayOutParagraph(QTextLayout& layout, qreal width, qreal top) {
         y += lineHeight;
     }
     layout.endLayout();
-    return std::max<qreal>(y - top, lineHeight);
+    return std::max<qreal>(y, lineHeight);
 }
 
 // The text box: a plain text wrapped as `WrappedMessageHeight` measures it.
@@ -82,7 +82,7 @@ protected:
         if (align & Qt::AlignBottom) y += std::max<qreal>(0, area.height() - textHeight);
         for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
             QTextLayout layout(paragraph, font());
-            const qreal height = LayOutParagraph(layout, area.width(), 0);
+            const qreal height = LayOutParagraph(layout, area.width());
             for (int i = 0; i < layout.lineCount(); ++i) {
                 const QTextLine line = layout.lineAt(i);
                 qreal x = area.left();
@@ -101,7 +101,7 @@ int WrappedMessageHeight(const QFont& font, const QString& text, int width) {
     qreal height = 0;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
-        height += LayOutParagraph(layout, std::max(1, width), 0);
+        height += LayOutParagraph(layout, std::max(1, width));
     }
     return static_cast<int>(std::ceil(height));
 }
@@ -328,10 +328,6 @@ void TBaseStyledDialogForm::SetClientHeight(int h) {
     AlignEdges();
 }
 
-int TBaseStyledDialogForm::WrappedTextHeight(const QLabel& label, int width) const {
-    return WrappedMessageHeight(label.font(), label.text(), width);
-}
-
 void TBaseStyledDialogForm::SetPicture(QLabel& image, const QPixmap& picture) {
     if (picture.isNull()) {
         image.clear();
@@ -476,7 +472,7 @@ void TBaseStyledDialogForm::PlaceTextBox() {
     align |= s.TextAlign == sdhaLeft ? Qt::AlignLeft : s.TextAlign == sdhaRight ? Qt::AlignRight : Qt::AlignHCenter;
     FTextBox->setAlignment(align);
     const int top = GetIconBlockHeight() + s.TextBoxTopIndent;
-    const int h = TextBoxVisible() ? WrappedTextHeight(*FTextBox, w) : FTextBox->height();
+    const int h = TextBoxVisible() ? WrappedMessageHeight(FTextBox->font(), FTextBox->text(), w) : FTextBox->height();
     // A text higher than the screen leaves it room for scrolls within that room.
     const int room = MaxClientHeight() - top - s.TextBoxBottomIndent - s.PanelHeight;
     const int line = QFontMetrics(FTextBox->font()).height();
@@ -503,7 +499,7 @@ void TBaseStyledDialogForm::PlaceTextBox() {
     }
     FTextScroll->setGeometry((ClientWidth() - w) / 2, top, w, room);
     const int inner = std::max(1, w - FTextScroll->verticalScrollBar()->sizeHint().width());
-    FTextBox->resize(inner, WrappedTextHeight(*FTextBox, inner));
+    FTextBox->resize(inner, WrappedMessageHeight(FTextBox->font(), FTextBox->text(), inner));
 }
 
 void TBaseStyledDialogForm::PlaceButtonPanel() {

@@ -117,8 +117,6 @@ protected:
     void SetResultButton(int index) { FResultButton = index; }
     // Sets a picture on an image label and sizes it to the picture; hides it without one.
     static void SetPicture(QLabel& image, const QPixmap& picture);
-    // Height of a label's text wrapped at width as the dialog's text box wraps it.
-    int WrappedTextHeight(const QLabel& label, int width) const;
 
     TStyledDialogOptions FStyledOptions;
     TStyledDialogFormSettings FStyledFormSettings;

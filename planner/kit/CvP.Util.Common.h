@@ -1,10 +1,8 @@
 #pragma once
 // Small planner utilities: opening a web address in the chosen browser, the web address of an
 // information-system object, a time stamp for file names, the Ctrl key state, expansion of
-// environment variables, the message of the exception being handled, the reason of a failed file
-// operation, deleting a read-only file, the natural ("logical") order of names, and the texts of
-// numbers the planner shows.
-#include "platform/FileError.h"
+// environment variables, the message of the exception being handled, deleting a read-only file,
+// the natural ("logical") order of names, and the texts of numbers the planner shows.
 #include "platform/Format.h"
 
 #include <string>

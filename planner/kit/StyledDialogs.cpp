@@ -172,15 +172,24 @@ void StyledMessageOk(const std::string& caption, const std::string& text, bool t
     StyledMessage(caption, text, kOk, true, textBoxAutoSize, iconType, applicationType);
 }
 
-bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
-                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, bool textBoxAutoSize,
-                    TStyledDialogApplicationType applicationType) {
+std::unique_ptr<TBaseStyledDialogForm> CreateStyledQuestion(const std::string& caption, const std::string& text,
+                                                            const std::string& btn1, const std::string& btn2, bool hl1,
+                                                            bool hl2, TStyledDialogIconType iconType,
+                                                            bool textBoxAutoSize,
+                                                            TStyledDialogApplicationType applicationType) {
     TMessageSetup m(caption, text, applicationType);
     m.Settings.TextBoxAutoSize = textBoxAutoSize;
     m.Options.IconType = iconType;
     m.Options.AddButton(btn1, hl1);
     m.Options.AddButton(btn2, hl2);
-    return m.Run() == 0;
+    return CreateStyledDialog<TBaseStyledDialogForm>(m.Settings, m.Options);
+}
+
+bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
+                    const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, bool textBoxAutoSize,
+                    TStyledDialogApplicationType applicationType) {
+    return RunStyledDialog(*CreateStyledQuestion(caption, text, btn1, btn2, hl1, hl2, iconType, textBoxAutoSize,
+                                                 applicationType)) == 0;
 }
 
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,

@@ -5,6 +5,7 @@
 // Runners return the index of the pressed button (-1 when the dialog was closed without
 // one); the Boolean routines return true for the first button.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,12 @@ void StyledMessageOk(const std::string& caption, const std::string& text, bool t
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
                     const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, bool textBoxAutoSize,
                     TStyledDialogApplicationType applicationType);
+// That question built and not yet run, for a caller that may withdraw it while it is shown.
+std::unique_ptr<TBaseStyledDialogForm> CreateStyledQuestion(const std::string& caption, const std::string& text,
+                                                            const std::string& btn1, const std::string& btn2, bool hl1,
+                                                            bool hl2, TStyledDialogIconType iconType,
+                                                            bool textBoxAutoSize,
+                                                            TStyledDialogApplicationType applicationType);
 bool StyledQuestion(const std::string& caption, const std::string& text, const std::string& btn1,
                     const std::string& btn2, bool hl1, bool hl2, TStyledDialogIconType iconType, int formWidth,
                     TStyledDialogApplicationType applicationType);

@@ -87,7 +87,7 @@ TCvPMainform::TCvPMainform(QWidget* parent) : TMainform(parent) {
     FBlockedClose = std::make_unique<TBlockedCloseFilter>(this, [self = QPointer<TCvPMainform>(this)] {
         if (!self || TLongWork::Running().empty()) return false;
         Dispatcher().Post([self] {
-            if (self) self->RequestClose();
+            if (self) self->close();
         });
         return true;
     });
@@ -307,18 +307,8 @@ bool TCvPMainform::FormCloseQuery() {
     if (work.empty()) return true;
     if (FCloseWhenIdle || FCloseAsked) return false;
     Log::Info("TCvPMainform.FormCloseQuery", work);
-    TStyledDialogFormSettings settings;
-    settings.SetDefaultValues();
-    settings.TextBoxAutoSize = true;
-    TStyledDialogOptions options;
-    options.SetDefaultValues();
-    options.Caption = "Вопрос";
-    options.SetMessage(Format(kCloseWhileWorking, work));
-    options.IconType = sditConfirmation;
-    options.AddButton("Да", true);
-    options.AddButton("Нет", false);
-    options.ApplicationType = sdatTalvir;
-    auto question = CreateStyledDialog<TBaseStyledDialogForm>(settings, options);
+    auto question = CreateStyledQuestion("Вопрос", Format(kCloseWhileWorking, work), "Да", "Нет", true, false,
+                                         sditConfirmation, true, sdatTalvir);
     // The works may end while the user reads: the question goes then, and so does the window.
     struct TAsking {
         QPointer<TBaseStyledDialogForm> Question;
@@ -347,10 +337,6 @@ bool TCvPMainform::FormCloseQuery() {
         if (self) self->close();
     });
     return false;
-}
-
-void TCvPMainform::RequestClose() {
-    if (FormCloseQuery()) close();
 }
 
 void TCvPMainform::closeEvent(QCloseEvent* event) {

@@ -94,11 +94,6 @@ public:
     // True with a connected project open; otherwise says what is missing and offers the login.
     bool ProjectOpen();
     void Disconnect();
-    // A close as the window manager's: asked as every close during a long work is (FormCloseQuery:
-    // "Да" tells every work to stop and the window closes once the last one has ended; a question
-    // that the works end under is withdrawn and the close goes ahead). The window manager's close
-    // that a long work's modal window blocks comes here too.
-    void RequestClose();
     void ChangeProject();
     void SetCaption(const std::string& caption);
     TCvPProject* Project() const { return FProject.get(); }
@@ -147,6 +142,8 @@ signals:
 
 protected:
     void FormShow() override;
+    // A close during a long work is asked: "Да" tells every work to stop and the window closes once
+    // the last one has ended; a question that the works end under is withdrawn and the close goes ahead.
     bool FormCloseQuery() override;
     // The engine's close, its settings written in one save.
     void FormClose() override;
@@ -232,7 +229,8 @@ private:
     bool FDestroyed = false;
     bool FCloseWhenIdle = false;  // the user agreed to close once the long works have ended
     bool FCloseAsked = false;     // the question about the running work is shown
-    // The window manager's close while a modal window blocks this one (a dialog of a long work).
+    // The window manager's close while a modal window blocks this one (a dialog of a long work):
+    // closed as any other close, asked as every close during a long work is (FormCloseQuery).
     std::unique_ptr<TBlockedCloseFilter> FBlockedClose;
     unsigned long long FRefusedStamp = 0;  // the time of the last press logged as refused
     // The project tree's width the user chose (its panel's drags), given back when the window grows.

@@ -252,11 +252,16 @@ void TTableManager::KeepDeferredRow(TFlowTable* ATable, TFlowGroupRow* AGroupRow
     FDeferredRows.push_back({ATable, AGroupRow, std::move(ARowObject)});
 }
 
-bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated,
-                                       const std::function<bool()>& AGoOn) {
+std::vector<TTableManager::TDeferredRow> TTableManager::EndDeferral() {
     FDeferRows = false;
     std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
     FDeferredRows.clear();
+    return deferred;
+}
+
+bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>& ACreated,
+                                       const std::function<bool()>& AGoOn) {
+    std::vector<TDeferredRow> deferred = EndDeferral();
     if (deferred.empty()) return true;
     const std::shared_ptr<ITavFlow> flow = TTavFlow::Create(Flow()->guidText());
     std::vector<std::string> written, failed;
@@ -267,7 +272,7 @@ bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>
             stopped = true;
             break;
         }
-        TQsObject* created = flow->CommitRows({deferred[i].RowObject.get()}, {}).front();
+        TQsObject* created = flow->CommitMadeRow(deferred[i].RowObject.get());
         if (!created) break;
         written.push_back(created->guidText());
         deferred[i].Table->TakeCreatedRowObject(deferred[i].GroupRow, created);
@@ -284,10 +289,7 @@ bool TTableManager::CommitDeferredRows(const std::function<void(TFlowGroupRow*)>
 }
 
 void TTableManager::DiscardDeferredRows() {
-    FDeferRows = false;
-    std::vector<TDeferredRow> deferred = std::move(FDeferredRows);
-    FDeferredRows.clear();
-    for (TDeferredRow& row : deferred) row.Table->TakeCreatedRowObject(row.GroupRow, nullptr);
+    for (TDeferredRow& row : EndDeferral()) row.Table->TakeCreatedRowObject(row.GroupRow, nullptr);
 }
 
 void TTableManager::Load() {

@@ -182,6 +182,8 @@ private:
     };
     bool FDeferRows = false;
     std::vector<TDeferredRow> FDeferredRows;
+    // Ends the deferral, handing over the rows kept meanwhile.
+    std::vector<TDeferredRow> EndDeferral();
     std::set<TQsObject*> FHeldRows;  // until the next build
 };
 

@@ -39,8 +39,6 @@ TQsObject* TTavFlow::FindRoom() {
     return nullptr;
 }
 
-void TTavFlow::DeleteChildren() { Rows(FFlow).RemoveAll(); }
-
 std::vector<TQsObject*> TTavFlow::RowObjects() { return Rows(FFlow).list(); }
 
 void TTavFlow::DeleteRows(const std::vector<TQsObject*>& ARows) {
@@ -55,10 +53,7 @@ TQsObject* TTavFlow::CommitRow() { return Rows(FFlow, true).CreateNewItem(); }
 
 std::unique_ptr<TQsObject> TTavFlow::MakeRow() { return Rows(FFlow, true).MakeDetachedItem(); }
 
-std::vector<TQsObject*> TTavFlow::CommitRows(const std::vector<TQsObject*>& ARows,
-                                             const std::function<void(std::size_t, TQsObject*)>& ACreated) {
-    return Rows(FFlow, true).CreateItemsInOrder(ARows, ACreated);
-}
+TQsObject* TTavFlow::CommitMadeRow(TQsObject* ARow) { return Rows(FFlow, true).CreateDetachedItem(ARow); }
 
 // ---- TTavRoom --------------------------------------------------------------------------------------
 

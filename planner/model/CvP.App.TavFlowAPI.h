@@ -20,8 +20,6 @@ public:
     // The facility room of the TK variant: the `site` of the first room solution above it, or null.
     virtual TQsObject* FindRoom() = 0;
     virtual TQsObject* Flow() = 0;
-    // Removes every row object of the TK variant (one request per row).
-    virtual void DeleteChildren() = 0;
     // The TK variant's row objects as the server holds them now (read anew).
     virtual std::vector<TQsObject*> RowObjects() = 0;
     // Removes those row objects from the TK variant (one request per row, concurrently); the rows
@@ -31,12 +29,11 @@ public:
     virtual TQsObject* AddRow() = 0;
     // Creates the filled row object on the server and returns the created object.
     virtual TQsObject* CommitRow() = 0;
-    // A new local row object that the caller owns and fills, for CommitRows.
+    // A new local row object that the caller owns and fills, for CommitMadeRow.
     virtual std::unique_ptr<TQsObject> MakeRow() = 0;
-    // Creates the filled row objects on the server in their order, calling ACreated (index,
-    // object) after each; the created objects, null from the first that failed on.
-    virtual std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows,
-                                               const std::function<void(std::size_t, TQsObject*)>& ACreated) = 0;
+    // Creates such a filled row object on the server after the variant's rows; the created
+    // object, null when the server did not create it.
+    virtual TQsObject* CommitMadeRow(TQsObject* ARow) = 0;
 };
 
 class TTavFlowProperties {
@@ -70,14 +67,12 @@ public:
 
     TQsObject* FindRoom() override;
     TQsObject* Flow() override { return FFlow; }
-    void DeleteChildren() override;
     std::vector<TQsObject*> RowObjects() override;
     void DeleteRows(const std::vector<TQsObject*>& ARows) override;
     TQsObject* AddRow() override;
     TQsObject* CommitRow() override;
     std::unique_ptr<TQsObject> MakeRow() override;
-    std::vector<TQsObject*> CommitRows(const std::vector<TQsObject*>& ARows,
-                                       const std::function<void(std::size_t, TQsObject*)>& ACreated) override;
+    TQsObject* CommitMadeRow(TQsObject* ARow) override;
 
 private:
     TQsObject* FFlow;

@@ -4,6 +4,7 @@
 #include "planner/kit/CvP.Util.Common.h"
 #include "planner/reports/CvP.Util.WordReport.h"
 #include "platform/Format.h"
+#include "platform/FileError.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -28,23 +28,23 @@ void TCvPTKFlowWork::Autofill(const TCvPTKFlowFillProperties& AProperties, const
     // (open ones at once, others on their next use), whether the run ended, stopped or failed.
     const bool tablesOpen = ExistingTables() != nullptr;
     if (tablesOpen) ExistingTables()->Clear();
+    const auto readAgain = [&] {
+        if (tablesOpen)
+            ExistingTables()->Load();
+        else
+            ForgetTables();
+    };
     try {
         TFlowFill::Execute(this, AProperties, AProgress, ASummary);
     } catch (...) {
         try {
-            if (tablesOpen)
-                ExistingTables()->Load();
-            else
-                ForgetTables();
+            readAgain();
         } catch (const std::exception& e) {
             Log::Exception("TCvPTKFlowWork.Autofill", &e);  // the fill's own error goes on
         }
         throw;
     }
-    if (tablesOpen)
-        ExistingTables()->Load();
-    else
-        ForgetTables();
+    readAgain();
 }
 
 void TCvPTKFlowWork::Modify(const std::string& AName) {

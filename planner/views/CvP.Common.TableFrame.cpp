@@ -2,10 +2,11 @@
 
 #include "engine/views/QtAppUi.h"
 #include "planner/kit/CvP.Util.Common.h"
-#include "planner/kit/StyledDialogs.h"
 #include "planner/kit/Helper.cxTreeList.h"
+#include "planner/model/gui/CvP.Dialogs.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
@@ -207,7 +208,7 @@ void TCommonTableFrame::SaveToExcel() {
     try {
         ExportToExcel(*file);
     } catch (const std::exception& e) {
-        StyledMessageOk("Ошибка", e.what(), true, sditError, sdatTalvir);
+        ShowErrorMessage(e.what());
     }
 }
 

@@ -47,6 +47,11 @@ std::chrono::steady_clock::time_point Deadline(int seconds) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kBuildSlowness;
 }
 
+// Waits until done holds, asking it every stepMs (false after seconds, scaled as `Deadline`).
+bool WaitUntil(const std::function<bool()>& done, int seconds, int stepMs = 100) {
+    return WaitFor(done, seconds * 1000 * kBuildSlowness, stepMs);
+}
+
 // Runs a helper program; its standard output, trimmed ("" when it failed).
 std::string RunTool(const std::string& program, const std::vector<std::string>& args, int* code = nullptr,
                     int timeoutMs = 30000) {
@@ -104,20 +109,17 @@ std::string WaitWindow(const std::string& name, int seconds = 60) {
 // Waits until the file exists (false after seconds): the program writes a table or report beside
 // it and renames it over its name once written.
 bool WaitFile(const std::filesystem::path& file, int seconds) {
-    const auto until = Deadline(seconds);
-    for (std::error_code ec;; std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
-        if (std::filesystem::exists(file, ec)) return true;
-        if (std::chrono::steady_clock::now() > until) return false;
-    }
+    return WaitUntil(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::exists(file, ec);
+        },
+        seconds, 200);
 }
 
 // Waits until the file ends with a whole line (false after seconds), as the stand-in browser appends one.
 bool WaitLine(const std::filesystem::path& file, int seconds) {
-    const auto until = Deadline(seconds);
-    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
-        if (ReadFileText(file).ends_with('\n')) return true;
-        if (std::chrono::steady_clock::now() > until) return false;
-    }
+    return WaitUntil([&] { return ReadFileText(file).ends_with('\n'); }, seconds, 200);
 }
 
 // The screen, once it has settled, as an artefact (the grabber waits for the paint to end).
@@ -184,56 +186,48 @@ protected:
         setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
     }
     std::filesystem::path OpenedUrls() const { return fHome / "opened-urls.txt"; }
+    // The first column of each row a query of the stand-in's store gives, its arguments bound in order.
+    template <class... TArgs>
+    std::vector<std::string> StoredColumn(const char* sql, const TArgs&... args) const {
+        standin::SqliteDb db(fServer->DbFile().string(), true);
+        standin::Statement q(db, sql);
+        int at = 0;
+        (q.Bind(++at, args), ...);
+        std::vector<std::string> texts;
+        while (q.Step()) texts.push_back(q.Text(0));
+        return texts;
+    }
     // What the stand-in stores: the value of an attribute (by its name) of each object of that name.
     std::vector<std::string> StoredValues(const std::string& object, const std::string& attribute) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(db,
-                             "SELECT v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
-                             "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 AND a.name = ?2");
-        q.Bind(1, object).Bind(2, attribute);
-        std::vector<std::string> values;
-        while (q.Step()) values.push_back(q.Text(0));
-        return values;
+        return StoredColumn(
+            "SELECT v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 AND a.name = ?2",
+            object, attribute);
     }
     // Every stored value of the objects of that name, as "attribute=value", sorted.
     std::vector<std::string> StoredState(const std::string& object) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(
-            db,
+        return StoredColumn(
             "SELECT a.name || '=' || v.value FROM objects o JOIN object_values v ON v.object_id = o.id "
-            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1");
-        q.Bind(1, object);
-        std::vector<std::string> values;
-        while (q.Step()) values.push_back(q.Text(0));
-        return values;
+            "JOIN attributes a ON a.id = v.attribute_id WHERE o.name = ?1 ORDER BY 1",
+            object);
     }
     // What the stand-in stores under the object of that name through its collections: each item
     // (its rows, in the collections' order) with its values and its own collections' items.
     std::vector<std::string> StoredRows(const std::string& object) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(
-            db,
+        return StoredColumn(
             "SELECT l.item_id || ' ' || "
             "COALESCE((SELECT group_concat(x, ';') FROM (SELECT a.name || '=' || v.value AS x FROM object_values v "
             "JOIN attributes a ON a.id = v.attribute_id WHERE v.object_id = l.item_id ORDER BY 1)), '') || ' ' || "
             "COALESCE((SELECT group_concat(i.item_id, ',') FROM (SELECT item_id FROM collection_links "
             "WHERE owner_id = l.item_id ORDER BY seq) i), '') "
-            "FROM collection_links l JOIN objects o ON o.id = l.owner_id WHERE o.name = ?1 ORDER BY l.seq");
-        q.Bind(1, object);
-        std::vector<std::string> rows;
-        while (q.Step()) rows.push_back(q.Text(0));
-        return rows;
+            "FROM collection_links l JOIN objects o ON o.id = l.owner_id WHERE o.name = ?1 ORDER BY l.seq",
+            object);
     }
     // Waits until the stand-in stores exactly these values of that attribute of the objects of that
     // name (false after seconds).
     bool WaitStored(const std::string& object, const std::string& attribute, const std::vector<std::string>& values,
                     int seconds = 30) const {
-        const auto until = Deadline(seconds);
-        while (StoredValues(object, attribute) != values) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return true;
+        return WaitUntil([&] { return StoredValues(object, attribute) == values; }, seconds, 200);
     }
     // The names of the objects that attribute of the objects of that name links.
     std::vector<std::string> StoredNames(const std::string& object, const std::string& attribute) const {
@@ -243,17 +237,13 @@ protected:
     }
     // Of each stored object of that name and class, the name of the object that many levels up, sorted.
     std::vector<std::string> StoredAncestors(const std::string& object, const std::string& cls, int levels) const {
-        standin::SqliteDb db(fServer->DbFile().string(), true);
-        standin::Statement q(db,
-                             "WITH RECURSIVE up(id, depth) AS (SELECT o.parent_id, 1 FROM objects o "
-                             "JOIN classes c ON c.id = o.class_id WHERE o.name = ?1 AND c.name = ?2 "
-                             "UNION ALL SELECT p.parent_id, depth + 1 FROM objects p JOIN up ON p.id = up.id "
-                             "WHERE depth < ?3) "
-                             "SELECT o.name FROM up JOIN objects o ON o.id = up.id WHERE depth = ?3 ORDER BY o.name");
-        q.Bind(1, object).Bind(2, cls).Bind(3, static_cast<int64_t>(levels));
-        std::vector<std::string> names;
-        while (q.Step()) names.push_back(q.Text(0));
-        return names;
+        return StoredColumn(
+            "WITH RECURSIVE up(id, depth) AS (SELECT o.parent_id, 1 FROM objects o "
+            "JOIN classes c ON c.id = o.class_id WHERE o.name = ?1 AND c.name = ?2 "
+            "UNION ALL SELECT p.parent_id, depth + 1 FROM objects p JOIN up ON p.id = up.id "
+            "WHERE depth < ?3) "
+            "SELECT o.name FROM up JOIN objects o ON o.id = up.id WHERE depth = ?3 ORDER BY o.name",
+            object, cls, static_cast<int64_t>(levels));
     }
     // The name of the stored object of that id (from a link's value, which may quote it), "" when none.
     std::string StoredName(std::string id) const {
@@ -373,12 +363,7 @@ protected:
     static std::string Line(const std::string& text) { return " " + text + "\r\n"; }
     // Waits until the log holds the text after the mark (false after seconds).
     bool WaitLogText(const TLogMark& mark, const std::string& text, int seconds = 60) const {
-        const auto until = Deadline(seconds);
-        while (LogSince(mark).find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
+        return WaitUntil([&] { return LogSince(mark).find(text) != std::string::npos; }, seconds);
     }
     // The same for a whole line.
     bool WaitLogged(const TLogMark& mark, const std::string& line, int seconds = 60) const {
@@ -394,12 +379,7 @@ protected:
         return off == std::string::npos || (on != std::string::npos && on > off);
     }
     bool WaitIdle(int seconds = 300) const {
-        const auto until = Deadline(seconds);
-        while (!MainWindowEnabled()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
+        return WaitUntil([&] { return MainWindowEnabled(); }, seconds);
     }
     // What the program reports for an input: Came looks for it since the input's mark; Before runs
     // before each sending (a screen grab to compare with).
@@ -573,12 +553,7 @@ protected:
     }
     // Waits until no visible window's name contains the text (false after seconds).
     bool WaitWindowGone(const std::string& name, int seconds = 60) {
-        const auto until = Deadline(seconds);
-        while (!Xdo({"search", "--onlyvisible", "--name", name}).empty()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return true;
+        return WaitUntil([&] { return Xdo({"search", "--onlyvisible", "--name", name}).empty(); }, seconds, 200);
     }
     // Gives a shown window the keyboard (there is no window manager to do it) and waits until the X
     // server reports the focus on it: keys sent before go to the window that had it, which a modal
@@ -1343,11 +1318,12 @@ TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
     const pid_t wm = SpawnProcess("openbox", {"openbox"}, error, TSpawnOptions{true});
     ASSERT_GT(wm, 0) << "openbox did not start: " << error;
     fPids.push_back(wm);
-    const auto wmUntil = Deadline(60);
-    while (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), wmUntil) << "openbox did not take the display";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        60))
+        << "openbox did not take the display";
     const std::filesystem::path settings = fHome / "data" / "RuZovovez" / "Settings.ini";
     auto maximisedSetting = [&] {
         TIniFile ini(settings.string());
@@ -1385,9 +1361,7 @@ TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
     ASSERT_NO_FATAL_FAILURE(OpenTheFirstRoom());
     ASSERT_NO_FATAL_FAILURE(OpenTheWasteStreamSection());
     ASSERT_NO_FATAL_FAILURE(OpenTheVariant(17, "Потоки РАО: 001 Насосная первого контура"));
-    const auto until = Deadline(60);
-    while (!maximisedOnScreen("Проект ВЭ ИР-50") && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitUntil([&] { return maximisedOnScreen("Проект ВЭ ИР-50"); }, 60);
     Shot("12b-maximised-with-3d.png");
     EXPECT_TRUE(maximisedOnScreen("Проект ВЭ ИР-50")) << "the window made anew for the 3D view is not maximised";
     EXPECT_EQ(maximisedSetting(), "1") << "the window made anew wrote the state off";
@@ -1397,10 +1371,8 @@ TEST_F(UserPathTest, TheMaximisedWindowStaysSoThroughTheFirst3DViewAndACrash) {
     EXPECT_NE(WaitChild(first, 60000 * kBuildSlowness), 0);
     EXPECT_EQ(maximisedSetting(), "1") << "the crashed session left the state off";
     ASSERT_GT(StartCvP(), 0);
-    const auto shown = Deadline(60);
-    while (!maximisedOnScreen("^Corvane. Тальвир$") && std::chrono::steady_clock::now() < shown)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(maximisedOnScreen("^Corvane. Тальвир$")) << "the next start did not open maximised";
+    EXPECT_TRUE(WaitUntil([&] { return maximisedOnScreen("^Corvane. Тальвир$"); }, 60))
+        << "the next start did not open maximised";
 }
 
 // A room whose TK variant has every table kind (the demo's variant of room 001, given an element in
