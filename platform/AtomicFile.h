@@ -119,8 +119,11 @@ bool IsMarkedTemporaryOf(const std::filesystem::path& target, std::string_view f
 // locked (a TAtomicFile holds a lock on its temporary until it ends, which the system drops with a
 // killed process); a folder in a slot the same (`LockedFolder` holds the lock of one being
 // filled), with what it holds. No other file is touched and the folder is not listed. Returns how
-// many were removed; errors are passed over.
-std::size_t RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds olderThan);
+// many were removed; errors are passed over. A temporary of a live write is younger than
+// AbandonedTemporaryAge or locked.
+inline constexpr std::chrono::seconds AbandonedTemporaryAge{10};
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& target,
+                                   std::chrono::seconds olderThan = AbandonedTemporaryAge);
 
 // A marked temporary folder beside target (mode 0700) for work under way, locked while the object
 // holds it and removed with what it holds when the object goes or the process ends; one that a

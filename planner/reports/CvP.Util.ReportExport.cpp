@@ -14,7 +14,6 @@
 #include <cerrno>
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -26,9 +25,6 @@ void Info(const std::string& text) { Log::Info(ReportLogContext, text); }
 
 std::string Marker(const char* kind, const std::string& tag) { return std::string("##") + kind + "##" + tag + "##"; }
 
-// A copy of an export killed part-way is older than this and no longer locked.
-constexpr std::chrono::seconds AbandonedCopyAge{10};
-
 // A private folder for the report's temporary pictures (mode 0700, locked while it is filled), one
 // of this user's in the temporary folder; those that killed exports left go first.
 std::unique_ptr<TLockedFolder> MakeTempDir() {
@@ -36,7 +32,7 @@ std::unique_ptr<TLockedFolder> MakeTempDir() {
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     const std::filesystem::path pictures = base / ("cvp-report-" + std::to_string(::geteuid()));
-    RemoveStaleTemporaries(pictures, AbandonedCopyAge);
+    RemoveStaleTemporaries(pictures);
     try {
         return std::make_unique<TLockedFolder>(pictures);
     } catch (const EAtomicFileError& e) {
@@ -127,7 +123,7 @@ void TReportExport::CopyTemplate() {
     // Nothing stands at the output's place until the report is whole: the copy is filled beside it
     // (a marked temporary of the output) and renamed over it at the end.
     ForceDeleteFile(FOutput.string());
-    RemoveStaleTemporaries(FOutput, AbandonedCopyAge);
+    RemoveStaleTemporaries(FOutput);
     std::string work;
     const int fd = CreateMarkedTemporary(FOutput, work);
     if (fd < 0)

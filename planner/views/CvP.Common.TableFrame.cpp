@@ -26,7 +26,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -114,7 +113,7 @@ std::string MakeWorkbookTemp(const std::filesystem::path& file) {
     struct stat st {};
     const bool replaces = ::stat(file.c_str(), &st) == 0;
     // what exports killed part-way left beside it
-    RemoveStaleTemporaries(file, std::chrono::seconds(10));
+    RemoveStaleTemporaries(file);
     std::string temp;
     const int fd = CreateMarkedTemporary(file, temp, 0666);
     if (fd < 0) throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));

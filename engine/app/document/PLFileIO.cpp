@@ -35,7 +35,7 @@ std::string WithoutFolder(const std::string& name) { return std::filesystem::pat
 
 // The temporaries that saves of the drawing killed part-way left beside it; a save under way
 // keeps its own locked and changes it as it writes.
-void RemoveAbandonedSaves(const std::string& name) { RemoveStaleTemporaries(name, std::chrono::seconds(10)); }
+void RemoveAbandonedSaves(const std::string& name) { RemoveStaleTemporaries(name); }
 
 }  // namespace
 
