@@ -116,7 +116,7 @@ std::string MakeWorkbookTemp(const std::filesystem::path& file) {
     RemoveStaleTemporaries(file);
     std::string temp;
     const int fd = CreateMarkedTemporary(file, temp, 0666);
-    if (fd < 0) throw Exception("Не удалось записать файл \"" + file.string() + "\": " + FileErrorText(errno));
+    if (fd < 0) throw Exception(CannotWriteText(file, errno));
     if (replaces) (void)::fchmod(fd, st.st_mode & 0777);
     ::close(fd);
     return temp;
@@ -217,7 +217,7 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
     lxw_workbook* book = workbook_new(temp.c_str());
     if (book == nullptr) {
         ::unlink(temp.c_str());
-        throw Exception("Не удалось записать файл \"" + file.string() + "\"");
+        throw Exception(CannotWriteText(file, "книга не создана"));
     }
     // The sheet is named after the table ("Лист1" style names tell nothing).
     const std::string sheetName = ExcelSheetName(GetTableName());
@@ -290,7 +290,7 @@ void TCommonTableFrame::ExportToExcel(const std::filesystem::path& file) {
         const std::string reason =
             err != LXW_NO_ERROR ? std::string("ошибка записи книги (") + lxw_strerror(err) + ")" : FileErrorText(errno);
         ::unlink(temp.c_str());
-        throw Exception("Не удалось записать файл \"" + file.string() + "\": " + reason);
+        throw Exception(CannotWriteText(file, reason));
     }
 }
 
