@@ -122,7 +122,10 @@ std::size_t WholePrefix(std::string_view s, std::size_t limit) {
     while (back < 3 && back < limit && continuation(s[limit - back])) ++back;
     if (back == 0 || continuation(s[limit - back])) return limit;
     const auto lead = static_cast<unsigned char>(s[limit - back]);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead < 0xE0  ? 2
+                                                              : 1;
     return length > back ? limit - back : limit;
 }
 
