@@ -57,7 +57,7 @@ public:
         fPort = fServer.bind_to_any_port(fHost);
         fThread = std::thread([this] { fServer.listen_after_bind(); });
         // stop() only ends a running loop: wait (bounded) until it runs.
-        WaitFor([this] { return fServer.is_running(); }, static_cast<int>(ReadinessBound().count() * 1000), 1);
+        WaitFor([this] { return fServer.is_running(); }, ReadinessBound(), 1);
     }
     ~TQsTestServer() {
         fServer.stop();

@@ -64,7 +64,7 @@ TEST(Dispatcher, SynchronizeWaitsForTheMainThreadAndCarriesExceptions) {
             d.WaitAndProcess(10);
             return finished.load();
         },
-        static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 0));
+        cvp::test::ReadinessBound(), 0));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(caught);
@@ -86,8 +86,7 @@ TEST(ThreadPool, RunsTasksInParallelAndCarriesResultsAndExceptions) {
     for (int i = 0; i < 3; ++i)
         all.push_back(pool.Run([&] {
             ++arrived;
-            return cvp::test::WaitFor([&] { return arrived == 3; },
-                                      static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 1);
+            return cvp::test::WaitFor([&] { return arrived == 3; }, cvp::test::ReadinessBound(), 1);
         }));
     for (auto& f : all) EXPECT_TRUE(f.get());
     std::atomic<int> posted{0};

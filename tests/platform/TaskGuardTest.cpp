@@ -35,7 +35,7 @@ bool WaitStarted(TQueueDispatcher& d, const std::atomic<bool>& started) {
             d.WaitAndProcess(1);
             return started.load();
         },
-        static_cast<int>(cvp::test::ReadinessBound().count() * 1000), 0);
+        cvp::test::ReadinessBound(), 0);
 }
 
 }  // namespace

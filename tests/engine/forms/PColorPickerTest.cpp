@@ -187,7 +187,7 @@ TEST_F(ColorPickerTest, TheTimerHidesTheHintOneIntervalAfterItStarted) {
             QApplication::processEvents();
             return !picker->Hint().isVisible();
         },
-        static_cast<int>(test::ReadinessBound().count() * 1000)));
+        test::ReadinessBound()));
     EXPECT_FALSE(picker->HintTimer().isActive());
 }
 

@@ -48,7 +48,7 @@ inline bool ShowUntilDrawn(TViewPortForm& v) {
             QApplication::processEvents();
             return ready();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 5);
+        ReadinessBound(), 5);
     QApplication::processEvents();
     return ready();
 }

@@ -93,7 +93,7 @@ bool ShowDrawn(TViewPortForm& v) {
             QApplication::processEvents();
             return ready();
         },
-        static_cast<int>(test::ReadinessBound().count() * 1000), 5);
+        test::ReadinessBound(), 5);
     QApplication::processEvents();
     return ready();
 }

@@ -55,7 +55,7 @@ bool Until(const std::function<bool()>& done) {
             Dispatcher().ProcessMessages();
             return done();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 1);
+        ReadinessBound(), 1);
 }
 
 class BlockedCloseTest : public ::testing::Test {

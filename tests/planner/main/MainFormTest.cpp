@@ -360,8 +360,7 @@ TEST_F(MainFormTest, TheWindowGoingWhileItsCheckRunsEndsTheCheckFirst) {
         return TValidateProjectErrTableResult::vpetrCancel;
     };
     fForm->OnMessage({MainMessage::StartCheck, 0, 0});
-    ASSERT_TRUE(WaitFor([&] { return entered.load(); }, static_cast<int>(ReadinessBound().count() * 1000), 1))
-        << "the check did not begin";
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }, ReadinessBound(), 1)) << "the check did not begin";
     fForm.reset();
     gone = true;
     EXPECT_FALSE(inCheck) << "the check outlived its window";
@@ -455,7 +454,7 @@ TEST_F(MainFormTest, OnlyTheKnownErrorCodesOfTheTreeActAndTheFilterReloadsInItsM
             QApplication::processEvents();
             return tree.RunningFills() == 0 && !tree.WaitPanel->isVisibleTo(&tree);
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 1))
+        ReadinessBound(), 1))
         << "the reload's fills did not end";
     Dispatcher().ProcessMessages();
     EXPECT_FALSE(tree.WaitPanel->isVisibleTo(&tree));

@@ -153,7 +153,7 @@ TEST_F(ProjectTreeTest, TheTreeGoingWhileAFillRunsEndsTheFillFirst) {
             QApplication::processEvents();
             return slow.Entered.load();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 0))
+        ReadinessBound(), 0))
         << "the fill did not begin its read";
     fTree.reset();
     EXPECT_EQ(slow.InFlight, 0) << "a read of the fill outlived the tree";

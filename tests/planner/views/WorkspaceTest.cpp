@@ -287,7 +287,7 @@ TEST_F(PlannerWorkspaceTest, AnOpeningAskedForOnAWorkerRunsOnTheUIThreadAndRepor
             Dispatcher().ProcessMessages();
             return done.load();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 2);
+        ReadinessBound(), 2);
     ASSERT_TRUE(ended) << "the openings on the worker did not end";
     worker.join();
     EXPECT_TRUE(opened) << "the caller waits until the room is open";

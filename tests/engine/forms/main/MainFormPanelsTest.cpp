@@ -272,7 +272,7 @@ bool RunUntil(const std::function<bool()>& state) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             return state();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 1);
+        ReadinessBound(), 1);
 }
 
 TEST_F(PanelsTest, AnAutoHiddenPanelShowsFromItsTabAndHidesWhenThePointerLeaves) {

@@ -140,8 +140,7 @@ TEST_F(Filters, ValuesAndTexts) {
 // stopped, the tree's rebuild taken); false while it is still busy after the readiness bound.
 bool RunUntilIdle() {
     QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-    return WaitFor([loop] { return !loop->processEvents(QEventLoop::AllEvents); },
-                   static_cast<int>(ReadinessBound().count() * 1000), 0);
+    return WaitFor([loop] { return !loop->processEvents(QEventLoop::AllEvents); }, ReadinessBound(), 0);
 }
 
 TEST_F(Filters, QueuedTasksWaitForTheWindowAndRunWhenIdle) {

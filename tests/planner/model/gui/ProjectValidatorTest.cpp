@@ -202,7 +202,7 @@ TEST_F(ProjectValidatorTest, AWorkerRunIsCancelledFromTheProgressDialog) {
             }
             return done.load();
         },
-        static_cast<int>(ReadinessBound().count() * 1000), 2);
+        ReadinessBound(), 2);
     ASSERT_TRUE(ended) << "the validation on the worker did not end";
     worker.join();
     EXPECT_TRUE(clicked);
