@@ -2,6 +2,7 @@
 
 #include "engine/foundation/RussianCount.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileError.h"
 
 #include <array>
 #include <cerrno>
@@ -20,20 +21,6 @@ constexpr float Hues[16][3] = {{1, 0, 0}, {1, 0.314f, 0}, {1, 0.628f, 0}, {1, 1,
                                {0, 0, 1}, {0.314f, 0, 1}, {0.628f, 0, 1}, {1, 0, 1}};
 
 constexpr double HueGrey = 0.628;
-
-// Why the system refused a file or folder, in the user's words.
-std::string RefusalReason(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM: return "нет прав доступа";
-        case ENOENT: return "путь не существует";
-        case ENOTDIR: return "часть пути не является папкой";
-        case EROFS: return "диск только для чтения";
-        case ENOSPC: return "на диске нет места";
-        case EISDIR: return "это папка, а не файл";
-        default: return "системная ошибка " + std::to_string(error);
-    }
-}
 
 }  // namespace
 
@@ -75,7 +62,7 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
                 std::string(std::filesystem::is_directory(FileName, ec) ? "это папка" : "это не обычный файл") +
                 ", а не файл таблицы цветов");
         std::FILE* probe = std::fopen(FileName.c_str(), "rb");
-        if (!probe) throw EFOpenError("файл не открывается: " + RefusalReason(errno));
+        if (!probe) throw EFOpenError("файл не открывается: " + FileErrorText(errno));
         std::fclose(probe);
         TFileStream f(FileName, TFileStream::fmOpenRead);
         ReadColorTable(f, CT);
@@ -88,7 +75,7 @@ bool LoadColorTable(const std::filesystem::path& FileName, TColorTable& CT, bool
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directory(folder, ec);
         if (ec)
-            throw EFCreateError("не удаётся создать папку \"" + folder.string() + "\": " + RefusalReason(ec.value()));
+            throw EFCreateError("не удаётся создать папку \"" + folder.string() + "\": " + FileErrorText(ec.value()));
     }
     // Replaced whole, so a failed write leaves no torn file.
     TMemoryStream bytes;

@@ -137,8 +137,8 @@ TEST(ColorTableFileTest, RefusalsSayWhyInRussian) {
         EXPECT_EQ(reason(file), row.Why);
         EXPECT_EQ(ct, DefaultColorTable());
     }
-    EXPECT_EQ(reason(dir / "a" / "b" / "c.tbl"),
-              "не удаётся создать папку \"" + (dir / "a" / "b").string() + "\": путь не существует");
+    EXPECT_EQ(reason(dir / "a" / "b" / "c.tbl"), "не удаётся создать папку \"" + (dir / "a" / "b").string() +
+                                                     "\": файл или папка не найдены (No such file or directory)");
 }
 
 TEST(RussianCountTest, EachNumberTakesItsForm) {
