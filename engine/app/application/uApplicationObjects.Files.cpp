@@ -13,6 +13,7 @@
 #include "engine/foundation/ColorTableFile.h"
 #include "engine/foundation/RangeUtils.h"
 #include "infrastructure/uloc.h"
+#include "platform/FileError.h"
 #include "platform/Utf8.h"
 #include "platform/gl/GLApi.h"
 
@@ -22,6 +23,22 @@
 namespace cvp {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Copies the template drawing over the new file's name; the reason it could not, or empty.
+std::string CopyTemplate(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const fs::file_status kind = fs::status(from, ec);
+    if (kind.type() == fs::file_type::not_found) return "шаблон не найден";
+    if (ec) return FileErrorText(ec.value());
+    if (fs::is_directory(kind)) return "шаблон — папка, а не файл чертежа";
+    if (!fs::is_regular_file(kind)) return "шаблон не является обычным файлом";
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) || ec) return FileErrorText(ec.value());
+    return {};
+}
+
+}  // namespace
 
 // --- tree ----------------------------------------------------------------------------------------
 
@@ -483,11 +500,15 @@ std::int32_t TCADApplication::CreateFile(const std::string& fname, TFileType fty
         }
         ok = d->SaveToFile(fname);
     } else {
-        ok = fs::is_regular_file(TemplateFile, ec) &&
-             fs::copy_file(TemplateFile, fname, fs::copy_options::overwrite_existing, ec) && !ec;
+        const std::string refused = CopyTemplate(TemplateFile, fname);
+        ok = refused.empty();
         if (ok) {
             fs::permissions(fname, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
             d->LoadFromFile(fname, false, false);
+        } else {
+            FServices.Ui->ShowMessage(
+                TMessageKind::Error, "",
+                "Не удалось создать файл \"" + fname + "\" по шаблону \"" + TemplateFile + "\": " + refused);
         }
     }
     if (!ok) {

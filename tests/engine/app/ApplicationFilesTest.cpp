@@ -284,8 +284,26 @@ TEST_F(AppTest, TemplatesRepairAndSaveAs) {
     EXPECT_GT(app.FileByID(id)->Count(), 0);
     const auto perms = std::filesystem::status(Dir.Path("files/new/from.qvdr")).permissions();
     EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
-    const std::int32_t bad = app.CreateFile(Dir.Path("files/x.qvdr"), ft3D, Dir.Path("files/none.qvdr"), nullptr);
-    EXPECT_EQ(app.FileByID(bad), nullptr);
+    // A template that cannot be copied opens nothing, and the user is told which and why.
+    std::filesystem::create_directories(Dir.Path("files/folder.qvdr"));
+    struct Row {
+        std::string Template, Target, Why;
+    };
+    for (const Row& r :
+         {Row{Dir.Path("files/none.qvdr"), Dir.Path("files/x.qvdr"), "шаблон не найден"},
+          Row{Dir.Path("files/folder.qvdr"), Dir.Path("files/x.qvdr"), "шаблон — папка, а не файл чертежа"},
+          Row{"/dev/null", Dir.Path("files/x.qvdr"), "шаблон не является обычным файлом"},
+          Row{tpl, Dir.Path("files/a/b/x.qvdr"), "файл или папка не найдены (No such file or directory)"}}) {
+        SCOPED_TRACE(r.Template + " -> " + r.Target);
+        Ui.Messages.clear();
+        const std::int32_t bad = app.CreateFile(r.Target, ft3D, r.Template, nullptr);
+        EXPECT_EQ(app.FileByID(bad), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(r.Target));
+        ASSERT_EQ(Ui.Messages.size(), 1u) << "the failure was not told";
+        EXPECT_EQ(Ui.Messages[0].Kind, TMessageKind::Error);
+        EXPECT_EQ(Ui.Messages[0].Text,
+                  "Не удалось создать файл \"" + r.Target + "\" по шаблону \"" + r.Template + "\": " + r.Why);
+    }
 
     // A file that cannot be repaired opens nothing and answers -1, never a valid id.
     EXPECT_EQ(app.RestoreFile(Dir.Path("files/none.qvdr")), -1);
