@@ -159,6 +159,29 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
     ASSERT_GE(id, 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(made));
     EXPECT_EQ(App().FileByID(id)->Count(), seedElements);
+
+    // A seed that is not there: nothing is made, and the user is told which seed and why.
+    const std::string orphan = (Dir.Path() / "no-seed.qvdr").string();
+    const std::string seed = (Dir.Path() / "gone.qvdr").string();
+    WhenModal<TNewFileForm>([&](TNewFileForm& dlg) {
+        dlg.RadioButton3->setChecked(true);
+        dlg.LabeledEdit2->setText(QString::fromStdString(seed));
+        dlg.LabeledEdit1->setText(QString::fromStdString(orphan));
+        dlg.cxButton2->setEnabled(true);
+        dlg.cxButton2->click();
+        return true;
+    });
+    std::string told;
+    WhenModal<QMessageBox>([&](QMessageBox& box) {
+        told = box.text().toStdString();
+        SaveScreenOf(box, "cvcad/new-file-no-seed.png");
+        box.accept();
+        return true;
+    });
+    ClickMenu("Dialog NewFile");
+    EXPECT_EQ(told, "Не удалось создать файл \"" + orphan + "\" по шаблону \"" + seed + "\": шаблон не найден");
+    EXPECT_LT(App().Files.FileIDByName(orphan), 0);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
 }
 
 TEST_F(CustomWindows, TheLogIndicatorGoesWithTheApplication) {
