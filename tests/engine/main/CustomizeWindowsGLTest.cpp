@@ -142,17 +142,21 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
     ClickMenu("Application About");
     EXPECT_EQ(aboutName.rfind("CvCAD (version v", 0), 0u) << aboutName;
 
+    // The new-file dialog answered with a drawing made from a seed, and "Принять" clicked.
+    auto fromSeed = [](const std::string& seed, const std::string& file, const char* shot) {
+        WhenModal<TNewFileForm>([seed, file, shot](TNewFileForm& dlg) {
+            dlg.RadioButton3->setChecked(true);
+            dlg.LabeledEdit2->setText(QString::fromStdString(seed));
+            dlg.LabeledEdit1->setText(QString::fromStdString(file));
+            dlg.cxButton2->setEnabled(true);
+            if (shot) SaveScreenOf(dlg, shot);
+            dlg.cxButton2->click();
+            return true;
+        });
+    };
     // A new drawing from the demo drawing as its seed.
     const std::string made = (Dir.Path() / "from-seed.qvdr").string();
-    WhenModal<TNewFileForm>([&](TNewFileForm& dlg) {
-        dlg.RadioButton3->setChecked(true);
-        dlg.LabeledEdit2->setText(QString::fromStdString(Drawing));
-        dlg.LabeledEdit1->setText(QString::fromStdString(made));
-        dlg.cxButton2->setEnabled(true);
-        SaveScreenOf(dlg, "cvcad/new-file-dialog.png");
-        dlg.AcceptClick();
-        return true;
-    });
+    fromSeed(Drawing, made, "cvcad/new-file-dialog.png");
     const std::size_t seedElements = App().ActiveFile()->Count();
     ClickMenu("Dialog NewFile");
     const std::int32_t id = App().Files.FileIDByName(made);
@@ -163,14 +167,7 @@ TEST_F(CustomWindows, MenuItemsOpenTheAboutBoxAndTheNewFileDialog) {
     // A seed that is not there: nothing is made, and the user is told which seed and why.
     const std::string orphan = (Dir.Path() / "no-seed.qvdr").string();
     const std::string seed = (Dir.Path() / "gone.qvdr").string();
-    WhenModal<TNewFileForm>([&](TNewFileForm& dlg) {
-        dlg.RadioButton3->setChecked(true);
-        dlg.LabeledEdit2->setText(QString::fromStdString(seed));
-        dlg.LabeledEdit1->setText(QString::fromStdString(orphan));
-        dlg.cxButton2->setEnabled(true);
-        dlg.cxButton2->click();
-        return true;
-    });
+    fromSeed(seed, orphan, nullptr);
     std::string told;
     WhenModal<QMessageBox>([&](QMessageBox& box) {
         told = box.text().toStdString();
